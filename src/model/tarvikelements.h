@@ -1,0 +1,135 @@
+#pragma once
+// The configuration elements of both panel variants and their owning lists.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/tarvikutils.h"
+
+struct TTarvikWire {
+  int Index = 0;
+  uint8_t WireType = 0;
+  bool Verification = false;
+  uint8_t ZoneIndex = 0;
+  uint8_t DelayIn = 0;
+  uint8_t DelayOut = 0;
+  uint8_t State = 0;
+
+  uint8_t WireReaction() const { return Reaction; }
+  uint8_t WireMode() const { return Mode; }
+  // Values outside 0..3 are ignored.
+  void SetWireReaction(int value) { if (value >= 0 && value <= 3) Reaction = uint8_t(value); }
+  void SetWireMode(int value) { if (value >= 0 && value <= 3) Mode = uint8_t(value); }
+
+private:
+  uint8_t Reaction = 0;
+  uint8_t Mode = 0;
+};
+
+struct TTarvikKey {
+  int Index = 0;
+  uint8_t Level = 0;
+  std::string Digits;
+  int ZoneIndex = 0;
+  std::string AliceCards;
+};
+
+struct TTarvikRelay {
+  int Index = 0;
+  uint8_t RelayType = 0;
+  uint8_t OffMode = 0;
+  uint8_t DelayTime = 0;
+  uint8_t WorkTime = 0;
+  TWireSet WiresMask{};
+  uint8_t TroublesMask = 0;
+  bool IsOn = false;
+};
+
+struct TTarvikGuardZone {
+  int Index = 0;
+  uint8_t AckTime = 0;
+  uint8_t AckButtonIndex = 0;
+  uint8_t BypassWireIndex = 0;
+  uint8_t State = 0;
+  int WireCount = 0;
+};
+
+struct TTarvikGuardSiren {
+  int Index = 0;
+  uint8_t SirenType = 0;
+  uint8_t DelayTime = 0;
+  uint8_t WorkTime = 0;
+  TWireSet WiresMask{};
+  uint8_t TroublesMask = 0;
+};
+
+struct TTarvikFireZone {
+  int Index = 0;
+  uint8_t ZoneType = 0;
+  uint8_t OffMode = 0;
+  uint8_t DelayTime = 0;
+  uint8_t WorkTime = 0;
+  TWireSet WiresMask{};
+  uint8_t TroublesMask = 0;
+};
+
+struct TTarvikFireIntSiren {
+  int Index = 0;
+  uint8_t SirenType = 0;
+  uint8_t OffMode = 0;
+  uint8_t WorkMode = 0;
+  uint8_t WorkTime = 0;
+  TWireSet WiresMask{};
+  uint8_t TroublesMask = 0;
+};
+
+struct TTarvikFireExtSiren {
+  int Index = 0;
+  uint8_t SirenType = 0;
+  uint8_t DelayTime = 0;
+  uint8_t ZoneIndex = 0;
+};
+
+// Owning list in creation order; lookups return the first match, so creating
+// through Find never makes duplicates.
+template <class T>
+class TElementList {
+public:
+  T* Find(int index, bool create) {
+    for (auto& item : Elements)
+      if (item->Index == index) return item.get();
+    if (!create) return nullptr;
+    return Append(index);
+  }
+  T* Items(int position) const {
+    return position >= 0 && position < Count() ? Elements[size_t(position)].get() : nullptr;
+  }
+  int Count() const { return int(Elements.size()); }
+  void Clear() { Elements.clear(); }
+
+  auto begin() const { return Elements.begin(); }
+  auto end() const { return Elements.end(); }
+
+protected:
+  T* Append(int index) {
+    Elements.push_back(std::make_unique<T>());
+    Elements.back()->Index = index;
+    return Elements.back().get();
+  }
+  std::vector<std::unique_ptr<T>> Elements;
+};
+
+class TTarvikKeyList : public TElementList<TTarvikKey> {
+public:
+  // A key made here gets AliceCards "00000000" on level 0, empty otherwise.
+  TTarvikKey* FindByLevel(int level, int index, bool create);
+};
+
+using TTarvikWireList = TElementList<TTarvikWire>;
+using TTarvikRelayList = TElementList<TTarvikRelay>;
+using TTarvikGuardZoneList = TElementList<TTarvikGuardZone>;
+using TTarvikGuardSirenList = TElementList<TTarvikGuardSiren>;
+using TTarvikFireZoneList = TElementList<TTarvikFireZone>;
+using TTarvikFireIntSirenList = TElementList<TTarvikFireIntSiren>;
+using TTarvikFireExtSirenList = TElementList<TTarvikFireExtSiren>;

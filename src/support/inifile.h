@@ -1,0 +1,41 @@
+#pragma once
+// In-memory INI text: ordered sections of ordered "key=value" lines. Section and
+// key names compare without regard to ASCII case. Texts are UTF-8.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TIniFile {
+public:
+  void Clear();
+  // Replaces the content by parsing the text (any line ends).
+  void SetText(const std::string& text);
+  // The content with CRLF line ends.
+  std::string GetText() const;
+
+  bool SectionExists(const std::string& section) const;
+  bool ValueExists(const std::string& section, const std::string& key) const;
+  std::vector<std::string> SectionNames() const;
+
+  std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
+  // Decimal, or hexadecimal after "$" or "0x"; text that is not such a number gives the default.
+  int64_t ReadInt64(const std::string& section, const std::string& key, int64_t def) const;
+  // The number when the value is one, nothing when it is missing or not a number.
+  std::optional<int64_t> ReadNumber(const std::string& section, const std::string& key) const;
+
+  void WriteString(const std::string& section, const std::string& key, const std::string& value);
+  void WriteInteger(const std::string& section, const std::string& key, int64_t value);
+
+private:
+  struct TEntry {
+    std::string Key, Value;
+  };
+  struct TSection {
+    std::string Name;
+    std::vector<TEntry> Entries;
+  };
+  const TSection* FindSection(const std::string& name) const;
+  const TEntry* FindEntry(const std::string& section, const std::string& key) const;
+  std::vector<TSection> Sections;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// Monotonic millisecond ticks. Every time-out and time stamp of the program is a
+// 64-bit tick; 0 means "never". Tests replace the source to move time by hand.
+#include <cstdint>
+#include <functional>
+
+uint32_t Tick32();
+uint64_t Tick64();
+
+// Replaces the tick source for the whole process; an empty function restores the system one.
+void SetTickSource(std::function<uint64_t()> source);
+
+// Milliseconds from one tick to a later one, saturating at 0x7FFFFFFF.
+uint32_t ElapsedMs(uint64_t from, uint64_t to);
+uint32_t ElapsedSeconds(uint64_t from, uint64_t to);
+
+// Widens a 32-bit millisecond counter to 64 bits for systems that only have the
+// 32-bit one: counts its wraps and ignores small steps backwards.
+class TTickExtender {
+public:
+  uint64_t Next(uint32_t tick);
+
+private:
+  uint32_t Last = 0;
+  uint32_t Wraps = 0;
+};
