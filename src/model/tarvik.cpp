@@ -14,13 +14,9 @@ TTarvik::TTarvik(uint8_t variant) : Variant(variant) {
   CreationDate = Today();
 }
 
-void TTarvik::KeyReceived(const uint8_t*) {}
-
 void TTarvik::DecodeItem(int, const uint8_t*, int) {}
 
 std::string TTarvik::ModelName() const { return "Тарвик"; }
-
-void TTarvik::DispatchFrame(uint32_t, const uint8_t*, int) {}
 
 void TTarvik::NewConfiguration() {
   Image.fill(0);
@@ -52,6 +48,12 @@ void TTarvik::DecodeImage() {
     DecodeItem(address, buffer, length);
   }
   ReadQueue.clear();
+}
+
+void TTarvik::EncodeForWrite() {
+  Image.fill(0);
+  WriteQueue.clear();
+  BuildWriteList();
 }
 
 uint16_t TTarvik::ImageCrc() const {

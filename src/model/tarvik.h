@@ -17,8 +17,30 @@ constexpr int ImageSize = 32768;
 constexpr int ConfigAreaStart = 0x0020;
 constexpr int ConfigAreaEnd = 0x4FFF;  // last byte under the CRC
 constexpr int EventAreaStart = 0x5000;
+constexpr int EventCounterAddress = 0x001C;  // linear event log: counter word, then wrap marker
 
 using TImage = std::array<uint8_t, ImageSize>;
+
+// The decoded status message of the panel.
+struct TPanelStatus {
+  bool MainPower = false, ReservePower = false, BatteryPresent = false, ChargerOk = false;
+  bool Siren1On = false, Siren2On = false, AutomaticsOff = false, AutomaticsOn = false;
+  bool Armed = false, Alarm = false, Attention = false, Fire = false;
+  bool Trouble = false, ReaderActive = false, ModuleSubstituted = false;
+  uint8_t ModeFlags = 0;
+  uint8_t FirmwareMajor = 0;
+  bool GuardVersion = false;
+  uint8_t FirmwareMinor = 0;
+  uint8_t Siren1Line = 0, Siren2Line = 0;
+  bool ExtSirenFault = false;
+  uint8_t AutomaticsFault = 0;
+  bool DeviceLost = false, PsuBatteryFault = false;
+  uint8_t IndicatorFault = 0;
+  bool TamperMain = false, TamperModule = false, BatteryCharging = false;
+  uint8_t AckButton1Fault = 0, AckButton2Fault = 0;
+  bool ClockFault = false, Can1Fault = false, Can2Fault = false;
+  bool Supply1Fault = false, Supply2Fault = false;
+};
 
 class TTarvik {
 public:
@@ -57,6 +79,7 @@ public:
   uint8_t LastKeyLevel = 0;
   std::string PendingKey;
   std::array<std::string, 4> DisplayText;
+  TPanelStatus Status;
   int ModulePollIndex = 0;
   bool TroublePoll = false;
   uint8_t TroubleModuleType = 0;
@@ -85,6 +108,37 @@ public:
   virtual std::string ModelName() const;
   virtual void DispatchFrame(uint32_t id, const uint8_t* data, int length);
   virtual void NewConfiguration();
+  void ReadStep();
+  // True when it processed a line of the write queue.
+  bool WriteStep();
+
+  // Frames of the panel protocol; each returns the send result (false without an adapter).
+  bool SendFrame(uint32_t id, const uint8_t* data, int length);
+  bool RequestSystemUid();
+  bool RequestClock();
+  bool SetClock(TDateTime value);
+  bool RequestRelayStates();
+  bool RequestZoneStates();
+  bool RequestOutputStates(int start);
+  bool PressKeypadKey(uint8_t code);
+  bool EndSession(bool restart);
+  bool ApplyKey(const std::string& text, bool remember, uint8_t mode);
+  bool RequestTroubles();
+  bool PollModules();
+  bool PollModulesStep();
+  // The two keypad display lines, each followed by CR LF.
+  std::string DisplayLines() const;
+  void ResetStatus();
+
+  // Configuration transfer.
+  void StartConfigRead();
+  void StartConfigWrite();
+  bool RequestCrc();
+
+  // Event log transfer.
+  void StartEventLogRead();
+  void ClearEventLog();
+  void ParseEventLog();
 
   // Walks the decode list over the image, creating and filling every element.
   void DecodeImage();
@@ -92,6 +146,9 @@ public:
   // Returns false when the file could not be read or was too large (the image is then
   // unchanged but still decoded).
   bool LoadDump(const std::string& path);
+  // Leaves in the image exactly what writing the configuration leaves in the panel's
+  // memory: all zeros after the erase, then every encoded item (WriteQueue refilled).
+  void EncodeForWrite();
   // CRC16 of the configuration area of the image.
   uint16_t ImageCrc() const;
   std::string ModuleTypeName(int type) const;
@@ -99,6 +156,24 @@ public:
 
 protected:
   explicit TTarvik(uint8_t variant);
+
+  // Whether key codes travel scrambled with the system UID (the guard panel's way).
+  virtual bool ScramblesKeys() const { return true; }
+
+  // Replies of the memory transfer, called by the dispatcher.
+  void HandleMemoryData(int address, const uint8_t* data, int length);
+  void HandleMemoryBlock(int address, const uint8_t* data, int length);
+  void HandleCrcReply(const uint8_t* data, int length);
+  void HandleWriteResult(const uint8_t* data, int length);
+  void AccountData(int address, int length);
+  void HandleEventCounter(const uint8_t* data, int length);
+  void QueueEventLogRead(int records);
+  // A stage line at the head of a queue starts a stage (StageSize, StageDone, StageText)
+  // and is removed; false when the head is not a stage line.
+  bool TakeStageLine(TRequestQueue& queue);
+
+  // Tick from which the second erase fill may go out (0 = not armed); WriteStep sends it.
+  uint64_t EraseDueTick = 0;
 
   // Write list helpers: a stage line, and an item that is copied into the image and
   // queued only when its encoded bytes differ from what the image holds.

@@ -43,6 +43,6 @@ public:
   void SetEvent(int32_t index, const TEventRecord& record);
   // False (record untouched) for an index outside the store.
   bool GetEvent(int32_t index, TEventRecord& record) const;
-  // Asks the attached panel to read its event log.
+  // Asks the attached panel to read its event log; nothing without a panel.
   void LoadFromPanel();
 };

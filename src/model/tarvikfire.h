@@ -20,4 +20,25 @@ public:
   void BuildWriteList() override;
   void NewConfiguration() override;
   std::string ModelName() const override;
+  // The fire panel's own key levels; codes travel unscrambled.
+  void KeyReceived(const uint8_t* payload) override;
+  // Inherited handling first, then the wire and fire notification state reports.
+  void DispatchFrame(uint32_t id, const uint8_t* data, int length) override;
+
+protected:
+  bool ScramblesKeys() const override { return false; }
+
+private:
+  // Decode items of the 37-byte records at base: head, wire set parts and, with
+  // withTail, the troubles byte with its trailing 0.
+  void AddRecordDecodeItems(int base, int count, bool withTail);
+  // The same parts of an encoded record, each queued when it differs from the image.
+  void QueueRecord(int address, const uint8_t* record, bool withTail);
+  void QueueParameters();
+  void QueueWires();
+  void QueueKeys();
+  void QueueRelays(TTarvikRelayList& list, int base, int count, bool withTail);
+  void QueueIntSirens();
+  void QueueExtSirens();
+  void QueueZones();
 };

@@ -18,6 +18,12 @@ public:
   void BuildDecodeList() override;
   void BuildWriteList() override;
   void NewConfiguration() override;
+  // Inherited handling first, then the wire and zone state reports.
+  void DispatchFrame(uint32_t id, const uint8_t* data, int length) override;
+
+private:
+  // Decodes a key record of any level; addresses outside the key areas are ignored.
+  void DecodeKeyItem(int address, const uint8_t* item);
 };
 
 // Key levels of the guard panel and their slots in the image.

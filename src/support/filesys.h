@@ -26,6 +26,9 @@ public:
 private:
   std::string Target, Temp;
   bool Committed = false;
+  int Fd = -1;
+  // errno of a failed creation of the temporary file, reported by Write and Commit.
+  int CreateErrno = 0;
 };
 
 // Writes bytes to path atomically.

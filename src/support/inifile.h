@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TIniFile {
@@ -17,6 +18,8 @@ public:
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;
   std::vector<std::string> SectionNames() const;
+  // The key=value pairs of a section in file order; empty for a missing section.
+  std::vector<std::pair<std::string, std::string>> SectionValues(const std::string& section) const;
 
   std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
   // Decimal, or hexadecimal after "$" or "0x"; text that is not such a number gives the default.
@@ -24,6 +27,7 @@ public:
   // The number when the value is one, nothing when it is missing or not a number.
   std::optional<int64_t> ReadNumber(const std::string& section, const std::string& key) const;
 
+  // Line breaks in the value become spaces, so that the text reads back as one line.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInteger(const std::string& section, const std::string& key, int64_t value);
 
@@ -37,5 +41,9 @@ private:
   };
   const TSection* FindSection(const std::string& name) const;
   const TEntry* FindEntry(const std::string& section, const std::string& key) const;
+  // The section of that name, added at the end when missing.
+  TSection& SectionFor(const std::string& name);
+  // Sets the key's value in place, or appends the key.
+  static void SetEntry(TSection& section, const std::string& key, const std::string& value);
   std::vector<TSection> Sections;
 };

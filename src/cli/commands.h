@@ -1,0 +1,20 @@
+#pragma once
+// The commands of tarvik-cli. Each takes its arguments (after the command name) and
+// returns the exit code; messages go to the given streams.
+#include <iosfwd>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/cliargs.h"
+
+struct TCliCommand {
+  const char* Name;
+  const char* Usage;
+  const char* Help;
+  std::set<std::string> ValueOptions;
+  std::set<std::string> Flags;
+  TExitCode (*Run)(const TCliArgs& args, std::ostream& out, std::ostream& err);
+};
+
+const std::vector<TCliCommand>& FileCommands();

@@ -1,0 +1,22 @@
+#pragma once
+// Loading and saving a configuration by the file's extension, with the failures
+// reported as exit codes and one message naming the file and the reason.
+#include <memory>
+#include <string>
+
+#include "cli/cliargs.h"
+#include "model/tarvik.h"
+
+struct TCliResult {
+  TExitCode Code = ecOk;
+  std::string Message;
+  bool Ok() const { return Code == ecOk; }
+};
+
+// A panel object of the variant (1 guard, 2 fire) holding a new configuration.
+std::unique_ptr<TTarvik> NewPanel(int variant);
+
+// ".cfg" archive, ".keys" key file (guard), ".bin" memory dump.
+TCliResult LoadByExtension(TTarvik& panel, const std::string& path);
+// ".cfg" archive, ".keys" key file (guard), ".bin" the memory a write leaves.
+TCliResult SaveByExtension(TTarvik& panel, const std::string& path);

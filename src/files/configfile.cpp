@@ -1,0 +1,65 @@
+// Saving and loading the ".cfg" archive of either panel variant.
+#include "files/configfile.h"
+
+#include "files/configarchive.h"
+#include "files/configini.h"
+#include "model/tarvikfire.h"
+#include "model/tarvikguard.h"
+#include "support/cp1251.h"
+
+namespace {
+
+constexpr const char* GuardEntryName = "tarvik.ini";
+constexpr const char* FireEntryName = "tarvikf.ini";
+
+TFileResult WrongPanel(const std::string& path, const char* variant) {
+  return {TFileStatus::WrongPanel, path + ": the configuration is not that of a " + variant + " panel"};
+}
+
+TFileResult SaveIni(const TIniFile& ini, const std::string& path, const char* entryName) {
+  return WriteSingleEntryArchive(path, entryName, Utf8ToCp1251(ini.GetText()));
+}
+
+// Reads the archive's entry into an INI object; a failure leaves the panel untouched.
+TFileResult LoadIni(const std::string& path, const char* entryName, TIniFile& ini) {
+  std::string bytes;
+  TFileResult result = ReadSingleEntryArchive(path, entryName, bytes);
+  if (result.Ok()) ini.SetText(Cp1251ToUtf8(bytes));
+  return result;
+}
+
+}  // namespace
+
+TFileResult SaveGuardConfig(TTarvik* panel, const std::string& path) {
+  TTarvikGuard* guard = dynamic_cast<TTarvikGuard*>(panel);
+  if (!guard) return WrongPanel(path, "guard");
+  return SaveIni(GuardConfigIni(*guard), path, GuardEntryName);
+}
+
+TFileResult SaveFireConfig(TTarvik* panel, const std::string& path) {
+  TTarvikFire* fire = dynamic_cast<TTarvikFire*>(panel);
+  if (!fire) return WrongPanel(path, "fire");
+  return SaveIni(FireConfigIni(*fire), path, FireEntryName);
+}
+
+TFileResult LoadGuardConfig(TTarvik* panel, const std::string& path) {
+  TTarvikGuard* guard = dynamic_cast<TTarvikGuard*>(panel);
+  if (!guard) return WrongPanel(path, "guard");
+  TIniFile ini;
+  TFileResult result = LoadIni(path, GuardEntryName, ini);
+  if (!result.Ok()) return result;
+  TIniReader reader(ini, path);
+  ReadGuardConfig(reader, *guard);
+  return reader.Result();
+}
+
+TFileResult LoadFireConfig(TTarvik* panel, const std::string& path) {
+  TTarvikFire* fire = dynamic_cast<TTarvikFire*>(panel);
+  if (!fire) return WrongPanel(path, "fire");
+  TIniFile ini;
+  TFileResult result = LoadIni(path, FireEntryName, ini);
+  if (!result.Ok()) return result;
+  TIniReader reader(ini, path);
+  ReadFireConfig(reader, *fire);
+  return reader.Result();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The INI content of the configuration files, shared by the archive, the key
+// file and the two panel variants.
+#include "files/inireader.h"
+#include "support/inifile.h"
+
+class TTarvik;
+class TTarvikGuard;
+class TTarvikFire;
+class TTarvikKeyList;
+
+inline constexpr const char* SystemSection = "System";
+
+// ObjectName, ObjectAddress and CreationDate, common to both variants.
+void WriteObjectDetails(TIniFile& ini, const TTarvik& panel);
+void ReadObjectDetails(const TIniReader& reader, TTarvik& panel);
+// Module0..Module15.
+void WriteModuleMasks(TIniFile& ini, const TTarvik& panel);
+void ReadModuleMasks(const TIniReader& reader, TTarvik& panel);
+
+// Guard keys: found or created by level and index, as the archive and the key file hold them.
+void ReadGuardKeySections(const TIniReader& reader, TTarvikKeyList& keys);
+
+TIniFile GuardConfigIni(TTarvikGuard& panel);
+TIniFile FireConfigIni(TTarvikFire& panel);
+bool ReadGuardConfig(TIniReader& reader, TTarvikGuard& panel);
+bool ReadFireConfig(TIniReader& reader, TTarvikFire& panel);

@@ -1,0 +1,37 @@
+#include <string>
+
+#include "files/configini.h"
+#include "model/tarvik.h"
+#include "support/datetime.h"
+
+namespace {
+
+std::string ModuleKey(size_t type) { return "Module" + std::to_string(type); }
+
+}  // namespace
+
+void WriteObjectDetails(TIniFile& ini, const TTarvik& panel) {
+  ini.WriteString(SystemSection, "ObjectName", panel.ObjectName);
+  ini.WriteString(SystemSection, "ObjectAddress", panel.ObjectAddress);
+  ini.WriteString(SystemSection, "CreationDate", DateTimeToText(panel.CreationDate));
+}
+
+void ReadObjectDetails(const TIniReader& reader, TTarvik& panel) {
+  reader.ReadText(SystemSection, "ObjectName", panel.ObjectName);
+  reader.ReadText(SystemSection, "ObjectAddress", panel.ObjectAddress);
+  const std::string date = reader.Source().ReadString(SystemSection, "CreationDate", "");
+  TDateTime value = 0;
+  if (TryTextToDateTime(date, value)) panel.CreationDate = value;
+}
+
+void WriteModuleMasks(TIniFile& ini, const TTarvik& panel) {
+  for (size_t type = 0; type < panel.ModuleMasks.size(); ++type)
+    ini.WriteInteger(SystemSection, ModuleKey(type), panel.ModuleMasks[type]);
+}
+
+void ReadModuleMasks(const TIniReader& reader, TTarvik& panel) {
+  for (size_t type = 0; type < panel.ModuleMasks.size(); ++type) {
+    uint32_t& mask = panel.ModuleMasks[type];
+    mask = uint32_t(reader.Source().ReadInt64(SystemSection, ModuleKey(type), mask));
+  }
+}

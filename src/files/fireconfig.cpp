@@ -1,0 +1,110 @@
+// The INI content of a fire configuration archive ("tarvikf.ini").
+#include "files/configini.h"
+#include "files/configsections.h"
+#include "model/tarvikfire.h"
+
+namespace {
+
+constexpr TFieldKey<TTarvikFireZone> ZoneFields[] = {
+    {.Key = "ZoneType", .Byte = &TTarvikFireZone::ZoneType},
+    {.Key = "OffMode", .Byte = &TTarvikFireZone::OffMode},
+    {.Key = "DelayTime", .Byte = &TTarvikFireZone::DelayTime},
+    {.Key = "WorkTime", .Byte = &TTarvikFireZone::WorkTime},
+    {.Key = "TroublesMask", .Byte = &TTarvikFireZone::TroublesMask},
+    {.Key = "WiresMask", .Set = &TTarvikFireZone::WiresMask},
+};
+constexpr TSectionSchema<TTarvikFireZone> ZoneSchema{"Zone", "ZoneIndex", true, ZoneFields};
+
+constexpr TFieldKey<TTarvikFireIntSiren> IntSirenFields[] = {
+    {.Key = "SirenType", .Byte = &TTarvikFireIntSiren::SirenType},
+    {.Key = "OffMode", .Byte = &TTarvikFireIntSiren::OffMode},
+    {.Key = "WorkMode", .Byte = &TTarvikFireIntSiren::WorkMode},
+    {.Key = "WorkTime", .Byte = &TTarvikFireIntSiren::WorkTime},
+    {.Key = "WiresMask", .Set = &TTarvikFireIntSiren::WiresMask},
+    {.Key = "TroublesMask", .Byte = &TTarvikFireIntSiren::TroublesMask},
+};
+constexpr TSectionSchema<TTarvikFireIntSiren> IntSirenSchema{"IntSiren", "SirenIndex", true, IntSirenFields};
+
+constexpr TFieldKey<TTarvikFireExtSiren> ExtSirenFields[] = {
+    {.Key = "SirenType", .Byte = &TTarvikFireExtSiren::SirenType},
+    {.Key = "DelayTime", .Byte = &TTarvikFireExtSiren::DelayTime},
+    {.Key = "ZoneIndex", .Byte = &TTarvikFireExtSiren::ZoneIndex},
+};
+constexpr TSectionSchema<TTarvikFireExtSiren> ExtSirenSchema{"ExtSiren", "SirenIndex", false, ExtSirenFields};
+
+constexpr TSectionSchema<TTarvikRelay> QdRelaySchema{"RelayQd", "RelayIndex", false, RelayFields};
+
+int WriteFireKeys(TIniFile& ini, const TTarvikKeyList& keys) {
+  int count = 0;
+  for (const auto& key : keys) {
+    if (key->Digits.empty()) continue;
+    const std::string section = "Key" + std::to_string(++count);
+    ini.WriteInteger(section, "KeyIndex", key->Index);
+    ini.WriteInteger(section, "KeyLevel", key->Level);
+    ini.WriteInteger(section, "ZoneIndex", key->ZoneIndex);
+    ini.WriteString(section, "Digits", key->Digits);
+  }
+  return count;
+}
+
+// Fire keys live in one table: found or created by index, the level comes from the file.
+void ReadFireKeys(const TIniReader& reader, TTarvikKeyList& keys) {
+  const TIniFile& ini = reader.Source();
+  for (int number : reader.NumberedSections("Key", reader.ReadInt(SystemSection, "KeyCount", 0))) {
+    const std::string section = "Key" + std::to_string(number);
+    const std::optional<int> index = reader.ReadIndex(section, "KeyIndex");
+    const uint8_t level = uint8_t(ini.ReadInt64(section, "KeyLevel", 255) & 0xFF);
+    if (!index || level == 255) continue;
+    TTarvikKey* key = keys.Find(*index, true);
+    key->Level = level;
+    key->ZoneIndex = reader.ReadInt(section, "ZoneIndex", key->ZoneIndex);
+    key->Digits = ini.ReadString(section, "Digits", "");
+    key->AliceCards.clear();
+  }
+}
+
+int Count(const TIniReader& reader, const char* key) { return reader.ReadInt(SystemSection, key, 0); }
+
+}  // namespace
+
+TIniFile FireConfigIni(TTarvikFire& panel) {
+  TIniFile ini;
+  WriteObjectDetails(ini, panel);
+  ini.WriteInteger(SystemSection, "VerificationTime", panel.VerificationTime);
+  WriteModuleMasks(ini, panel);
+  const int wires = WriteSections(ini, WireSchema, panel.Wires);
+  const int zones = WriteSections(ini, ZoneSchema, panel.Zones);
+  const int relays = WriteSections(ini, RelaySchema, panel.Relays);
+  const int intSirens = WriteSections(ini, IntSirenSchema, panel.IntSirens);
+  const int extSirens = WriteSections(ini, ExtSirenSchema, panel.ExtSirens);
+  // The QD relay sections continue the numbering of the external sirens.
+  const int qdRelays = WriteSections(ini, QdRelaySchema, panel.QdRelays, extSirens + 1);
+  const int keys = WriteFireKeys(ini, panel.Keys);
+  ini.WriteInteger(SystemSection, "WireCount", wires);
+  ini.WriteInteger(SystemSection, "ZoneCount", zones);
+  ini.WriteInteger(SystemSection, "RelayCount", relays);
+  ini.WriteInteger(SystemSection, "IntSirenCount", intSirens);
+  ini.WriteInteger(SystemSection, "ExtSirenCount", extSirens);
+  ini.WriteInteger(SystemSection, "RelayQdCount", extSirens + qdRelays);
+  ini.WriteInteger(SystemSection, "KeyCount", keys);
+  return ini;
+}
+
+bool ReadFireConfig(TIniReader& reader, TTarvikFire& panel) {
+  ReadObjectDetails(reader, panel);
+  reader.ReadLow8(SystemSection, "VerificationTime", panel.VerificationTime);
+  ReadModuleMasks(reader, panel);
+  const bool read = ReadSections(reader, WireSchema, panel.Wires, Count(reader, "WireCount")) &&
+                    ReadSections(reader, ZoneSchema, panel.Zones, Count(reader, "ZoneCount")) &&
+                    ReadSections(reader, RelaySchema, panel.Relays, Count(reader, "RelayCount")) &&
+                    ReadSections(reader, IntSirenSchema, panel.IntSirens, Count(reader, "IntSirenCount")) &&
+                    ReadSections(reader, ExtSirenSchema, panel.ExtSirens, Count(reader, "ExtSirenCount")) &&
+                    ReadSections(reader, QdRelaySchema, panel.QdRelays, Count(reader, "RelayQdCount"));
+  if (read) ReadFireKeys(reader, panel.Keys);
+  return read;
+}
+
+std::string FireConfigText(TTarvik& panel) {
+  TTarvikFire* fire = dynamic_cast<TTarvikFire*>(&panel);
+  return fire ? FireConfigIni(*fire).GetText() : std::string();
+}

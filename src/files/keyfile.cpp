@@ -1,0 +1,69 @@
+// The guard key file ".keys": a plain Windows-1251 INI with the ГЗ and МОНТЕР keys.
+#include "files/configfile.h"
+#include "files/configini.h"
+#include "files/filestatus.h"
+#include "model/tarvikguard.h"
+#include "support/cp1251.h"
+#include "support/filesys.h"
+
+namespace {
+
+bool InKeyFile(const TTarvikKey& key) {
+  return (key.Level == gklGz || key.Level == gklMonter) && !key.Digits.empty();
+}
+
+TIniFile KeyFileIni(const TTarvikKeyList& keys) {
+  TIniFile ini;
+  int count = 0;
+  for (const auto& key : keys) {
+    if (!InKeyFile(*key)) continue;
+    const std::string section = "Key" + std::to_string(++count);
+    ini.WriteInteger(section, "KeyIndex", key->Index);
+    ini.WriteInteger(section, "KeyLevel", key->Level);
+    ini.WriteString(section, "Digits", key->Digits);
+  }
+  ini.WriteInteger(SystemSection, "KeyCount", count);
+  return ini;
+}
+
+TFileResult WrongPanel(const std::string& path) {
+  return {TFileStatus::WrongPanel, path + ": key files hold the keys of a guard panel only"};
+}
+
+
+}  // namespace
+
+void ReadGuardKeySections(const TIniReader& reader, TTarvikKeyList& keys) {
+  const TIniFile& ini = reader.Source();
+  for (int number : reader.NumberedSections("Key", reader.ReadInt(SystemSection, "KeyCount", 0))) {
+    const std::string section = "Key" + std::to_string(number);
+    const std::optional<int> index = reader.ReadIndex(section, "KeyIndex");
+    const int level = int(ini.ReadInt64(section, "KeyLevel", 255) & 0xFF);
+    if (!index || level == 255) continue;
+    TTarvikKey* key = keys.FindByLevel(level, *index, true);
+    key->ZoneIndex = reader.ReadInt(section, "ZoneIndex", key->ZoneIndex);
+    key->Digits = ini.ReadString(section, "Digits", "");
+    key->AliceCards = ini.ReadString(section, "AliceCards", "");
+  }
+}
+
+TFileResult SaveKeys(TTarvik* panel, const std::string& path) {
+  TTarvikGuard* guard = dynamic_cast<TTarvikGuard*>(panel);
+  if (!guard) return WrongPanel(path);
+  std::string error;
+  if (!SaveFileAtomically(path, Utf8ToCp1251(KeyFileIni(guard->Keys).GetText()), error))
+    return {TFileStatus::WriteFailed, path + ": " + error};
+  return {};
+}
+
+TFileResult LoadKeys(TTarvik* panel, const std::string& path) {
+  TTarvikGuard* guard = dynamic_cast<TTarvikGuard*>(panel);
+  if (!guard) return WrongPanel(path);
+  std::string bytes, error;
+  const TFileStatus status = FileStatusOf(ReadFileBounded(path, MaxConfigEntrySize, bytes, error));
+  if (status != TFileStatus::Ok) return {status, path + ": " + error};
+  TIniFile ini;
+  ini.SetText(Cp1251ToUtf8(bytes));
+  ReadGuardKeySections(TIniReader(ini, path), guard->Keys);
+  return {};
+}

@@ -1,0 +1,190 @@
+#pragma once
+// A stand-in for a panel of either variant (1 guard, 2 fire) on the simulated bus.
+// It keeps the 32 KiB configuration memory, answers the memory transfer commands,
+// checks presented keys and grants programming mode for a МАСТЕР key, keeps a clock
+// that runs with bus time, reports its status, element states, modules and troubles,
+// and writes its own events (keys, programming sessions) into its event log.
+//
+// Periodic messages from the start of a session: the status at once and then every
+// StatusPeriodUs; the UID check after 0.5 s, then every UidCheckPeriodUs; the state
+// cycle (wire and zone states, keypad text, modules waiting for an address) after
+// 0.25 s, then every StatePeriodUs.
+//
+// Modules answer a poll only for their own type; a type without modules gives no
+// answer. The program moves its poll on one type per answer, so its poll stops at
+// such a type: the default content has a module of every type that the program's
+// poll visits for the variant.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/canframe.h"
+#include "model/tarvik.h"
+#include "model/tarvikevents.h"
+#include "sim/canbus.h"
+#include "sim/panelsimevents.h"
+#include "support/datetime.h"
+
+struct TSimModule {
+  uint8_t Type = 0;
+  uint8_t Address = 1;  // 99 = waiting for an address: announces itself instead of answering polls
+  uint8_t CanErrors = 0;
+  uint16_t StateFlags = 0;
+  uint16_t Extra = 0;
+  uint8_t Version = 100;  // major = div 100, minor = mod 100
+  uint32_t Serial = 0;
+};
+
+struct TSimTrouble {
+  uint8_t ModuleType = 0;  // 0 = the panel
+  uint8_t ModuleAddress = 0;
+  uint8_t Code = 0;
+  std::string Text;  // UTF-8; sent in Windows-1251, at most 18 characters
+};
+
+class TPanelSim : public TSimNode {
+public:
+  // A blank panel: configuration area all zero, empty linear event log, no modules.
+  explicit TPanelSim(int variant);
+
+  int Variant() const { return PanelVariant; }
+
+  // A small installation of the variant: wires in zones, keys, relays, sounders,
+  // modules with a trouble, and a few dozen events.
+  void LoadDefaults();
+  // The МАСТЕР key of the default content, as 14 hex digits.
+  std::string DefaultMasterKey() const;
+
+  // Replaces the whole memory with a dump of at most 32768 bytes (the rest zero);
+  // false (memory unchanged) for a longer one.
+  bool LoadMemory(const uint8_t* bytes, size_t count);
+  bool LoadMemoryFile(const std::string& path, std::string& error);
+  // Replaces the configuration area with the configuration of a panel object of the
+  // same variant, encoded by its BuildWriteList over a zeroed image (the object's
+  // Image and WriteQueue are used for that). Header and event log stay. False, and
+  // nothing changed, for a panel object of the other variant.
+  bool LoadConfiguration(TTarvik& config);
+  const TImage& Memory() const { return Mem; }
+  // Copies bytes into memory; whatever would fall past 0x7FFF is left out.
+  void PokeMemory(int address, const uint8_t* bytes, int count);
+
+  // The system UID lives in memory word 0x001A.
+  uint16_t SystemUid() const;
+  void SetSystemUid(uint16_t uid);
+  bool ProgrammingMode() const { return Programming; }
+  TDateTime Clock() const;
+  void SetClock(TDateTime when);
+
+  TSimLogFormat EventLogFormat() const { return EventLogFormatOf(Mem); }
+  void ResetEventLog(TSimLogFormat format);
+  bool AppendEvent(const TEventRecord& record);
+  // An empty log of the format filled with count generated events, the newest an
+  // hour before the clock; more than the log holds gives a wrapped log.
+  void FillEventLog(TSimLogFormat format, int count, uint64_t seed);
+
+  // Live state. Wire, zone and notification states start from the configuration
+  // (configured wires and zones in their normal state) whenever a configuration is
+  // loaded or a programming session ends.
+  void SetWireState(int wire, uint8_t code);
+  void SetZoneState(int zone, uint8_t code);
+  void SetRelayOn(int relay, bool on);
+  void SetOutputOn(int output, bool on);
+  void SetNotificationState(int entry, uint8_t nibble);
+  void AddModule(const TSimModule& module) { SimModules.push_back(module); }
+  void ClearModules() { SimModules.clear(); }
+  const std::vector<TSimModule>& Modules() const { return SimModules; }
+  void AddTrouble(const TSimTrouble& trouble) { Troubles.push_back(trouble); }
+  void ClearTroubles() { Troubles.clear(); }
+  // The status message as it would be sent now.
+  std::array<uint8_t, 8> StatusBytes() const;
+
+  // The next count fill commands fail with result 2 and change nothing.
+  void InjectEraseFaults(int count) { EraseFaults = count; }
+  // The next CRC reply goes out with a wrong CRC (needs the panel on a bus).
+  void CorruptNextCrcReply();
+
+  uint8_t FirmwareMajor = 3;  // 6 bits
+  uint8_t FirmwareMinor = 12;
+  // Further status bits, ORed into the message; the bits of the programming mode,
+  // the firmware version and the variant are the panel's own.
+  std::array<uint8_t, 8> StatusFlags{};
+  uint64_t StatusPeriodUs = 1'000'000;
+  uint64_t UidCheckPeriodUs = 5'000'000;
+  uint64_t StatePeriodUs = 5'000'000;
+
+  void ReceiveFrame(const TCanFrame& frame) override;
+  uint64_t Advance(uint64_t nowUs) override;
+
+private:
+  using THandler = void (TPanelSim::*)(const TCanFrame&);
+  struct TCommand {
+    uint32_t Command;
+    THandler Handler;
+  };
+  static const TCommand Commands[];
+  struct TKeyMatch {
+    uint8_t ReportLevel = 0;
+    uint8_t EventCode = 0;
+    int Slot = 0;
+    bool Master = false;
+  };
+
+  void Reply(uint32_t id, const uint8_t* data, int length);
+  uint64_t BusNow() const;
+  void StartSession(uint64_t nowUs);
+
+  // Memory transfer (panelsimmemory.cpp).
+  void HandleRead(const TCanFrame& frame);
+  void HandleWrite(const TCanFrame& frame);
+  void HandleFill(const TCanFrame& frame);
+  void HandleCrc(const TCanFrame& frame);
+  void SendReadReply(int address, int count);
+  void SendWriteResult(uint8_t result);
+
+  // Keys and programming (panelsimkeys.cpp).
+  void HandleKey(const TCanFrame& frame);
+  void HandleEndProgramming(const TCanFrame& frame);
+  bool FindKey(const uint8_t* code, TKeyMatch& match) const;
+  bool FindGuardKey(const uint8_t* code, TKeyMatch& match) const;
+  bool FindFireKey(const uint8_t* code, TKeyMatch& match) const;
+  void EnterProgramming();
+  void LeaveProgramming(bool restart);
+  void LogEvent(uint8_t code, uint8_t param);
+
+  // Element states, clock, modules, troubles, keypad (panelsimstate.cpp).
+  void HandleClockRequest(const TCanFrame& frame);
+  void HandleClockSet(const TCanFrame& frame);
+  void HandleRelayRequest(const TCanFrame& frame);
+  void HandleOutputRequest(const TCanFrame& frame);
+  void HandleNotificationCommand(const TCanFrame& frame);
+  void HandleModulePoll(const TCanFrame& frame);
+  void HandleTroubleRequest(const TCanFrame& frame);
+  void HandleKeypadButton(const TCanFrame& frame);
+  void RefreshStates();
+  void SendStatus();
+  void SendUidCheck();
+  void SendStateCycle();
+  void SendNibbleBlocks(uint32_t command, const std::array<uint8_t, 256>& states);
+  void SendDisplay();
+  std::string DisplayLine2() const;
+  int ConfiguredWires() const;
+
+  int PanelVariant;
+  TImage Mem{};
+  bool Programming = false;
+  int EraseFaults = 0;
+  TDateTime ClockBase = 0;
+  uint64_t ClockBaseUs = 0;
+  bool SessionStarted = false;
+  uint64_t NextStatusUs = 0, NextUidUs = 0, NextStateUs = 0;
+  std::array<uint8_t, 256> WireStates{};
+  std::array<uint8_t, 256> ZoneStates{};
+  std::array<uint8_t, 8> RelayBits{};
+  std::array<uint8_t, 32> OutputBits{};
+  std::array<uint8_t, 16> NotificationStates{};
+  std::vector<TSimModule> SimModules;
+  std::vector<TSimTrouble> Troubles;
+  int DisplayPage = 0;
+};

@@ -1,0 +1,134 @@
+// Configuration memory of the simulated panel: loading it, and the transfer commands.
+#include <algorithm>
+#include <cstring>
+
+#include "sim/panelsim.h"
+#include "support/crc16.h"
+#include "support/filesys.h"
+
+namespace {
+
+constexpr int MinRun = 8;  // runs of this many equal bytes go out as one block frame
+constexpr int ConfigAreaSize = ConfigAreaEnd - ConfigAreaStart + 1;
+
+uint16_t Le16(const uint8_t* bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
+
+int Parameter(const TCanFrame& frame) { return int(frame.Id & 0xFFFF); }
+
+// Length of the run of equal bytes at address, not looking past end.
+int RunLength(const TImage& memory, int address, int end) {
+  int next = address + 1;
+  while (next < end && memory[size_t(next)] == memory[size_t(address)]) ++next;
+  return next - address;
+}
+
+// The part of [address, address + count) that lies in memory; empty when none does.
+int ClippedCount(int address, int count) { return std::clamp(ImageSize - address, 0, std::max(count, 0)); }
+
+}  // namespace
+
+bool TPanelSim::LoadMemory(const uint8_t* bytes, size_t count) {
+  if (count > size_t(ImageSize)) return false;
+  Mem.fill(0);
+  std::copy(bytes, bytes + count, Mem.begin());
+  RefreshStates();
+  return true;
+}
+
+bool TPanelSim::LoadMemoryFile(const std::string& path, std::string& error) {
+  std::string bytes;
+  if (ReadFileBounded(path, size_t(ImageSize), bytes, error) != TReadStatus::Ok) {
+    if (error.empty()) error = "cannot load " + path;
+    return false;
+  }
+  return LoadMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool TPanelSim::LoadConfiguration(TTarvik& config) {
+  if (config.Variant != PanelVariant) return false;
+  config.Image.fill(0);
+  config.WriteQueue.clear();
+  config.BuildWriteList();
+  config.WriteQueue.clear();
+  std::copy_n(config.Image.begin() + ConfigAreaStart, ConfigAreaSize, Mem.begin() + ConfigAreaStart);
+  RefreshStates();
+  return true;
+}
+
+void TPanelSim::PokeMemory(int address, const uint8_t* bytes, int count) {
+  if (address < 0) return;
+  const int inside = ClippedCount(address, count);
+  if (inside > 0) std::copy_n(bytes, inside, Mem.begin() + address);
+}
+
+// Count 0 asks for 256 bytes; nothing is sent for addresses past the memory.
+void TPanelSim::HandleRead(const TCanFrame& frame) {
+  if (frame.Len < 3) return;
+  const int count = frame.Data[0] == 0 ? 256 : frame.Data[0];
+  SendReadReply(Le16(&frame.Data[1]), count);
+}
+
+// Up to 8 bytes per data frame; a data frame ends where a run of 8 or more equal
+// bytes begins, and the run goes out as one block frame.
+void TPanelSim::SendReadReply(int address, int count) {
+  const int end = address + ClippedCount(address, count);
+  int at = address;
+  while (at < end) {
+    const int run = RunLength(Mem, at, end);
+    if (run >= MinRun) {
+      const uint8_t block[3] = {uint8_t(run), uint8_t(run >> 8), Mem[size_t(at)]};
+      Reply(0x18760000 + uint32_t(at), block, 3);
+      at += run;
+      continue;
+    }
+    int stop = at + 1;
+    while (stop < end && stop - at < 8 && RunLength(Mem, stop, end) < MinRun) ++stop;
+    Reply(0x18700000 + uint32_t(at), Mem.data() + at, stop - at);
+    at = stop;
+  }
+}
+
+// Writes are not answered; outside programming mode they are ignored.
+void TPanelSim::HandleWrite(const TCanFrame& frame) {
+  if (!Programming) return;
+  const int address = Parameter(frame);
+  const int inside = ClippedCount(address, std::min<int>(frame.Len, 8));
+  if (inside > 0) std::copy_n(frame.Data.begin(), inside, Mem.begin() + address);
+}
+
+void TPanelSim::HandleFill(const TCanFrame& frame) {
+  if (frame.Len < 3) return;
+  if (!Programming) return SendWriteResult(1);
+  if (EraseFaults > 0) {
+    --EraseFaults;
+    return SendWriteResult(2);
+  }
+  const int start = Parameter(frame);
+  const int inside = ClippedCount(start, Le16(frame.Data.data()));
+  if (inside > 0) std::fill_n(Mem.begin() + start, inside, frame.Data[2]);
+  SendWriteResult(0);
+}
+
+void TPanelSim::SendWriteResult(uint8_t result) { Reply(0x18770000, &result, 1); }
+
+// The reply repeats the length in bytes 0..1 and carries the CRC in bytes 2..3.
+void TPanelSim::HandleCrc(const TCanFrame& frame) {
+  if (frame.Len < 2) return;
+  const int start = Parameter(frame);
+  const uint16_t length = Le16(frame.Data.data());
+  const uint16_t crc = Crc16(Mem.data() + std::min(start, ImageSize), size_t(ClippedCount(start, length)));
+  const uint8_t reply[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(crc), uint8_t(crc >> 8)};
+  Reply(0x18750000, reply, 4);
+}
+
+void TPanelSim::CorruptNextCrcReply() {
+  TSimBus* bus = Bus();
+  if (!bus) return;
+  bus->SetSendHook(*this, [this, bus](TCanFrame& frame) {
+    if ((frame.Id & 0xFFFF0000) != 0x18750000) return true;
+    frame.Data[2] ^= 0x5A;
+    frame.Data[3] ^= 0xA5;
+    bus->SetSendHook(*this, nullptr);
+    return true;
+  });
+}

@@ -1,0 +1,174 @@
+#include "support/filesys.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace {
+
+// Closes the descriptor it holds when it goes out of scope.
+struct TFdCloser {
+  int Fd;
+  ~TFdCloser() {
+    if (Fd >= 0) close(Fd);
+  }
+};
+
+std::string ErrorText(const std::string& path, const char* action, int code) {
+  return path + ": " + action + ": " + std::strerror(code);
+}
+
+// Why the temporary file cannot take more: it was never created, or it was committed or failed to commit.
+std::string NotOpenText(const std::string& target, int createErrno) {
+  if (createErrno != 0) return ErrorText(target, "cannot create a temporary file", createErrno);
+  return target + ": the save is already finished";
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string RandomSuffix() {
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937_64 generator{std::random_device{}() ^ static_cast<uint64_t>(getpid())};
+  std::string suffix(6, ' ');
+  for (char& c : suffix) c = letters[generator() % (sizeof letters - 1)];
+  return suffix;
+}
+
+// Creates a new file next to the target; created with mode 0666 so the umask applies as for any new file.
+int CreateTemp(const std::string& target, std::string& temp) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = target + ".tmp-" + RandomSuffix();
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      temp = name;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t done = write(fd, data, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done == 0) errno = EIO;
+    if (done <= 0) return false;
+    data += done;
+    size -= static_cast<size_t>(done);
+  }
+  return true;
+}
+
+// Makes the rename durable. Best effort: once the rename is done the new file is
+// in place, so a failure here must not be reported as a failed save.
+void SyncFolder(const std::string& path) {
+  TFdCloser folder{open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (folder.Fd >= 0) fsync(folder.Fd);
+}
+
+TReadStatus ReadAll(int fd, const std::string& path, size_t maxBytes, std::string& out, std::string& error) {
+  const size_t limit = maxBytes == SIZE_MAX ? SIZE_MAX : maxBytes + 1;
+  char buffer[65536];
+  while (out.size() < limit) {
+    const ssize_t got = read(fd, buffer, std::min(sizeof buffer, limit - out.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = ErrorText(path, "cannot read", errno);
+      return TReadStatus::Unreadable;
+    }
+    if (got == 0) return TReadStatus::Ok;
+    out.append(buffer, static_cast<size_t>(got));
+  }
+  if (out.size() <= maxBytes) return TReadStatus::Ok;
+  out.clear();
+  error = path + ": the file is larger than " + std::to_string(maxBytes) + " bytes";
+  return TReadStatus::TooLarge;
+}
+
+}  // namespace
+
+TReadStatus ReadFileBounded(const std::string& path, size_t maxBytes, std::string& out, std::string& error) {
+  out.clear();
+  error.clear();
+  // Non-blocking so that opening a FIFO does not wait for a writer.
+  TFdCloser file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  if (file.Fd < 0) {
+    const int code = errno;
+    error = ErrorText(path, "cannot open", code);
+    return code == ENOENT || code == ENOTDIR ? TReadStatus::Missing : TReadStatus::Unreadable;
+  }
+  struct stat info {};
+  if (fstat(file.Fd, &info) != 0) {
+    error = ErrorText(path, "cannot read", errno);
+    return TReadStatus::Unreadable;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = path + ": not a regular file";
+    return TReadStatus::Unreadable;
+  }
+  return ReadAll(file.Fd, path, maxBytes, out, error);
+}
+
+TAtomicFile::TAtomicFile(const std::string& target) : Target(target) {
+  Fd = CreateTemp(Target, Temp);
+  if (Fd < 0) CreateErrno = errno;
+}
+
+TAtomicFile::~TAtomicFile() {
+  if (Fd >= 0) close(Fd);
+  if (!Committed && !Temp.empty()) unlink(Temp.c_str());
+}
+
+bool TAtomicFile::Write(const std::string& bytes, std::string& error) {
+  if (Fd < 0) {
+    error = NotOpenText(Target, CreateErrno);
+    return false;
+  }
+  if (lseek(Fd, 0, SEEK_SET) != 0 || ftruncate(Fd, 0) != 0 || !WriteAll(Fd, bytes.data(), bytes.size())) {
+    error = ErrorText(Temp, "cannot write", errno);
+    return false;
+  }
+  return true;
+}
+
+bool TAtomicFile::Commit(std::string& error) {
+  if (Fd < 0) {
+    error = NotOpenText(Target, CreateErrno);
+    return false;
+  }
+  // A file that is replaced keeps its permissions.
+  struct stat old {};
+  if (stat(Target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(Fd, old.st_mode & 07777);
+  const bool synced = fsync(Fd) == 0;
+  const int syncErrno = errno;
+  const bool closed = close(Fd) == 0;
+  const int closeErrno = errno;
+  Fd = -1;
+  if (!synced || !closed) {
+    error = ErrorText(Temp, "cannot write", synced ? closeErrno : syncErrno);
+    return false;
+  }
+  if (rename(Temp.c_str(), Target.c_str()) != 0) {
+    error = ErrorText(Target, "cannot replace", errno);
+    return false;
+  }
+  Committed = true;
+  SyncFolder(Target);
+  return true;
+}
+
+bool SaveFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
+  TAtomicFile file(path);
+  return file.Write(bytes, error) && file.Commit(error);
+}

@@ -1,0 +1,181 @@
+#include "support/inifile.h"
+
+#include <limits>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trim(const std::string& text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') {
+      line += c;
+      continue;
+    }
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    lines.push_back(std::move(line));
+    line.clear();
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+int DigitValue(char c, int base) {
+  int value = base;
+  if (c >= '0' && c <= '9') value = c - '0';
+  if (base == 16 && c >= 'a' && c <= 'f') value = c - 'a' + 10;
+  if (base == 16 && c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  return value < base ? value : -1;
+}
+
+// Optional sign, then decimal digits or hex digits after "$" or "0x"; nothing
+// else, and the value must fit a signed 64-bit number.
+std::optional<int64_t> ParseNumber(const std::string& raw) {
+  const std::string text = Trim(raw);
+  size_t pos = 0;
+  const bool negative = pos < text.size() && text[pos] == '-';
+  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
+  int base = 10;
+  if (pos < text.size() && text[pos] == '$') {
+    base = 16;
+    pos += 1;
+  } else if (text.compare(pos, 2, "0x") == 0 || text.compare(pos, 2, "0X") == 0) {
+    base = 16;
+    pos += 2;
+  }
+  if (pos == text.size()) return std::nullopt;
+  const uint64_t limit = negative ? uint64_t(1) << 63 : uint64_t(std::numeric_limits<int64_t>::max());
+  uint64_t magnitude = 0;
+  for (; pos < text.size(); ++pos) {
+    const int digit = DigitValue(text[pos], base);
+    if (digit < 0 || magnitude > (limit - digit) / base) return std::nullopt;
+    magnitude = magnitude * base + digit;
+  }
+  return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+}
+
+std::string OneLine(std::string value) {
+  for (char& c : value)
+    if (c == '\r' || c == '\n') c = ' ';
+  return value;
+}
+
+}  // namespace
+
+void TIniFile::Clear() { Sections.clear(); }
+
+void TIniFile::SetText(const std::string& text) {
+  Clear();
+  TSection* current = nullptr;
+  for (const std::string& raw : SplitLines(text)) {
+    const std::string line = Trim(raw);
+    if (line.empty() || line[0] == ';') continue;
+    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+      current = &SectionFor(Trim(line.substr(1, line.size() - 2)));
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (!current || equals == std::string::npos) continue;
+    const std::string key = Trim(line.substr(0, equals));
+    if (!key.empty()) SetEntry(*current, key, Trim(line.substr(equals + 1)));
+  }
+}
+
+std::string TIniFile::GetText() const {
+  std::string text;
+  for (const TSection& section : Sections) {
+    text += "[" + section.Name + "]\r\n";
+    for (const TEntry& entry : section.Entries) text += entry.Key + "=" + entry.Value + "\r\n";
+  }
+  return text;
+}
+
+bool TIniFile::SectionExists(const std::string& section) const { return FindSection(section) != nullptr; }
+
+bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
+  return FindEntry(section, key) != nullptr;
+}
+
+std::vector<std::string> TIniFile::SectionNames() const {
+  std::vector<std::string> names;
+  for (const TSection& section : Sections) names.push_back(section.Name);
+  return names;
+}
+
+std::vector<std::pair<std::string, std::string>> TIniFile::SectionValues(const std::string& section) const {
+  std::vector<std::pair<std::string, std::string>> values;
+  if (const TSection* found = FindSection(section))
+    for (const TEntry& entry : found->Entries) values.emplace_back(entry.Key, entry.Value);
+  return values;
+}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
+  const TEntry* entry = FindEntry(section, key);
+  return entry ? entry->Value : def;
+}
+
+int64_t TIniFile::ReadInt64(const std::string& section, const std::string& key, int64_t def) const {
+  return ReadNumber(section, key).value_or(def);
+}
+
+std::optional<int64_t> TIniFile::ReadNumber(const std::string& section, const std::string& key) const {
+  const TEntry* entry = FindEntry(section, key);
+  return entry ? ParseNumber(entry->Value) : std::nullopt;
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  SetEntry(SectionFor(section), key, OneLine(value));
+}
+
+void TIniFile::WriteInteger(const std::string& section, const std::string& key, int64_t value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+const TIniFile::TSection* TIniFile::FindSection(const std::string& name) const {
+  for (const TSection& section : Sections)
+    if (SameName(section.Name, name)) return &section;
+  return nullptr;
+}
+
+const TIniFile::TEntry* TIniFile::FindEntry(const std::string& section, const std::string& key) const {
+  const TSection* found = FindSection(section);
+  if (!found) return nullptr;
+  for (const TEntry& entry : found->Entries)
+    if (SameName(entry.Key, key)) return &entry;
+  return nullptr;
+}
+
+TIniFile::TSection& TIniFile::SectionFor(const std::string& name) {
+  for (TSection& section : Sections)
+    if (SameName(section.Name, name)) return section;
+  Sections.push_back({name, {}});
+  return Sections.back();
+}
+
+void TIniFile::SetEntry(TSection& section, const std::string& key, const std::string& value) {
+  for (TEntry& entry : section.Entries)
+    if (SameName(entry.Key, key)) {
+      entry.Value = value;
+      return;
+    }
+  section.Entries.push_back({key, value});
+}

@@ -1,0 +1,424 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/tarvik.h"
+#include "support/ticks.h"
+
+namespace {
+
+class TRecordingSink : public TFrameSink {
+public:
+  std::vector<TCanFrame> Frames;
+  bool SendFrame(const TCanFrame& frame) override {
+    Frames.push_back(frame);
+    return true;
+  }
+};
+
+// A panel whose read list, write list and decode list are what the test puts in.
+class TTestPanel : public TTarvik {
+public:
+  TTestPanel() : TTarvik(1) {}
+
+  std::vector<std::pair<int, int>> ReadItems;
+  std::vector<std::pair<int, std::vector<uint8_t>>> WriteItems;
+  int Decoded = 0;
+
+  void BuildReadList() override {
+    AddReadStage(int(ReadItems.size()), "Чтение");
+    for (auto [address, count] : ReadItems) AddReadItem(address, count);
+  }
+  void BuildDecodeList() override { AddDecodeItem(ConfigAreaStart, 1); }
+  void DecodeItem(int, const uint8_t*, int) override { ++Decoded; }
+  void BuildWriteList() override {
+    AddWriteStage(int(WriteItems.size()), "Запись");
+    for (auto& [address, bytes] : WriteItems) QueueIfChanged(address, bytes.data(), int(bytes.size()));
+  }
+
+  using TTarvik::EraseDueTick;
+};
+
+std::vector<uint8_t> Payload(const TCanFrame& frame) {
+  return std::vector<uint8_t>(frame.Data.begin(), frame.Data.begin() + frame.Len);
+}
+
+class Transfer : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetTickSource([this] { return Now; });
+    Panel.Adapter = &Sink;
+  }
+  void TearDown() override { SetTickSource({}); }
+
+  void Receive(uint32_t id, std::vector<uint8_t> data) {
+    Panel.DispatchFrame(id, data.data(), int(data.size()));
+  }
+  // Data replies of up to eight bytes, all of one value, covering count bytes from address.
+  void Answer(int address, int count, uint8_t value) {
+    for (int offset = 0; offset < count; offset += 8)
+      Receive(0x18700000 + uint32_t(address + offset), std::vector<uint8_t>(size_t(std::min(8, count - offset)), value));
+  }
+  void ReceiveCrc(uint16_t crc) { Receive(0x18750000, {0, 0, uint8_t(crc), uint8_t(crc >> 8)}); }
+  const TCanFrame& Last() const { return Sink.Frames.back(); }
+  std::vector<std::string> Queue(const TRequestQueue& queue) const { return {queue.begin(), queue.end()}; }
+
+  uint64_t Now = 100000;
+  TRecordingSink Sink;
+  TTestPanel Panel;
+};
+
+TEST_F(Transfer, ReadStepTakesTheStageThenSendsOneRequestAndArmsTheDeadline) {
+  Panel.ReadItems = {{4096, 256}, {0x0123, 7}};
+  Panel.StartConfigRead();
+  EXPECT_TRUE(Panel.Reading);
+
+  Panel.ReadStep();
+  EXPECT_EQ(Panel.StageSize, 2);
+  EXPECT_EQ(Panel.StageText, "Чтение");
+  EXPECT_TRUE(Sink.Frames.empty());
+
+  Panel.ReadStep();
+  ASSERT_EQ(Sink.Frames.size(), 1u);
+  EXPECT_EQ(Last().Id, 0x18730000u);
+  EXPECT_EQ(Payload(Last()), (std::vector<uint8_t>{0x00, 0x00, 0x10}));  // 256 travels as 0
+  EXPECT_EQ(Panel.Deadline, Now + 5000);
+
+  // A block of 256 identical bytes answers it; the next request has its own count.
+  Receive(0x18761000, {0x00, 0x01, 0x00});
+  EXPECT_EQ(Panel.Deadline, 0u);
+  Now += 10;
+  Panel.ReadStep();
+  EXPECT_EQ(Payload(Last()), (std::vector<uint8_t>{7, 0x23, 0x01}));
+  EXPECT_EQ(Panel.Deadline, Now + 5000);
+}
+
+TEST_F(Transfer, UnansweredRequestIsRepeatedAfterOneSecond) {
+  Panel.ReadItems = {{256, 64}};
+  Panel.StartConfigRead();
+  Panel.ReadStep();
+  Panel.ReadStep();
+  const uint64_t deadline = Panel.Deadline;
+  Now += 999;
+  Panel.ReadStep();
+  EXPECT_EQ(Sink.Frames.size(), 1u);
+  Now += 1;
+  Panel.ReadStep();
+  ASSERT_EQ(Sink.Frames.size(), 2u);
+  EXPECT_EQ(Payload(Last()), (std::vector<uint8_t>{64, 0x00, 0x01}));
+  EXPECT_EQ(Panel.Deadline, deadline);  // an armed deadline is not moved by the repeat
+}
+
+TEST_F(Transfer, EightDataFramesCompleteOneRequestAndPartialProgressIsReissued) {
+  Panel.ReadItems = {{256, 64}, {512, 8}};
+  Panel.StartConfigRead();
+  Panel.ReadStep();
+  Panel.ReadStep();
+
+  Receive(0x18700100, {1, 2, 3, 4, 5, 6, 7, 8});
+  EXPECT_EQ(Queue(Panel.ReadQueue), (std::vector<std::string>{"264*56", "512*8"}));
+  EXPECT_EQ(Panel.StageDone, 0);
+  EXPECT_EQ(Panel.Image[256], 1);
+  EXPECT_EQ(Panel.Image[263], 8);
+  EXPECT_EQ(Panel.LastDataTime, uint32_t(Now));
+
+  // What is still missing goes out as a request of its own.
+  Panel.ReadStep();
+  EXPECT_EQ(Payload(Last()), (std::vector<uint8_t>{56, 0x08, 0x01}));
+
+  Answer(264, 56, 0x11);
+  EXPECT_EQ(Queue(Panel.ReadQueue), (std::vector<std::string>{"512*8"}));
+  EXPECT_EQ(Panel.StageDone, 1);
+  EXPECT_EQ(Panel.Image[319], 0x11);
+  EXPECT_EQ(Panel.Image[320], 0);
+}
+
+TEST_F(Transfer, BlockOfIdenticalBytesCompletesARequestAtOnce) {
+  Panel.ReadItems = {{256, 64}, {512, 8}};
+  Panel.StartConfigRead();
+  Panel.Image[300] = 9;
+  Receive(0x18760100, {64, 0, 0});
+  EXPECT_EQ(Queue(Panel.ReadQueue), (std::vector<std::string>{"Stage2*Чтение", "512*8"}));
+  EXPECT_EQ(Panel.StageDone, 1);
+  EXPECT_EQ(Panel.Image[300], 0);
+
+  // The run is stored even when no read is in progress.
+  Panel.Reading = false;
+  Receive(0x18760200, {8, 0, 0xA5});
+  EXPECT_EQ(Panel.Image[512], 0xA5);
+  EXPECT_EQ(Panel.Image[519], 0xA5);
+  EXPECT_EQ(Panel.Image[520], 0);
+}
+
+TEST_F(Transfer, ReplyNotAtTheHeadOfALineLeavesTheQueue) {
+  Panel.ReadItems = {{256, 64}};
+  Panel.StartConfigRead();
+  const auto before = Queue(Panel.ReadQueue);
+  Receive(0x18700108, {1, 2, 3, 4, 5, 6, 7, 8});
+  Receive(0x18760110, {8, 0, 7});
+  EXPECT_EQ(Queue(Panel.ReadQueue), before);
+  EXPECT_EQ(Panel.StageDone, 0);
+  EXPECT_EQ(Panel.Image[264], 1);
+  EXPECT_EQ(Panel.Image[272], 7);
+}
+
+TEST_F(Transfer, DataIsStoredOnlyWhileReading) {
+  Receive(0x18700300, {1, 2});
+  EXPECT_EQ(Panel.Image[0x300], 0);
+  Panel.Reading = true;
+  Receive(0x18700300, {1, 2});
+  EXPECT_EQ(Panel.Image[0x301], 2);
+  EXPECT_TRUE(Sink.Frames.empty());  // with nothing queued a reply finishes nothing
+}
+
+TEST_F(Transfer, RepliesReachingPastTheImageStoreOnlyWhatFits) {
+  Panel.ReadItems = {{0x7FF0, 64}, {0x7FFC, 8}};
+  Panel.StartConfigRead();
+  Panel.Image.fill(0);
+
+  // The run is counted only as far as the image goes.
+  Receive(0x18767FF0, {0xFF, 0xFF, 0x3C});
+  EXPECT_EQ(Panel.Image[0x7FFF], 0x3C);
+  EXPECT_EQ(Panel.Image[0x7FEF], 0);
+  EXPECT_EQ(Queue(Panel.ReadQueue), (std::vector<std::string>{"Stage2*Чтение", "32768*48", "32764*8"}));
+
+  Receive(0x18707FFC, {1, 2, 3, 4, 5, 6, 7, 8});
+  EXPECT_EQ(Panel.Image[0x7FFC], 1);
+  EXPECT_EQ(Panel.Image[0x7FFF], 4);
+
+  // Addresses beyond the image store nothing at all.
+  Receive(0x18708000, {1, 2, 3, 4});
+  Receive(0x1876FFF8, {0x10, 0x00, 0x55});
+  EXPECT_EQ(Panel.Image[0x7FFF], 4);
+}
+
+TEST_F(Transfer, ImageCrcCoversExactlyTheConfigurationArea) {
+  EXPECT_EQ(Panel.ImageCrc(), 0x68AD);  // 20448 zero bytes
+  Panel.Image[0x001F] = 1;
+  Panel.Image[0x5000] = 1;
+  EXPECT_EQ(Panel.ImageCrc(), 0x68AD);
+  for (int address : {0x0020, 0x4FFF}) {
+    TTestPanel other;
+    other.Image[size_t(address)] = 1;
+    EXPECT_NE(other.ImageCrc(), 0x68AD) << address;
+  }
+}
+
+TEST_F(Transfer, EmptiedQueueAsksForTheCrcOfTheConfigurationArea) {
+  Panel.ReadItems = {{0x20, 8}};
+  Panel.StartConfigRead();
+  Panel.ReadStep();
+  Panel.ReadStep();
+  Sink.Frames.clear();
+  Receive(0x18700020, {1, 2, 3, 4, 5, 6, 7, 8});
+  EXPECT_TRUE(Panel.ReadQueue.empty());
+  EXPECT_EQ(Panel.StageSize, 0);
+  EXPECT_EQ(Panel.StageDone, 0);
+  ASSERT_EQ(Sink.Frames.size(), 1u);
+  EXPECT_EQ(Last().Id, 0x18740020u);
+  EXPECT_EQ(Payload(Last()), (std::vector<uint8_t>{0xE0, 0x4F}));
+  EXPECT_EQ(Panel.ExpectedCrc, Panel.ImageCrc());
+  EXPECT_NE(Panel.ExpectedCrc, 0x68AD);
+}
+
+TEST_F(Transfer, CrcReplyEndsTheTransfer) {
+  struct TCase {
+    const char* Name;
+    bool Reading, Writing, LogClear, Match;
+    std::string Result;
+    bool Decoded;
+    uint8_t Restart;
+  };
+  const TCase cases[] = {
+      {"read, match", true, false, false, true, "*Конфигурация прочитана успешно!", true, 0},
+      {"read, mismatch", true, false, false, false, "!Ошибка чтения конфигурации (не совпадает CRC)!", false, 0},
+      {"write, match", false, true, false, true, "*Конфигурация успешно записана", false, 1},
+      {"write, mismatch", false, true, false, false, "!Ошибка записи конфигурации (не совпадает CRC)!", false, 1},
+      {"after the log counter was cleared", false, false, true, false, "", false, 0},
+  };
+  for (const TCase& c : cases) {
+    TTestPanel panel;
+    TRecordingSink sink;
+    panel.Adapter = &sink;
+    panel.Image[0x100] = 0x42;
+    panel.RequestCrc();
+    panel.Reading = c.Reading;
+    panel.Writing = c.Writing;
+    panel.WritePrepared = c.Writing;
+    panel.LogClearWritten = c.LogClear;
+    panel.MasterAccess = true;
+    panel.SystemUid = 0x1234;
+    std::string busyWhileDecoding;
+    int configRead = 0;
+    panel.OnConfigRead = [&](TTarvik& p) {
+      ++configRead;
+      busyWhileDecoding = p.BusyText;
+    };
+    const uint16_t crc = c.Match ? panel.ExpectedCrc : uint16_t(panel.ExpectedCrc ^ 1);
+    const uint8_t reply[4] = {0, 0, uint8_t(crc), uint8_t(crc >> 8)};
+    panel.DispatchFrame(0x18750000, reply, 4);
+
+    EXPECT_EQ(panel.ResultText, c.Result) << c.Name;
+    EXPECT_FALSE(panel.Reading) << c.Name;
+    EXPECT_FALSE(panel.Writing) << c.Name;
+    EXPECT_FALSE(panel.MasterAccess) << c.Name;
+    EXPECT_FALSE(panel.LogClearWritten) << c.Name;
+    EXPECT_FALSE(panel.WritePrepared) << c.Name;
+    EXPECT_EQ(panel.Decoded, c.Decoded ? 1 : 0) << c.Name;
+    EXPECT_EQ(configRead, c.Decoded ? 1 : 0) << c.Name;
+    EXPECT_EQ(panel.HasConfig, c.Decoded) << c.Name;
+    if (c.Decoded) {
+      EXPECT_EQ(busyWhileDecoding, "Обработка данных. Подождите, пожалуйста...");
+    }
+    EXPECT_EQ(panel.BusyText, "") << c.Name;
+    EXPECT_EQ(panel.SystemUid, c.Restart ? -1 : 0x1234) << c.Name;
+    ASSERT_EQ(sink.Frames.size(), 2u) << c.Name;
+    EXPECT_EQ(sink.Frames.back().Id, 0x18950000u) << c.Name;
+    EXPECT_EQ(Payload(sink.Frames.back()), std::vector<uint8_t>{c.Restart}) << c.Name;
+  }
+}
+
+TEST_F(Transfer, WriteErasesInTwoHalvesThenSendsTheChangedItems) {
+  Panel.WriteItems = {{0x0020, {1, 2, 3}}, {0x0100, {0, 0}}, {0x4FFE, {9, 8}}};
+  Panel.Image.fill(0x77);
+  Panel.MasterAccess = true;
+  Panel.SystemUid = 0x2222;
+  Panel.StartConfigWrite();
+  EXPECT_EQ(Panel.BusyText, "Подготовка к записи конфигурации. Пожалуйста, подождите...");
+  EXPECT_TRUE(Panel.WritePrepared);
+  EXPECT_TRUE(Panel.ErasePending);
+  ASSERT_EQ(Sink.Frames.size(), 1u);
+  EXPECT_EQ(Last().Id, 0x18720020u);
+  EXPECT_EQ(Payload(Last()), (std::vector<uint8_t>{0xF0, 0x27, 0x00}));
+
+  // The second fill waits 100 ms after the first result without holding up the caller;
+  // a repeated result does not postpone it.
+  Receive(0x18770000, {0});
+  Now += 50;
+  Receive(0x18770000, {0});
+  Now += 49;
+  Panel.ReadStep();
+  EXPECT_FALSE(Panel.WriteStep());
+  EXPECT_EQ(Sink.Frames.size(), 1u);
+  EXPECT_TRUE(Panel.ErasePending);
+  Now += 1;
+  Panel.WriteStep();
+  ASSERT_EQ(Sink.Frames.size(), 2u);
+  EXPECT_EQ(Last().Id, 0x18722810u);
+  EXPECT_EQ(Payload(Last()), (std::vector<uint8_t>{0xF0, 0x27, 0x00}));
+  EXPECT_FALSE(Panel.ErasePending);
+  Now += 10;
+  EXPECT_FALSE(Panel.WriteStep());
+  EXPECT_EQ(Sink.Frames.size(), 2u);
+
+  // Erase complete: the image is what the panel will hold, only non-zero items queued.
+  Receive(0x18770000, {0});
+  EXPECT_TRUE(Panel.Writing);
+  EXPECT_EQ(Panel.BusyText, "");
+  EXPECT_EQ(Queue(Panel.WriteQueue), (std::vector<std::string>{"Stage3*Запись", "32*3", "20478*2"}));
+  EXPECT_EQ(Panel.Image[0x0021], 2);
+  EXPECT_EQ(Panel.Image[0x0200], 0);
+
+  EXPECT_TRUE(Panel.WriteStep());
+  EXPECT_EQ(Panel.StageSize, 3);
+  EXPECT_EQ(Panel.StageText, "Запись");
+  EXPECT_TRUE(Panel.WriteStep());
+  EXPECT_EQ(Last().Id, 0x18710020u);
+  EXPECT_EQ(Payload(Last()), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(Panel.StageDone, 1);
+  EXPECT_TRUE(Panel.MasterAccess);
+  EXPECT_TRUE(Panel.WriteStep());
+  EXPECT_EQ(Sink.Frames[Sink.Frames.size() - 2].Id, 0x18714FFEu);
+  EXPECT_EQ(Payload(Sink.Frames[Sink.Frames.size() - 2]), (std::vector<uint8_t>{9, 8}));
+  EXPECT_EQ(Last().Id, 0x18740020u);
+  EXPECT_FALSE(Panel.MasterAccess);
+  EXPECT_EQ(Panel.StageSize, 0);
+  EXPECT_FALSE(Panel.WriteStep());
+
+  ReceiveCrc(Panel.ImageCrc());
+  EXPECT_EQ(Panel.ResultText, "*Конфигурация успешно записана");
+  EXPECT_FALSE(Panel.Writing);
+  EXPECT_EQ(Panel.SystemUid, -1);
+  EXPECT_EQ(Last().Id, 0x18950000u);
+  EXPECT_EQ(Payload(Last()), std::vector<uint8_t>{1});
+}
+
+TEST_F(Transfer, StageAndEndMarkerAskForTheCrcAfterTwoSteps) {
+  Panel.WriteQueue = {"Stage1*Запись", "0"};
+  EXPECT_TRUE(Panel.WriteStep());
+  EXPECT_TRUE(Sink.Frames.empty());
+  Panel.Deadline = Now + 2000;
+  EXPECT_TRUE(Panel.WriteStep());
+  ASSERT_EQ(Sink.Frames.size(), 1u);
+  EXPECT_EQ(Last().Id, 0x18740020u);
+  EXPECT_EQ(Panel.Deadline, 0u);
+}
+
+TEST_F(Transfer, WriteStepHandlesEachKindOfLine) {
+  struct TCase {
+    std::string Line;
+    bool Processed;
+    uint32_t Id;  // 0 = nothing sent
+    std::vector<uint8_t> Data;
+  };
+  const TCase cases[] = {
+      {"300*3", true, 0x1871012C, {0xA0, 0xA1, 0xA2}},
+      {"28*4", true, 0x1871001C, {0, 0, 0, 0}},
+      {"300*0", false, 0, {}},   // kept for the next step
+      {"32766*4", true, 0, {}},  // would reach past the image
+      {"300*9", true, 0, {}},    // more than a frame holds
+  };
+  for (const TCase& c : cases) {
+    TTestPanel panel;
+    TRecordingSink sink;
+    panel.Adapter = &sink;
+    for (int i = 0; i < 8; ++i) panel.Image[size_t(300 + i)] = uint8_t(0xA0 + i);
+    panel.WriteQueue = {c.Line, "0"};
+    EXPECT_EQ(panel.WriteStep(), c.Processed) << c.Line;
+    EXPECT_EQ(panel.WriteQueue.size(), c.Processed ? 1u : 2u) << c.Line;
+    EXPECT_EQ(panel.StageDone, c.Processed ? 1 : 0) << c.Line;
+    if (c.Id == 0) {
+      EXPECT_TRUE(sink.Frames.empty()) << c.Line;
+      continue;
+    }
+    ASSERT_EQ(sink.Frames.size(), 1u) << c.Line;
+    EXPECT_EQ(sink.Frames[0].Id, c.Id) << c.Line;
+    EXPECT_EQ(Payload(sink.Frames[0]), c.Data) << c.Line;
+  }
+}
+
+TEST_F(Transfer, WriteResultsThatStopTheWrite) {
+  struct TCase {
+    uint8_t Code;
+    std::string Result;
+    bool Stops;
+  };
+  const TCase cases[] = {
+      {1, "!Запись не авторизована!\rТребуется МАСТЕР-ключ.", true},
+      {2, "!Ошибка стирания EEPROM!", false},
+      {7, "", false},
+  };
+  for (const TCase& c : cases) {
+    TTestPanel panel;
+    TRecordingSink sink;
+    panel.Adapter = &sink;
+    panel.StartConfigWrite();
+    panel.MasterAccess = panel.Reading = panel.Writing = true;
+    panel.Deadline = 12345;
+    const uint8_t result = c.Code;
+    panel.DispatchFrame(0x18770000, &result, 1);
+    EXPECT_EQ(panel.ResultText, c.Result) << int(c.Code);
+    EXPECT_EQ(panel.Deadline, 0u) << int(c.Code);
+    EXPECT_EQ(panel.BusyText.empty(), c.Stops) << int(c.Code);
+    EXPECT_EQ(panel.MasterAccess, !c.Stops) << int(c.Code);
+    EXPECT_EQ(panel.Reading, !c.Stops) << int(c.Code);
+    EXPECT_EQ(panel.Writing, !c.Stops) << int(c.Code);
+    EXPECT_EQ(panel.EraseDueTick, 0u) << int(c.Code);  // no second fill follows
+    EXPECT_TRUE(panel.WriteQueue.empty()) << int(c.Code);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "model/tarvikfire.h"
+#include "model/tarvikguard.h"
+#include "simbench.h"
+#include "support/crc16.h"
+
+namespace {
+
+constexpr uint32_t DataReply = 0x18700000, BlockReply = 0x18760000, CrcReply = 0x18750000,
+                   WriteResult = 0x18770000;
+
+struct TReplyShape {
+  uint32_t Id;
+  int Length;
+};
+
+std::vector<TReplyShape> Shapes(const std::vector<TCanFrame>& frames) {
+  std::vector<TReplyShape> shapes;
+  for (const TCanFrame& frame : frames) shapes.push_back({frame.Id, frame.Len});
+  return shapes;
+}
+
+bool operator==(const TReplyShape& a, const TReplyShape& b) { return a.Id == b.Id && a.Length == b.Length; }
+
+std::vector<TCanFrame> Replies(TPanelBench& bench, std::initializer_list<uint8_t> request) {
+  std::vector<TCanFrame> replies;
+  for (const TCanFrame& frame : bench.Exchange(0x18730000, request))
+    if ((frame.Id & 0xFFFF0000) == DataReply || (frame.Id & 0xFFFF0000) == BlockReply) replies.push_back(frame);
+  return replies;
+}
+
+// 64 bytes at 0x0100: eight different bytes, a run of only seven, five more, then 44 zeros.
+TEST(PanelSimMemoryTest, ReadAnswersWithEightByteFramesAndABlockForARun) {
+  TPanelBench bench(1, false);
+  const uint8_t head[20] = {1, 2, 3, 4, 5, 6, 7, 8, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 9, 10, 11, 12, 13};
+  bench.Panel.PokeMemory(0x0100, head, 20);
+  const std::vector<TCanFrame> replies = Replies(bench, {64, 0x00, 0x01});
+  ASSERT_EQ(Shapes(replies), (std::vector<TReplyShape>{
+                                 {0x18700100, 8}, {0x18700108, 8}, {0x18700110, 4}, {0x18760114, 3}}));
+  for (int frame = 0; frame < 3; ++frame)
+    for (int i = 0; i < replies[size_t(frame)].Len; ++i)
+      EXPECT_EQ(replies[size_t(frame)].Data[size_t(i)], head[8 * frame + i]);
+  EXPECT_EQ(replies[3].Data[0], 44);  // count, little-endian
+  EXPECT_EQ(replies[3].Data[1]);
+  EXPECT_EQ(replies[3].Data[2]);  // value
+}
+
+TEST(PanelSimMemoryTest, ReadStopsAtTheEndOfMemory) {
+  struct TCase {
+    std::initializer_list<uint8_t> Request;
+    std::vector<TReplyShape> Expected;
+  };
+  const TCase cases[] = {
+      // count 0 asks for 256 bytes, but the erased event area ends at 0x7FFF
+      {{0, 0xF8, 0x7F}, {{0x18767FF8, 3}}},
+      {{16, 0x00, 0x80}, {}},
+      {{16, 0xFF, 0xFF}, {}},
+      {{2, 0x1A, 0x00}, {{0x1870001A, 2}}},  // the system UID, as the program reads it
+  };
+  for (const TCase& test : cases) {
+    TPanelBench bench(1);
+    EXPECT_EQ(Shapes(Replies(bench, test.Request)), test.Expected);
+  }
+  TPanelBench bench(1);
+  const std::vector<TCanFrame> end = Replies(bench, {0, 0xF8, 0x7F});
+  ASSERT_EQ(end.size(), 1u);
+  EXPECT_EQ(end[0].Data[0], 8);
+  EXPECT_EQ(end[0].Data[2], 0xFF);
+  const std::vector<TCanFrame> uid = Replies(bench, {2, 0x1A, 0x00});
+  EXPECT_EQ(uid[0].Data[0] | uid[0].Data[1] << 8, bench.Panel.SystemUid());
+}
+
+TEST(PanelSimMemoryTest, CrcReplyMatchesTheMemoryUnlessCorrupted) {
+  TPanelBench bench(1);
+  const uint16_t expected = Crc16(bench.Panel.Memory().data() + 0x20, 20448);
+  auto ask = [&] {
+    const std::vector<TCanFrame> replies = Only(bench.Exchange(0x18740020, {0xE0, 0x4F}), CrcReply);
+    EXPECT_EQ(replies.size(), 1u);
+    return replies.empty() ? -1 : replies[0].Data[2] | replies[0].Data[3] << 8;
+  };
+  EXPECT_EQ(ask(), expected);
+  bench.Panel.CorruptNextCrcReply();
+  EXPECT_NE(ask(), expected);
+  EXPECT_EQ(ask(), expected);
+  // A range running past the memory is cut at its end.
+  const std::vector<TCanFrame> tail = Only(bench.Exchange(0x18747FF0, {0x00, 0x01}), CrcReply);
+  ASSERT_EQ(tail.size(), 1u);
+  EXPECT_EQ(tail[0].Data[2] | tail[0].Data[3] << 8, Crc16(bench.Panel.Memory().data() + 0x7FF0, 16));
+}
+
+int FillResult(TPanelBench& bench, uint32_t id, std::initializer_list<uint8_t> payload) {
+  const std::vector<TCanFrame> results = Only(bench.Exchange(id, payload), WriteResult);
+  return results.size() == 1 ? results[0].Data[0] : -1;
+}
+
+TEST(PanelSimMemoryTest, FillNeedsProgrammingModeAndReportsEraseFaults) {
+  TPanelBench bench(1);
+  const TImage before = bench.Panel.Memory();
+  EXPECT_EQ(FillResult(bench, 0x18720020, {0xF0, 0x27, 0x00}), 1);
+  EXPECT_EQ(bench.Panel.Memory(), before);
+
+  bench.EnterProgramming();
+  bench.Panel.InjectEraseFaults(1);
+  const TImage programming = bench.Panel.Memory();
+  EXPECT_EQ(FillResult(bench, 0x18720020, {0xF0, 0x27, 0x00}), 2);
+  EXPECT_EQ(bench.Panel.Memory(), programming);
+
+  EXPECT_EQ(FillResult(bench, 0x18720020, {0xF0, 0x27, 0x00}));
+  const TImage& memory = bench.Panel.Memory();
+  EXPECT_TRUE(std::all_of(memory.begin() + 0x20, memory.begin() + 0x2810, [](uint8_t b) { return b == 0; }));
+  EXPECT_NE(memory[0x28F0 + 6]);  // the МАСТЕР key lies in the second half
+  // A fill that runs past the memory stops at its end.
+  EXPECT_EQ(FillResult(bench, 0x18727FF0, {0x00, 0x01, 0x5A}));
+  EXPECT_EQ(memory[0x7FFF], 0x5A);
+  EXPECT_EQ(memory[0x7FEF], before[0x7FEF]);
+}
+
+TEST(PanelSimMemoryTest, WritesApplyOnlyInProgrammingModeAndStayInMemory) {
+  TPanelBench bench(1);
+  const TImage before = bench.Panel.Memory();
+  bench.Exchange(0x18710100, {0x11, 0x22});
+  EXPECT_EQ(bench.Panel.Memory(), before);
+
+  bench.EnterProgramming();
+  bench.Exchange(0x18710100, {0x11, 0x22});
+  bench.Exchange(0x18717FFC, {1, 2, 3, 4, 5, 6, 7, 8});
+  const TImage edge = bench.Panel.Memory();
+  bench.Exchange(0x18719000, {1, 2, 3, 4, 5, 6, 7, 8});
+  const TImage& memory = bench.Panel.Memory();
+  EXPECT_EQ(memory[0x100], 0x11);
+  EXPECT_EQ(memory[0x101], 0x22);
+  EXPECT_EQ(memory[0x102], before[0x102]);
+  EXPECT_EQ(memory[0x7FFC], 1);
+  EXPECT_EQ(memory[0x7FFF], 4);
+  EXPECT_EQ(memory, edge);
+}
+
+TEST(PanelSimMemoryTest, LoadsConfigurationOfItsVariantAndKeepsHeaderAndLog) {
+  TPanelSim panel(1);
+  panel.SetSystemUid(0x1234);
+  panel.FillEventLog(slfLinear, 5, 1);
+  const TImage before = panel.Memory();
+  TTarvikGuard guard;
+  guard.NewConfiguration();
+  guard.Wires.Find(3, true)->WireType = 2;
+  ASSERT_TRUE(panel.LoadConfiguration(guard));
+  const TImage& memory = panel.Memory();
+  EXPECT_TRUE(std::equal(memory.begin() + 0x20, memory.begin() + 0x5000, guard.Image.begin() + 0x20));
+  EXPECT_EQ(memory[0x100 + 4 * 3], 2);
+  EXPECT_EQ(memory[0x28F0 + 6], 0x05);  // МАСТЕР "0593"
+  EXPECT_TRUE(std::equal(memory.begin(), memory.begin() + 0x20, before.begin()));
+  EXPECT_TRUE(std::equal(memory.begin() + 0x5000, memory.end(), before.begin() + 0x5000));
+
+  TTarvikFire fire;
+  fire.NewConfiguration();
+  EXPECT_FALSE(panel.LoadConfiguration(fire));
+  EXPECT_EQ(panel.Memory(), memory);
+}
+
+TEST(PanelSimMemoryTest, LoadsDumpsOfAtMost32KiB) {
+  TPanelSim panel(2);
+  std::vector<uint8_t> dump(100, 0x42);
+  ASSERT_TRUE(panel.LoadMemory(dump.data(), dump.size()));
+  EXPECT_EQ(panel.Memory()[99], 0x42);
+  EXPECT_EQ(panel.Memory()[100]);
+  std::vector<uint8_t> large(32769, 0x17);
+  EXPECT_FALSE(panel.LoadMemory(large.data(), large.size()));
+  EXPECT_EQ(panel.Memory()[0], 0x42);
+
+  const std::string path = testing::TempDir() + "panelsim_dump.bin";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(large.data()), 32768);
+  std::string error;
+  ASSERT_TRUE(panel.LoadMemoryFile(path, error)) << error;
+  EXPECT_EQ(panel.Memory()[0x7FFF], 0x17);
+  EXPECT_FALSE(panel.LoadMemoryFile(path + ".missing", error));
+  EXPECT_FALSE(error.empty());
+  std::remove(path.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "simbench.h"
+
+#include <algorithm>
+
+#include "model/tarvikkeycode.h"
+#include "model/tarvikutils.h"
+
+TCanFrame MakeFrame(uint32_t id, std::initializer_list<uint8_t> data) {
+  TCanFrame frame;
+  frame.Id = id;
+  frame.Len = uint8_t(data.size());
+  std::copy(data.begin(), data.end(), frame.Data.begin());
+  return frame;
+}
+
+TPanelBench::TPanelBench(int variant, bool defaults) : Panel(variant) {
+  if (defaults) Panel.LoadDefaults();
+  Bus.Attach(Panel);
+  Bus.Attach(Port);
+}
+
+std::vector<TCanFrame> Only(const std::vector<TCanFrame>& frames, uint32_t command) {
+  std::vector<TCanFrame> selected;
+  for (const TCanFrame& frame : frames)
+    if ((frame.Id & 0xFFFF0000) == command) selected.push_back(frame);
+  return selected;
+}
+
+std::vector<TCanFrame> TPanelBench::Take() {
+  std::vector<TCanFrame> frames;
+  TCanFrame frame;
+  while (Port.Receive(frame)) frames.push_back(frame);
+  return frames;
+}
+
+std::vector<TCanFrame> TPanelBench::Exchange(uint32_t id, std::initializer_list<uint8_t> data) {
+  Take();
+  Port.SendFrame(MakeFrame(id, data));
+  Bus.RunUntilIdle();
+  return Take();
+}
+
+void TPanelBench::EnterProgramming() {
+  uint8_t code[8] = {};
+  DigitsToKeyCode(Panel.DefaultMasterKey(), code);
+  if (Panel.Variant() == 1) ScrambleKeyCode(code, Panel.SystemUid());
+  code[7] = 2;
+  TCanFrame frame = MakeFrame(0x08430000, {});
+  frame.Len = 8;
+  std::copy(code, code + 8, frame.Data.begin());
+  Port.SendFrame(frame);
+  Bus.RunUntilIdle();
+  Take();
+}
