@@ -165,6 +165,7 @@ protected:
   void HandleMemoryBlock(int address, const uint8_t* data, int length);
   void HandleCrcReply(const uint8_t* data, int length);
   void HandleWriteResult(const uint8_t* data, int length);
+  void AbandonWrite();
   void AccountData(int address, int length);
   void HandleEventCounter(const uint8_t* data, int length);
   void QueueEventLogRead(int records);

@@ -11,5 +11,6 @@ bool TTarvik::LoadDump(const std::string& path) {
   // A dump larger than the image is not read, but the image is decoded all the same.
   if (status == TReadStatus::Ok) std::copy(bytes.begin(), bytes.end(), Image.begin());
   DecodeImage();
+  ParseEventLog();
   return status == TReadStatus::Ok;
 }

@@ -32,6 +32,15 @@ void TTarvik::StartConfigWrite() {
   ErasePending = true;
 }
 
+// A refused or failed erase ends the write before it started: the wait window
+// closes, and no later CRC reply takes the write's restart for its own.
+void TTarvik::AbandonWrite() {
+  BusyText.clear();
+  ErasePending = false;
+  EraseDueTick = 0;
+  WritePrepared = false;
+}
+
 void TTarvik::HandleWriteResult(const uint8_t* data, int length) {
   Deadline = 0;
   const TFrameData frame(data, length);
@@ -52,13 +61,14 @@ void TTarvik::HandleWriteResult(const uint8_t* data, int length) {
       }
       break;
     case wrNotAuthorised:
-      BusyText.clear();
+      AbandonWrite();
       MasterAccess = false;
       Reading = false;
       Writing = false;
       ResultText = "!Запись не авторизована!\rТребуется МАСТЕР-ключ.";
       break;
     case wrEraseError:
+      AbandonWrite();
       ResultText = "!Ошибка стирания EEPROM!";
       break;
     default:

@@ -1,6 +1,4 @@
 // The default content of a simulated panel: a small installation of its variant.
-#include <iterator>
-
 #include "model/tarvikfire.h"
 #include "model/tarvikguard.h"
 #include "model/tarvikutils.h"

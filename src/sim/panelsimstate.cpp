@@ -80,7 +80,8 @@ void TPanelSim::RefreshStates() {
   }
   if (PanelVariant == 2)
     for (int zone = 0; zone < 16; ++zone)
-      if (Mem[size_t(FireZoneBase + FireRecordSize * zone)] & 0x0F) NotificationStates[size_t(zone)] = NotificationNormal;
+      if (Mem[size_t(FireZoneBase + FireRecordSize * zone)] & 0x0F)
+        NotificationStates[size_t(zone)] = NotificationNormal;
 }
 
 int TPanelSim::ConfiguredWires() const {
@@ -162,7 +163,8 @@ void TPanelSim::HandleTroubleRequest(const TCanFrame& frame) {
     const size_t from = size_t(part * TroubleTextPart);
     if (part > 0 && from >= text.size()) break;
     uint8_t data[8] = {uint8_t(number), uint8_t(number >> 8)};
-    for (size_t i = 0; i < size_t(TroubleTextPart) && from + i < text.size(); ++i) data[2 + i] = uint8_t(text[from + i]);
+    for (size_t i = 0; i < size_t(TroubleTextPart) && from + i < text.size(); ++i)
+      data[2 + i] = uint8_t(text[from + i]);
     Reply(0x18620000 + uint32_t(part), data, 8);
   }
 }

@@ -49,3 +49,22 @@ TEST_F(Dump, MissingDumpChangesNothing) {
 }
 
 }  // namespace
+
+TEST_F(Dump, EventLogOfTheDumpReachesTheStore) {
+  // A circular log (format word 0x3503) with three records, then an empty slot.
+  std::string bytes(ImageSize, '\0');
+  bytes[0] = '\x03';
+  bytes[1] = '\x35';
+  for (int slot = 0; slot < 4; ++slot) {
+    const size_t at = size_t(EventAreaStart + 8 * slot);
+    bytes[at] = char(slot + 1);           // DateTime
+    bytes[at + 4] = slot < 3 ? '\x21' : '\xFF';  // code; 0xFF marks the empty slot
+  }
+  bytes[size_t(EventAreaStart + 8 * 4 + 4)] = '\xFF';
+  WriteBytes(Dir.Path("log.bin"), bytes);
+  ASSERT_TRUE(Guard.LoadDump(Dir.Path("log.bin")));
+  EXPECT_EQ(Guard.EventLogFormat, 1);
+  ASSERT_EQ(Guard.EventsLog.Count, 3);
+  EXPECT_EQ(Guard.EventsLog.Events[2].DateTime, 3u);
+  EXPECT_FALSE(Guard.EventsLog.Wrapped);
+}

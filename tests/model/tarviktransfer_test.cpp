@@ -394,12 +394,13 @@ TEST_F(Transfer, WriteResultsThatStopTheWrite) {
   struct TCase {
     uint8_t Code;
     std::string Result;
-    bool Stops;
+    bool Abandons;     // the erase ends: wait window closed, no second fill, no restart
+    bool DropsAccess;  // programming mode and the transfer flags are cleared
   };
   const TCase cases[] = {
-      {1, "!Запись не авторизована!\rТребуется МАСТЕР-ключ.", true},
-      {2, "!Ошибка стирания EEPROM!", false},
-      {7, "", false},
+      {1, "!Запись не авторизована!\rТребуется МАСТЕР-ключ.", true, true},
+      {2, "!Ошибка стирания EEPROM!", true, false},
+      {7, "", false, false},
   };
   for (const TCase& c : cases) {
     TTestPanel panel;
@@ -412,10 +413,12 @@ TEST_F(Transfer, WriteResultsThatStopTheWrite) {
     panel.DispatchFrame(0x18770000, &result, 1);
     EXPECT_EQ(panel.ResultText, c.Result) << int(c.Code);
     EXPECT_EQ(panel.Deadline, 0u) << int(c.Code);
-    EXPECT_EQ(panel.BusyText.empty(), c.Stops) << int(c.Code);
-    EXPECT_EQ(panel.MasterAccess, !c.Stops) << int(c.Code);
-    EXPECT_EQ(panel.Reading, !c.Stops) << int(c.Code);
-    EXPECT_EQ(panel.Writing, !c.Stops) << int(c.Code);
+    EXPECT_EQ(panel.BusyText.empty(), c.Abandons) << int(c.Code);
+    EXPECT_EQ(panel.ErasePending, !c.Abandons) << int(c.Code);
+    EXPECT_EQ(panel.WritePrepared, !c.Abandons) << int(c.Code);
+    EXPECT_EQ(panel.MasterAccess, !c.DropsAccess) << int(c.Code);
+    EXPECT_EQ(panel.Reading, !c.DropsAccess) << int(c.Code);
+    EXPECT_EQ(panel.Writing, !c.DropsAccess) << int(c.Code);
     EXPECT_EQ(panel.EraseDueTick, 0u) << int(c.Code);  // no second fill follows
     EXPECT_TRUE(panel.WriteQueue.empty()) << int(c.Code);
   }

@@ -132,6 +132,7 @@ TEST(CanBusTest, SendHookChangesOrDropsFramesOfItsNodeOnly) {
 // A node that sends a frame every 10 ms from its first call.
 class TTicker : public TSimNode {
 public:
+  void ReceiveFrame(const TCanFrame&) override {}
   uint64_t Advance(uint64_t nowUs) override {
     if (nowUs >= Next) {
       Send(MakeFrame(0x500, {}));

@@ -45,8 +45,8 @@ TEST(PanelSimMemoryTest, ReadAnswersWithEightByteFramesAndABlockForARun) {
     for (int i = 0; i < replies[size_t(frame)].Len; ++i)
       EXPECT_EQ(replies[size_t(frame)].Data[size_t(i)], head[8 * frame + i]);
   EXPECT_EQ(replies[3].Data[0], 44);  // count, little-endian
-  EXPECT_EQ(replies[3].Data[1]);
-  EXPECT_EQ(replies[3].Data[2]);  // value
+  EXPECT_EQ(replies[3].Data[1], 0);
+  EXPECT_EQ(replies[3].Data[2], 0);  // value
 }
 
 TEST(PanelSimMemoryTest, ReadStopsAtTheEndOfMemory) {
@@ -109,12 +109,12 @@ TEST(PanelSimMemoryTest, FillNeedsProgrammingModeAndReportsEraseFaults) {
   EXPECT_EQ(FillResult(bench, 0x18720020, {0xF0, 0x27, 0x00}), 2);
   EXPECT_EQ(bench.Panel.Memory(), programming);
 
-  EXPECT_EQ(FillResult(bench, 0x18720020, {0xF0, 0x27, 0x00}));
+  EXPECT_EQ(FillResult(bench, 0x18720020, {0xF0, 0x27, 0x00}), 0);
   const TImage& memory = bench.Panel.Memory();
   EXPECT_TRUE(std::all_of(memory.begin() + 0x20, memory.begin() + 0x2810, [](uint8_t b) { return b == 0; }));
-  EXPECT_NE(memory[0x28F0 + 6]);  // the МАСТЕР key lies in the second half
+  EXPECT_NE(memory[0x28F0 + 6], 0);  // the МАСТЕР key lies in the second half
   // A fill that runs past the memory stops at its end.
-  EXPECT_EQ(FillResult(bench, 0x18727FF0, {0x00, 0x01, 0x5A}));
+  EXPECT_EQ(FillResult(bench, 0x18727FF0, {0x00, 0x01, 0x5A}), 0);
   EXPECT_EQ(memory[0x7FFF], 0x5A);
   EXPECT_EQ(memory[0x7FEF], before[0x7FEF]);
 }
@@ -166,7 +166,7 @@ TEST(PanelSimMemoryTest, LoadsDumpsOfAtMost32KiB) {
   std::vector<uint8_t> dump(100, 0x42);
   ASSERT_TRUE(panel.LoadMemory(dump.data(), dump.size()));
   EXPECT_EQ(panel.Memory()[99], 0x42);
-  EXPECT_EQ(panel.Memory()[100]);
+  EXPECT_EQ(panel.Memory()[100], 0);
   std::vector<uint8_t> large(32769, 0x17);
   EXPECT_FALSE(panel.LoadMemory(large.data(), large.size()));
   EXPECT_EQ(panel.Memory()[0], 0x42);
