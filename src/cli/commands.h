@@ -18,3 +18,4 @@ struct TCliCommand {
 };
 
 const std::vector<TCliCommand>& FileCommands();
+const std::vector<TCliCommand>& PanelCommands();

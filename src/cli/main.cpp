@@ -7,12 +7,17 @@
 
 namespace {
 
-std::vector<TCliCommand> AllCommands() { return FileCommands(); }
+std::vector<TCliCommand> AllCommands() {
+  std::vector<TCliCommand> commands = FileCommands();
+  for (const TCliCommand& command : PanelCommands()) commands.push_back(command);
+  return commands;
+}
 
 void PrintProgramHelp(std::ostream& out) {
   out << "Usage: tarvik-cli COMMAND [ARGUMENTS] [--help]\n\nCommands:\n";
   for (const TCliCommand& command : AllCommands()) out << "  tarvik-cli " << command.Usage << "\n";
-  out << "\nExit status: 0 success, 1 usage error, 2 input or file error.\n"
+  out << "\nExit status: 0 success, 1 usage error, 2 input or file error, 3 the panel refused or\n"
+         "did not answer (its message is shown).\n"
          "On an error nothing is written and one message names the file and the reason.\n";
 }
 

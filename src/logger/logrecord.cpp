@@ -15,8 +15,7 @@ constexpr TLevelInfo Levels[] = {
 };
 constexpr int OtherLevel = 6;
 
-constexpr const char* Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr const char* Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 const std::string& OrDash(const std::string& text) {
   static const std::string dash = "-";
@@ -28,10 +27,9 @@ std::string Pri(const TLogRecord& r) { return "<" + std::to_string(r.Facility * 
 std::string VersionedText(const TLogRecord& r) {
   const TDateTimeParts t = DecodeDateTime(r.Time);
   char time[32];
-  std::snprintf(time, sizeof time, "%04d-%02d-%02dT%02d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute,
-                t.Second);
-  return Pri(r) + "1 " + time + " " + OrDash(r.HostName) + " " + OrDash(r.AppName) + " " + OrDash(r.ProcessId) +
-         " " + OrDash(r.MessageId) + " " + OrDash(r.StructuredData) + " " + OrDash(r.Message);
+  std::snprintf(time, sizeof time, "%04d-%02d-%02dT%02d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
+  return Pri(r) + "1 " + time + " " + OrDash(r.HostName) + " " + OrDash(r.AppName) + " " + OrDash(r.ProcessId) + " " +
+         OrDash(r.MessageId) + " " + OrDash(r.StructuredData) + " " + OrDash(r.Message);
 }
 
 std::string ClassicText(const TLogRecord& r) {
@@ -56,6 +54,4 @@ const char* LevelTag(int level) { return Levels[NormalLevel(level)].Tag; }
 
 uint8_t LevelSeverity(int level) { return Levels[NormalLevel(level)].Severity; }
 
-std::string SyslogText(const TLogRecord& record) {
-  return record.Format ? VersionedText(record) : ClassicText(record);
-}
+std::string SyslogText(const TLogRecord& record) { return record.Format ? VersionedText(record) : ClassicText(record); }

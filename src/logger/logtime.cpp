@@ -24,14 +24,31 @@ bool AppendField(char letter, size_t run, TFieldState& state, std::string& out) 
   const bool afterHour = state.AfterHour;
   state.AfterHour = false;
   switch (letter) {
-    case 'y': out += run <= 2 ? Number(p.Year % 100, 2) : Number(p.Year, 4); return true;
-    case 'm': out += Number(afterHour ? p.Minute : p.Month, width); return true;
-    case 'd': out += Number(p.Day, width); return true;
-    case 'h': out += Number(p.Hour, width); state.AfterHour = true; return true;
-    case 'n': out += Number(p.Minute, width); return true;
-    case 's': out += Number(p.Second, width); return true;
-    case 'z': out += Number(p.Millisecond, run >= 2 ? 3 : 1); return true;
-    default: state.AfterHour = afterHour; return false;
+    case 'y':
+      out += run <= 2 ? Number(p.Year % 100, 2) : Number(p.Year, 4);
+      return true;
+    case 'm':
+      out += Number(afterHour ? p.Minute : p.Month, width);
+      return true;
+    case 'd':
+      out += Number(p.Day, width);
+      return true;
+    case 'h':
+      out += Number(p.Hour, width);
+      state.AfterHour = true;
+      return true;
+    case 'n':
+      out += Number(p.Minute, width);
+      return true;
+    case 's':
+      out += Number(p.Second, width);
+      return true;
+    case 'z':
+      out += Number(p.Millisecond, run >= 2 ? 3 : 1);
+      return true;
+    default:
+      state.AfterHour = afterHour;
+      return false;
   }
 }
 

@@ -96,6 +96,12 @@ const char* const NoSerial = "Cерийный номер не задан";  // t
 
 }  // namespace
 
+int DetectVariant(uint32_t id, const uint8_t* data, int length) {
+  if (id != 0) return 0;
+  const bool guard = length > 3 && (data[3] & 0x40) != 0;
+  return guard ? 1 : 2;
+}
+
 std::string KeyDescription(const TTarvikKey& key, int variant) {
   const std::string number = std::to_string(key.Index + 1);
   if (variant == 1) {

@@ -185,5 +185,9 @@ protected:
   void AddReadItem(int address, int count);
 };
 
+// The panel variant a frame reveals before any panel object exists: 1 guard or 2 fire
+// for a status message with identifier 0 (bit 6 of byte 3 set = guard), else 0.
+int DetectVariant(uint32_t id, const uint8_t* data, int length);
+
 // Multi-line description of a key; lines joined by a single CR.
 std::string KeyDescription(const TTarvikKey& key, int variant);

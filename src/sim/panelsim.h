@@ -56,6 +56,9 @@ public:
   void LoadDefaults();
   // The МАСТЕР key of the default content, as 14 hex digits.
   std::string DefaultMasterKey() const;
+  // The first МАСТЕР key held in memory (guard: its МАСТЕР slots; fire: the first key
+  // of level 3 or above), as 14 hex digits; empty when there is none.
+  std::string MasterKey() const;
 
   // Replaces the whole memory with a dump of at most 32768 bytes (the rest zero);
   // false (memory unchanged) for a longer one.

@@ -5,6 +5,7 @@
 #include "model/tarvikfirelayout.h"
 #include "model/tarvikguard.h"
 #include "model/tarvikkeycode.h"
+#include "model/tarvikutils.h"
 #include "sim/panelsim.h"
 
 namespace {
@@ -82,6 +83,16 @@ bool TPanelSim::FindFireKey(const uint8_t* code, TKeyMatch& match) const {
     return true;
   }
   return false;
+}
+
+std::string TPanelSim::MasterKey() const {
+  for (int slot = 0; slot < (PanelVariant == 2 ? FireKeyCount : GuardKeySlots(gklMaster)); ++slot) {
+    const int address = PanelVariant == 2 ? FireKeyBase + 8 * slot : GuardKeyBase(gklMaster) + 8 * slot;
+    const uint8_t* code = Mem.data() + address;
+    const bool master = PanelVariant == 2 ? code[FireKeyLevelByte] >= FireMasterLevel : true;
+    if (master && !IsBlank(code)) return KeyCodeToDigits(code);
+  }
+  return {};
 }
 
 void TPanelSim::EnterProgramming() {

@@ -176,3 +176,13 @@ INSTANTIATE_TEST_SUITE_P(
                     TKeyDescriptionCase{3, 0, 0, "AB", 0, ""}));
 
 }  // namespace
+
+TEST(TarvikVariant, OnlyAStatusWithIdentifierZeroRevealsTheVariant) {
+  const uint8_t guard[8] = {0, 0, 0, 0x4C, 3};
+  const uint8_t fire[8] = {0, 0, 0, 0x0C, 3};
+  EXPECT_EQ(DetectVariant(0, guard, 8), 1);
+  EXPECT_EQ(DetectVariant(0, fire, 8), 2);
+  EXPECT_EQ(DetectVariant(1, guard, 8), 0);
+  EXPECT_EQ(DetectVariant(0x18700000, guard, 8), 0);
+  EXPECT_EQ(DetectVariant(0, guard, 3), 2) << "a short status reads the missing byte as zero";
+}

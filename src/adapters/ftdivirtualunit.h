@@ -1,0 +1,93 @@
+#pragma once
+// One simulated FTDI device on the virtual backend: the identity enumeration shows,
+// the byte-stream model behind it and the faults put between the model and the host.
+// Every call takes the unit's lock, so the model has one caller at a time whether
+// the call comes from test code or from the host's I/O thread.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "adapters/d2xx.h"
+#include "support/bytedevice.h"
+
+constexpr uint32_t VirtualFtId = 0x04036001;  // FTDI FT232R
+constexpr uint32_t VirtualFtType = 5;         // FT_DEVICE_232R
+
+class TVirtualFtUnit {
+public:
+  TVirtualFtUnit(std::string serialNumber, std::string description, std::shared_ptr<TByteDeviceModel> model,
+                 uint32_t location);
+  TVirtualFtUnit(const TVirtualFtUnit&) = delete;
+  TVirtualFtUnit& operator=(const TVirtualFtUnit&) = delete;
+
+  const std::string& SerialNumber() const { return Serial; }
+  const std::string& Description() const { return Desc; }
+  // As enumeration reports it; FT_FLAGS_OPENED while a handle or another program holds it.
+  TFtDeviceDetail Detail() const;
+
+  // Another program holds the device: it is listed as opened and cannot be opened.
+  void SetOpenElsewhere(bool on);
+  bool IsOpen() const;
+  // Pulls the plug: every call of an open handle fails with FT_IO_ERROR from now on and
+  // the device leaves the enumeration. An unplugged unit stays out; plug a new one.
+  void Unplug();
+  bool Plugged() const;
+
+  // Puts bytes into what the host reads once afterBytes more bytes of the model's own
+  // stream have been read.
+  void InjectGarbage(std::vector<uint8_t> bytes, uint64_t afterBytes = 0);
+  // Each Read delivers at most maxBytes; 0 lifts the limit.
+  void SetReadChunk(uint32_t maxBytes);
+  // For this long from now reads deliver nothing and the status shows nothing waiting;
+  // 0 ends a stall.
+  void Stall(std::chrono::milliseconds duration);
+
+  // Runs f(model) under the unit's lock.
+  template <class F>
+  decltype(auto) WithModel(F&& f) {
+    std::lock_guard guard(Lock);
+    return f(*Model);
+  }
+
+  // The host side, called by the handle that has the device open.
+  FT_STATUS Claim();
+  void Release();
+  FT_STATUS HostCheck() const;
+  uint32_t ReadLimit(uint32_t count) const;
+  FT_STATUS HostWrite(const uint8_t* bytes, uint32_t count);
+  // Lets the model run, then takes what is ready, up to count, without waiting.
+  FT_STATUS HostTake(uint8_t* bytes, uint32_t count, uint32_t& taken);
+  FT_STATUS HostStatus(uint32_t& rxBytes);
+  FT_STATUS HostPurge(uint32_t mask);
+  FT_STATUS HostReset();
+  FT_STATUS HostBaudRate(uint32_t bitsPerSecond);
+
+private:
+  struct TInjection {
+    uint64_t At = 0;  // model bytes delivered before it
+    std::vector<uint8_t> Bytes;
+    size_t Sent = 0;
+  };
+
+  bool Stalled() const;
+  size_t Take(uint8_t* bytes, size_t count);
+  size_t Available() const;
+
+  const std::string Serial;
+  const std::string Desc;
+  const std::shared_ptr<TByteDeviceModel> Model;
+  const uint32_t Location;
+
+  mutable std::mutex Lock;
+  bool IsPlugged = true;
+  bool OpenHere = false;
+  bool OpenElsewhere = false;
+  uint32_t ReadChunk = 0;
+  std::chrono::steady_clock::time_point StalledUntil{};
+  std::deque<TInjection> Injected;
+  uint64_t ModelDelivered = 0;
+};

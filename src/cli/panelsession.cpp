@@ -1,0 +1,165 @@
+#include "cli/panelsession.h"
+
+#include "cli/configio.h"
+#include "model/tarvikutils.h"
+#include "support/ticks.h"
+
+namespace {
+
+constexpr unsigned TurnMs = 10;
+constexpr unsigned VariantWaitMs = 10000;
+constexpr unsigned SyncWaitMs = 30000;
+constexpr unsigned UidRepeatMs = 1000;
+constexpr unsigned KeyWaitMs = 3000;
+constexpr unsigned TransferLimitMs = 30 * 60 * 1000;
+
+const char* const ExchangeError = "Ошибка обмена с устройством.";
+const char* const NoPanel = "Прибор не отвечает: нет сообщений состояния на шине.";
+const char* const SyncError =
+    "Операция не может быть выполнена в данный момент времени - ПК и Тарвик не выполнили синхронизацию.\r"
+    "Повторите выполнение операции через 15-20 секунд.";
+const char* const KeyError =
+    "Ключ не опознан - доступ запрещен!\r\nЕсли прибор был недавно перезапущен,\r\n"
+    "дайте ему время на инициализацию и повторите попытку.";
+
+const char* VariantMessage(int variant) {
+  return variant == 1 ? "Подключена охранная версия прибора Тарвик!" : "Подключена пожарная версия прибора Тарвик-Ф!";
+}
+
+}  // namespace
+
+std::string TerminalText(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+    } else if (i + 1 >= text.size() || text[i + 1] != '\n') {
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+TPanelSession::TPanelSession(TPanelLink& link) : Link(link) {}
+
+bool TPanelSession::Fail(const std::string& message) {
+  Failure = message;
+  return false;
+}
+
+bool TPanelSession::WaitForVariant(int& variant) {
+  variant = 0;
+  for (unsigned waited = 0; waited <= VariantWaitMs && variant == 0; waited += TurnMs) {
+    TCanFrame frame;
+    while (variant == 0 && Link.Receive(frame)) variant = DetectVariant(frame.Id, frame.Data.data(), frame.Len);
+    if (!Link.Fault().empty()) return Fail(Link.Fault());
+    if (variant == 0) Link.Wait(TurnMs);
+  }
+  return variant != 0 || Fail(NoPanel);
+}
+
+void TPanelSession::AttachPanel(std::unique_ptr<TTarvik> panel) {
+  PanelObject = std::move(panel);
+  PanelObject->Adapter = &Link.Sink();
+  PanelObject->OnKey = [this](TTarvik&) { KeyReported = true; };
+  PanelObject->OnEventsRead = [this](TTarvik&) { EventsRead = true; };
+  PanelObject->OnConfigRead = [this](TTarvik&) { ConfigRead = true; };
+}
+
+bool TPanelSession::Connect() {
+  int variant = 0;
+  if (!WaitForVariant(variant)) return false;
+  AttachPanel(NewPanel(variant));
+  return true;
+}
+
+bool TPanelSession::Connect(std::unique_ptr<TTarvik> panel) {
+  int variant = 0;
+  if (!WaitForVariant(variant)) return false;
+  if (variant != panel->Variant) return Fail(VariantMessage(variant));
+  AttachPanel(std::move(panel));
+  return true;
+}
+
+void TPanelSession::Turn() {
+  TCanFrame frame;
+  while (Link.Receive(frame)) PanelObject->DispatchFrame(frame.Id, frame.Data.data(), frame.Len);
+  PanelObject->ReadStep();
+  PanelObject->WriteStep();
+  Link.Wait(TurnMs);
+}
+
+bool TPanelSession::RunUntil(const std::function<bool()>& done, unsigned limitMs, const std::string& timeoutMessage) {
+  for (unsigned waited = 0; !done(); waited += TurnMs) {
+    if (!Link.Fault().empty()) return Fail(Link.Fault());
+    const uint64_t deadline = PanelObject->Deadline;
+    if (deadline != 0 && Tick64() >= deadline) {
+      PanelObject->CancelRequests();
+      return Fail(ExchangeError);
+    }
+    if (waited >= limitMs) return Fail(timeoutMessage);
+    Turn();
+  }
+  return true;
+}
+
+bool TPanelSession::TakeResult() {
+  const std::string result = PanelObject->ResultText;
+  PanelObject->ResultText.clear();
+  if (!result.empty() && result[0] == '!') return Fail(result.substr(1));
+  return true;
+}
+
+bool TPanelSession::Synchronise() {
+  unsigned sinceRequest = UidRepeatMs;
+  return RunUntil(
+      [&] {
+        if (PanelObject->SystemUid != -1) return true;
+        if ((sinceRequest += TurnMs) >= UidRepeatMs) {
+          PanelObject->RequestSystemUid();
+          sinceRequest = 0;
+        }
+        return false;
+      },
+      SyncWaitMs, SyncError);
+}
+
+bool TPanelSession::Authorise(const std::string& key) {
+  if (PanelObject->MasterAccess) return true;
+  const std::string entered = EnteredKeyText(key);
+  KeyReported = false;
+  PanelObject->ApplyKey(entered, true, 2);
+  // A key of a lower level is released without a report, so the wait has its own limit.
+  if (!RunUntil([&] { return KeyReported; }, KeyWaitMs, KeyError)) return false;
+  if (PanelObject->SystemUid == -1) return Fail(SyncError);
+  const bool matches = PanelObject->LastKeyCode.compare(0, entered.size(), entered) == 0;
+  if (!matches || PanelObject->LastKeyLevel == 0 || !PanelObject->MasterAccess) return Fail(KeyError);
+  return true;
+}
+
+bool TPanelSession::ReadConfiguration() {
+  ConfigRead = false;
+  PanelObject->NewConfiguration();
+  PanelObject->StartConfigRead();
+  if (!RunUntil([&] { return !PanelObject->Reading; }, TransferLimitMs, ExchangeError)) return false;
+  return TakeResult() && (ConfigRead || Fail(ExchangeError));
+}
+
+bool TPanelSession::WriteConfiguration() {
+  PanelObject->StartConfigWrite();
+  const auto finished = [&] {
+    return !PanelObject->ResultText.empty() && !PanelObject->Writing && !PanelObject->WritePrepared;
+  };
+  if (!RunUntil(finished, TransferLimitMs, ExchangeError)) return false;
+  if (!TakeResult()) return false;
+  // Let the end of the programming session reach the panel.
+  for (int i = 0; i < 10; ++i) Turn();
+  return true;
+}
+
+bool TPanelSession::ReadEvents() {
+  EventsRead = false;
+  PanelObject->StartEventLogRead();
+  if (!RunUntil([&] { return !PanelObject->Reading; }, TransferLimitMs, ExchangeError)) return false;
+  return TakeResult();
+}

@@ -1,0 +1,100 @@
+// tarvik-cli against the simulated panel: read, write, events.
+#include <algorithm>
+#include <vector>
+
+#include "clitest.h"
+#include "files/configfile.h"
+#include "model/tarvikfire.h"
+#include "model/tarvikguard.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class CliPanelTest : public CliTest {};
+
+TEST_F(CliPanelTest, ReadsWritesAndReadsBackBothVariants) {
+  for (const std::string variant : {"guard", "fire"}) {
+    const std::string sim = " --sim " + variant;
+    ASSERT_EQ(Run("read" + sim + " " + Path(variant + ".cfg")).Status, 0) << variant;
+    // Change the object details and write them back, then read the panel again.
+    const bool guard = variant == "guard";
+    std::unique_ptr<TTarvik> panel;
+    if (guard) panel = std::make_unique<TTarvikGuard>();
+    else panel = std::make_unique<TTarvikFire>();
+    panel->NewConfiguration();
+    ASSERT_EQ(Run("convert " + Path(variant + ".cfg") + " " + Path(variant + "-read.bin") + " --variant " + variant).Status, 0);
+    ASSERT_TRUE(panel->LoadDump(Path(variant + "-read.bin")));
+    panel->Wires.Find(200, true)->WireType = 1;
+    panel->Relays.Find(63, true)->DelayTime = 0x85;
+    const std::string changed = Path(variant + "-changed.cfg");
+    ASSERT_TRUE(guard ? SaveGuardConfig(panel.get(), changed).Ok() : SaveFireConfig(panel.get(), changed).Ok());
+    const TRun written = Run("write" + sim + " --sim-dump-after " + Path(variant + "-after.bin") + " " + changed);
+    ASSERT_EQ(written.Status, 0) << written.Err;
+    ASSERT_EQ(Run("convert " + changed + " " + Path(variant + "-expected.bin") + " --variant " + variant).Status, 0);
+    const std::string after = Read(Path(variant + "-after.bin"));
+    const std::string expected = Read(Path(variant + "-expected.bin"));
+    ASSERT_EQ(after.size(), 32768u);
+    EXPECT_EQ(after.substr(0x20, 0x5000 - 0x20), expected.substr(0x20, 0x5000 - 0x20)) << variant;
+    // The panel's memory, read back through the protocol, holds the written configuration.
+    const TRun reread = Run("read" + sim + " --sim-image " + Path(variant + "-after.bin") + " " + Path(variant + "-again.bin"));
+    ASSERT_EQ(reread.Status, 0) << reread.Err;
+    EXPECT_EQ(Read(Path(variant + "-again.bin")).substr(0x20, 0x5000 - 0x20), expected.substr(0x20, 0x5000 - 0x20));
+  }
+}
+
+TEST_F(CliPanelTest, RefusedKeyExitsThreeWithThePanelsMessageAndWritesNothing) {
+  const TRun read = Run("read --sim guard --key 123456 " + Path("x.cfg"));
+  EXPECT_EQ(read.Status, 3);
+  EXPECT_NE(read.Err.find("Ключ не опознан - доступ запрещен!"), std::string::npos) << read.Err;
+  EXPECT_FALSE(fs::exists(Path("x.cfg")));
+  ASSERT_EQ(Run("new fire " + Path("f.cfg")).Status, 0);
+  const TRun write = Run("write --sim fire --key 99 --sim-dump-after " + Path("d.bin") + " " + Path("f.cfg"));
+  EXPECT_EQ(write.Status, 3);
+  EXPECT_FALSE(fs::exists(Path("d.bin")));
+}
+
+TEST_F(CliPanelTest, WritingTheOtherVariantIsRefused) {
+  ASSERT_EQ(Run("new guard " + Path("g.cfg")).Status, 0);
+  const TRun run = Run("write --sim fire " + Path("g.cfg"));
+  EXPECT_EQ(run.Status, 2) << "the fire panel object finds no fire entry in a guard archive";
+  const TRun bin = Run("new guard " + Path("g.bin"));
+  ASSERT_EQ(bin.Status, 0);
+  const TRun mixed = Run("write --sim fire " + Path("g.bin"));
+  EXPECT_EQ(mixed.Status, 0) << "a memory image has no variant of its own: " << mixed.Err;
+}
+
+TEST_F(CliPanelTest, EventsOldestFirstFromThePanelAndFromADump) {
+  for (const std::string variant : {"guard", "fire"}) {
+    const TRun live = Run("events --sim " + variant);
+    ASSERT_EQ(live.Status, 0) << live.Err;
+    const std::vector<std::string> lines = Lines(live.Out);
+    ASSERT_GE(lines.size(), 20u) << variant;
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end())) << "lines begin with the date and time";
+    ASSERT_EQ(Run("new " + variant + " " + Path("n.cfg")).Status, 0);
+    ASSERT_EQ(Run("write --sim " + variant + " --sim-dump-after " + Path("m.bin") + " " + Path("n.cfg")).Status, 0);
+    const TRun dumped = Run("events " + Path("m.bin") + " --variant " + variant);
+    ASSERT_EQ(dumped.Status, 0) << dumped.Err;
+    const std::vector<std::string> fromDump = Lines(dumped.Out);
+    ASSERT_GE(fromDump.size(), lines.size()) << "the write adds its own programming events";
+    EXPECT_TRUE(std::equal(lines.begin(), lines.end(), fromDump.begin())) << variant;
+  }
+}
+
+TEST_F(CliPanelTest, UsageAndFileErrors) {
+  EXPECT_EQ(Run("read " + Path("x.cfg")).Status, 1);
+  EXPECT_EQ(Run("read --sim water " + Path("x.cfg")).Status, 1);
+  EXPECT_EQ(Run("events").Status, 1);
+  EXPECT_EQ(Run("events " + Path("none.bin")).Status, 1) << "a dump needs --variant";
+  EXPECT_EQ(Run("events " + Path("none.bin") + " --variant guard").Status, 2);
+  EXPECT_EQ(Run("read --sim guard --sim-image " + Path("none.bin") + " " + Path("x.cfg")).Status, 2);
+  EXPECT_EQ(Run("write --sim guard " + Path("none.cfg")).Status, 2);
+  EXPECT_FALSE(fs::exists(Path("x.cfg")));
+}
+
+}  // namespace
