@@ -91,11 +91,15 @@ TEST(CANQueue, OneProducerOneConsumerKeepOrder) {
     for (uint32_t id = 0; id < Total;)
       if (queue.PushData(id, 0, nullptr)) ++id;
   });
-  uint32_t expected = 0;
+  uint32_t received = 0, outOfOrder = 0;
   TCanFrame frame;
-  while (expected < Total)
-    if (queue.Pop(frame)) ASSERT_EQ(frame.Id, expected++);
+  while (received < Total) {
+    if (!queue.Pop(frame)) continue;
+    if (frame.Id != received) ++outOfOrder;
+    ++received;
+  }
   producer.join();
+  EXPECT_EQ(outOfOrder, 0u);
   EXPECT_LE(queue.SpareCount(), 16u);
 }
 

@@ -1,0 +1,141 @@
+#pragma once
+// The I/O thread of one open Fenra adapter. It opens the USB device by serial
+// number, then loops: reads what the device has into the receive buffer and takes
+// packets out of it, frames one waiting packet at a time (adapter commands before
+// CAN frames) into the transmit buffer and writes it, and on idle passes applies
+// the owner's reset, channel and speed requests. It ends on a device error, on an
+// exception or when terminated, and always closes the device behind itself.
+// The main thread reads its fields through the accessors; the events are raised on
+// the I/O thread, so their handlers must be thread-safe.
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "adapters/canqueues.h"
+#include "adapters/d2xx.h"
+#include "adapters/fenrastats.h"
+#include "model/canframe.h"
+#include "support/fenrapacket.h"
+
+class TFenra;
+class TCANReadThread;
+
+struct TCANThreadEvents {
+  std::function<void(TCANReadThread& thread)> OnOpen;
+  std::function<void(TCANReadThread& thread)> OnFrame;
+  // The reply's bytes, letter first, for every adapter reply that has fields.
+  std::function<void(TCANReadThread& thread, const std::string& reply)> OnAdapterReply;
+  std::function<void(TCANReadThread& thread, const TCanFrame& frame)> OnFrameRaw;
+};
+
+class TCANReadThread {
+public:
+  static constexpr size_t BufferSize = 32768;
+  static constexpr uint32_t QuietPeriodMs = 100;
+  // The device is never waited on longer than this, so a stop request is seen soon.
+  static constexpr uint32_t ReadTimeoutMs = 10;
+  static constexpr uint32_t WriteTimeoutMs = 100;
+  // Writes wait while the device still has this many bytes to send.
+  static constexpr uint32_t TxBacklogLimit = 100;
+
+  // Created stopped; Start runs it.
+  TCANReadThread(TFenra& owner, const std::string& serialNumber, TCANThreadEvents events);
+  TCANReadThread(const TCANReadThread&) = delete;
+  TCANReadThread& operator=(const TCANReadThread&) = delete;
+  // Terminates the thread and waits for it.
+  virtual ~TCANReadThread();
+
+  void Start();
+  // Asks the thread to stop after its current pass.
+  void Terminate();
+  void WaitFor();
+  bool Finished() const { return Done; }
+
+  // Frames a payload into the transmit buffer; returns the end position of the
+  // packet, or 0 (nothing appended) for an empty payload, during a quiet period or
+  // when the buffer has no room for it.
+  virtual size_t SendPacket(const uint8_t* payload, size_t length);
+  // Counts a good received frame and hands it to the owner's frame queue.
+  virtual void DeliverFrame(uint32_t id, uint8_t length, const uint8_t* data);
+  // Takes every complete packet out of the receive buffer and acts on it.
+  void ExtractRxPacket();
+
+  // Adapter commands from the main thread (ping).
+  TCANPacketQueue CommandQueue{256, 256};
+  void RequestReset() { ResetRequest = true; }
+
+  bool Opened() const { return IsOpened; }
+  std::string SerialNumber() const;
+  std::string Description() const;
+  std::string DriverVersion() const;
+  std::string AdapterVersion() const;
+  uint8_t ReportedSpeed() const { return LastSpeed; }
+  uint8_t StateByte() const { return LastState; }
+  uint8_t ErrorByte() const { return LastError; }
+  bool CrcOk() const { return LoaderCrcOk; }
+  bool LoaderReady() const { return LoaderIsReady; }
+  uint64_t LastPacketTime() const { return LastPacket; }
+  TFenraStatistics Statistics() const { return Stats.Snapshot(); }
+  void SetStatistics(const TFenraStatistics& stats) { Stats.Assign(stats); }
+
+protected:
+  virtual void Execute();
+
+private:
+  void Trace(const std::string& text);
+  void Warn(const std::string& text);
+  void OpenDevice();
+  void InitDevice();
+  void RunLoop();
+  bool Pass();
+  bool ReadDevice(uint32_t waiting, bool& idle);
+  bool WriteDevice(uint32_t deviceBacklog, bool& idle);
+  void FrameNextPacket();
+  bool FrameFrom(TCANPacketQueue& queue);
+  void Housekeeping();
+  void SendReset();
+  void SendChannel(int mode);
+  void SendSpeed(int code);
+  bool QuietRunning() const;
+  void StartQuietPeriod();
+  void HandlePacket(const TFenraHeld& held);
+  void HandleReply(const std::string& reply);
+  void HandleFrame(const TFenraPacket& packet);
+  void SetInfo(std::string& field, const std::string& value);
+
+  TFenra& Owner;
+  const TCANThreadEvents Events;
+  std::thread Worker;
+  std::atomic<bool> Terminated{false};
+  std::atomic<bool> Done{false};
+  std::atomic<bool> IsOpened{false};
+  std::atomic<bool> ResetRequest{false};
+
+  std::unique_ptr<TFtDevice> Handle;
+  mutable std::mutex InfoLock;  // the texts below
+  std::string Serial, Desc, Driver, Version;
+  std::atomic<uint8_t> LastSpeed{FenraSpeedUnknown};
+  std::atomic<uint8_t> LastState{0};
+  std::atomic<uint8_t> LastError{0};
+  std::atomic<bool> LoaderCrcOk{false};
+  std::atomic<bool> LoaderIsReady{false};
+  std::atomic<uint64_t> LastPacket{0};
+  TFenraCounters Stats;
+
+  // Owned by the I/O thread.
+  int CurrentChannel = 255;
+  int CurrentSpeed = 255;
+  uint64_t QuietUntil = 0;
+  std::mutex TxLock;
+  std::mutex RxLock;
+  std::array<uint8_t, BufferSize> RxBuffer{};
+  size_t RxCount = 0;
+  std::array<uint8_t, BufferSize> TxBuffer{};
+  size_t TxCount = 0;
+};
