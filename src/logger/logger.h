@@ -33,7 +33,8 @@ public:
   void SetFileName(const std::string& name);
   // Sets the file base alone; empty = no file.
   void SetFileBase(const std::string& base);
-  // Each of these drops the socket, so the next message connects anew.
+  // The receiver (empty = no syslog) and its UDP port, 514 unless set; both drop
+  // the socket, so the next message connects anew.
   void SetSyslogHost(const std::string& host);
   void SetSyslogPort(uint16_t port);
   void SetSyslogFormat(bool versioned);

@@ -136,7 +136,7 @@ void TSimAdapter::ReplyStatus() {
 }
 
 void TSimAdapter::Reply(std::initializer_list<uint8_t> payload) {
-  AppendPacket(ToHost, std::data(payload), payload.size());
+  if (HostAvailable() < ToHostCapacity) AppendPacket(ToHost, std::data(payload), payload.size());
 }
 
 // The host's bits are taken as sent; without automatic selection the active channel
@@ -175,7 +175,7 @@ void TSimAdapter::Pump() {
 
 void TSimAdapter::FrameToHost(const TCanFrame& frame) {
   const int active = (State & StateActive) ? 1 : 0;
-  if (!HasTraffic(active) || ToHost.size() - ToHostRead > ToHostCapacity) {
+  if (!HasTraffic(active) || HostAvailable() >= ToHostCapacity) {
     ++Counters.FramesLost;
     return;
   }

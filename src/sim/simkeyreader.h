@@ -27,6 +27,7 @@ public:
   void HostBaudRate(uint32_t bitsPerSecond) override { Baud = bitsPerSecond; }
 
   uint32_t BaudRate() const { return Baud; }
+  // The last 64 KiB the host wrote.
   const std::string& Received() const { return FromHost; }
 
 private:
