@@ -105,7 +105,7 @@ void TCANReadThread::OpenDevice() {
 void TCANReadThread::InitDevice() {
   try {
     // Short time-outs instead of none: a device call never holds the thread long.
-    Handle->SetTimeouts(0, 0);
+    Handle->SetTimeouts(ReadTimeoutMs, WriteTimeoutMs);
     Handle->SetLatencyTimer(2);
     TFtDeviceDetail detail;
     if (Handle->GetDeviceInfo(detail) == FT_OK) {
@@ -195,7 +195,7 @@ bool TCANReadThread::WriteDevice(uint32_t deviceBacklog, bool& idle) {
 
 // At most one packet per pass, adapter commands first.
 void TCANReadThread::FrameNextPacket() {
-  if (!FrameFrom(Owner.PacketQueue)) FrameFrom(CommandQueue);
+  if (!FrameFrom(CommandQueue)) FrameFrom(Owner.PacketQueue);
 }
 
 bool TCANReadThread::FrameFrom(TCANPacketQueue& queue) {
@@ -204,7 +204,7 @@ bool TCANReadThread::FrameFrom(TCANPacketQueue& queue) {
 }
 
 size_t TCANReadThread::SendPacket(const uint8_t* payload, size_t length) {
-  if (length == 0) return 0;
+  if (length == 0 || QuietRunning()) return 0;
   std::lock_guard guard(TxLock);
   const size_t framed = FramePacket(payload, length, TxBuffer.data() + TxCount, TxBuffer.size() - TxCount);
   if (framed == 0) return 0;

@@ -34,7 +34,7 @@ struct TCANThreadEvents {
   std::function<void(TCANReadThread& thread, const TCanFrame& frame)> OnFrameRaw;
 };
 
-class TCANReadThread {
+class TCANReadThread final {
 public:
   static constexpr size_t BufferSize = 32768;
   static constexpr uint32_t QuietPeriodMs = 100;
@@ -49,7 +49,7 @@ public:
   TCANReadThread(const TCANReadThread&) = delete;
   TCANReadThread& operator=(const TCANReadThread&) = delete;
   // Terminates the thread and waits for it.
-  virtual ~TCANReadThread();
+  ~TCANReadThread();
 
   void Start();
   // Asks the thread to stop after its current pass.
@@ -57,12 +57,13 @@ public:
   void WaitFor();
   bool Finished() const { return Done; }
 
+  // The buffer work of the I/O thread, called on that thread only.
   // Frames a payload into the transmit buffer; returns the end position of the
   // packet, or 0 (nothing appended) for an empty payload, during a quiet period or
   // when the buffer has no room for it.
-  virtual size_t SendPacket(const uint8_t* payload, size_t length);
+  size_t SendPacket(const uint8_t* payload, size_t length);
   // Counts a good received frame and hands it to the owner's frame queue.
-  virtual void DeliverFrame(uint32_t id, uint8_t length, const uint8_t* data);
+  void DeliverFrame(uint32_t id, uint8_t length, const uint8_t* data);
   // Takes every complete packet out of the receive buffer and acts on it.
   void ExtractRxPacket();
 
@@ -84,10 +85,8 @@ public:
   TFenraStatistics Statistics() const { return Stats.Snapshot(); }
   void SetStatistics(const TFenraStatistics& stats) { Stats.Assign(stats); }
 
-protected:
-  virtual void Execute();
-
 private:
+  void Execute();
   void Trace(const std::string& text);
   void Warn(const std::string& text);
   void OpenDevice();
