@@ -3,8 +3,8 @@
 
 #include "cli/commands.h"
 #include "cli/configio.h"
-#include "cli/panelsession.h"
-#include "cli/simlink.h"
+#include "session/panelsession.h"
+#include "session/simlink.h"
 #include "model/tarvikeventtext.h"
 #include "support/filesys.h"
 

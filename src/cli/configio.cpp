@@ -3,8 +3,7 @@
 #include <sys/stat.h>
 
 #include "files/configfile.h"
-#include "model/tarvikfire.h"
-#include "model/tarvikguard.h"
+#include "model/tarvikpanels.h"
 #include "support/filesys.h"
 
 namespace {
@@ -47,9 +46,7 @@ bool IsGuard(const TTarvik& panel) { return panel.Variant == 1; }
 }  // namespace
 
 std::unique_ptr<TTarvik> NewPanel(int variant) {
-  std::unique_ptr<TTarvik> panel;
-  if (variant == 1) panel = std::make_unique<TTarvikGuard>();
-  if (variant == 2) panel = std::make_unique<TTarvikFire>();
+  std::unique_ptr<TTarvik> panel = MakePanel(variant);
   if (panel) panel->NewConfiguration();
   return panel;
 }

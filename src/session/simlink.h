@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/panellink.h"
+#include "session/panellink.h"
 #include "sim/canbus.h"
 #include "sim/panelsim.h"
 #include "sim/simport.h"

@@ -1,4 +1,4 @@
-#include "cli/simlink.h"
+#include "session/simlink.h"
 
 #include "support/ticks.h"
 

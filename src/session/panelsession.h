@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/panellink.h"
+#include "session/panellink.h"
 #include "model/tarvik.h"
 
 class TPanelSession {

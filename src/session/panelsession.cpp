@@ -1,6 +1,6 @@
-#include "cli/panelsession.h"
+#include "session/panelsession.h"
 
-#include "cli/configio.h"
+#include "model/tarvikpanels.h"
 #include "model/tarvikutils.h"
 #include "support/ticks.h"
 
@@ -69,7 +69,7 @@ void TPanelSession::AttachPanel(std::unique_ptr<TTarvik> panel) {
 bool TPanelSession::Connect() {
   int variant = 0;
   if (!WaitForVariant(variant)) return false;
-  AttachPanel(NewPanel(variant));
+  AttachPanel(MakePanel(variant));
   return true;
 }
 
