@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: the normal build, the tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzzing run.
+# Installs what is missing, builds and runs every test: the normal build, all tests again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded parts under
+# ThreadSanitizer, and a short fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -11,5 +12,15 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVIK_SANITIZE=address,undefined -DTARVIK_BENCH=OFF
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# The threaded parts (adapter driver, logger, simulated devices, end to end) under
+# ThreadSanitizer.
+tsan_targets="tests_adapters tests_logger tests_sim tests_e2e"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_SANITIZE=thread -DTARVIK_BENCH=OFF >/dev/null
+# shellcheck disable=SC2086
+cmake --build build-tsan -j "$jobs" --target $tsan_targets
+for target in $tsan_targets; do
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "build-tsan/tests/$target" --gtest_brief=1
+done
+
 bash scripts/fuzz.sh 15
 echo "All tests passed."

@@ -1,0 +1,38 @@
+#pragma once
+// A simulated installation for demos, tests and benchmarks: a panel of either variant
+// and a USB-CAN adapter on one simulated CAN bus, the adapter plugged into a virtual
+// FTDI backend so that the real adapter driver and its I/O thread talk to it. The
+// bus runs in real time; the I/O thread's calls on the virtual device advance it.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "adapters/ftdivirtual.h"
+#include "sim/canbus.h"
+#include "sim/panelsim.h"
+#include "sim/simadapter.h"
+
+class TSimulatedInstallation {
+public:
+  static constexpr const char* AdapterSerial = "FENRASIM1";
+  static constexpr const char* AdapterDescription = "Fenra USB-CAN (simulated)";
+
+  // The panel's demo content, or the memory image at imagePath; nullptr with a
+  // message when the image cannot be loaded.
+  static std::unique_ptr<TSimulatedInstallation> Create(int variant, const std::string& imagePath,
+                                                        std::string& error, uint32_t bitRate = 50000);
+  ~TSimulatedInstallation();
+
+  TVirtualFtBackend& Backend() { return Ftdi; }
+  TVirtualFtUnit& AdapterUnit() { return *Unit; }
+  // Runs f on the panel (and the bus) while the I/O thread is held off.
+  void WithPanel(const std::function<void(TPanelSim&, TSimBus&, TSimAdapter&)>& f);
+
+private:
+  TSimulatedInstallation(int variant, uint32_t bitRate);
+  TSimBus Bus;
+  TPanelSim Panel;
+  std::shared_ptr<TSimAdapter> Adapter;
+  TVirtualFtBackend Ftdi;
+  std::shared_ptr<TVirtualFtUnit> Unit;
+};
