@@ -90,7 +90,8 @@ void TTarvik::HandleEventCounter(const uint8_t* data, int length) {
   std::fill(Image.begin() + EventAreaStart, Image.end(), 0);
   // A circular log is always read whole.
   if (Image[FormatAddress] != 0) count = wrap = WrappedMarker;
-  if (wrap == 0) {
+  // 0xFFFF is the marker of a log that has not come round yet, as 0 is.
+  if (wrap == 0 || wrap == ErasedMarker) {
     // A counter beyond the event area cannot be read; only the area is.
     count = std::min(count, EventSlots);
     if (EventsLog.Count == count) return;
@@ -98,7 +99,8 @@ void TTarvik::HandleEventCounter(const uint8_t* data, int length) {
     EventsLog.SetStart(0);
     EventsLog.SetWrapped(false);
     if (EventsLog.Count > 0) QueueEventLogRead(count);
-  } else if (wrap == WrappedMarker && count != EventsLog.Start) {
+  } else if (wrap == WrappedMarker && (count != EventsLog.Start || !EventsLog.Wrapped)) {
+    // A log that has come round is read whole, also when its writing position is 0.
     EventsLog.SetCount(EventSlots);
     EventsLog.SetStart(count);
     EventsLog.SetWrapped(true);
@@ -129,7 +131,7 @@ void TTarvik::ParseEventLog() {
       EventsLog.SetWrapped(false);
     }
   } else if (extent.Wrap == WrappedMarker) {
-    if (EventsLog.Start != extent.Count) {
+    if (EventsLog.Start != extent.Count || !EventsLog.Wrapped) {
       // The empty slot of a circular log holds no record.
       EventsLog.SetCount(EventLogFormat != 0 ? EventSlots - 1 : EventSlots);
       EventsLog.SetStart(extent.Count);

@@ -32,13 +32,15 @@ void TTarvik::StartConfigWrite() {
   ErasePending = true;
 }
 
-// A refused or failed erase ends the write before it started: the wait window
-// closes, and no later CRC reply takes the write's restart for its own.
+// A refused or failed fill ends what it was for before it started: the wait window
+// closes, no later CRC reply takes the write's restart for its own, and no later
+// result of a write's erase is taken for the clearing of the event log.
 void TTarvik::AbandonWrite() {
   BusyText.clear();
   ErasePending = false;
   EraseDueTick = 0;
   WritePrepared = false;
+  LogClearPending = false;
 }
 
 void TTarvik::HandleWriteResult(const uint8_t* data, int length) {

@@ -123,6 +123,33 @@ TEST_F(EventLog, EmptyLinearLogEndsAfterTheCounter) {
   EXPECT_FALSE(CrcRequested());
 }
 
+TEST_F(EventLog, UnwrappedMarkerFFFFReadsLikeZero) {
+  PutWord(Memory, 0x1C, 2);
+  PutWord(Memory, 0x1E, 0xFFFF);
+  for (int slot = 0; slot < 2; ++slot) PutRecord(Memory, slot, RecordOfSlot(slot));
+  ReadWhole();
+  EXPECT_EQ(EventsRead, 1);
+  EXPECT_EQ(Panel.EventsLog.Events, (std::vector<TEventRecord>{RecordOfSlot(0), RecordOfSlot(1)}));
+}
+
+TEST_F(EventLog, WrappedLinearLogWritingAtSlotZeroIsReadWhole) {
+  PutWord(Memory, 0x1C, 0);
+  PutWord(Memory, 0x1E, 1536);
+  for (int slot = 0; slot < 1536; ++slot) PutRecord(Memory, slot, RecordOfSlot(slot));
+  ReadWhole();
+  EXPECT_EQ(EventsRead, 1);
+  ASSERT_EQ(Panel.EventsLog.Count, 1536);
+  EXPECT_TRUE(Panel.EventsLog.Wrapped);
+  EXPECT_EQ(Panel.EventsLog.Events.front(), RecordOfSlot(0));
+  EXPECT_EQ(Panel.EventsLog.Events.back(), RecordOfSlot(1535));
+
+  TTarvikGuard dumped;  // the same memory from a dump file
+  dumped.Image = Memory;
+  dumped.ParseEventLog();
+  EXPECT_EQ(dumped.EventsLog.Count, 1536);
+  EXPECT_EQ(dumped.EventsLog.Events.back(), RecordOfSlot(1535));
+}
+
 TEST_F(EventLog, CircularLogIsQueuedWholeAndEndsAtTwoEmptyRecords) {
   std::fill(Memory.begin() + EventAreaStart, Memory.end(), 0xFF);
   PutWord(Memory, 0x00, 0x3503);

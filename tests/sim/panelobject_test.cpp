@@ -1,0 +1,559 @@
+// The panel object of both variants against the simulated panel on the virtual bus:
+// configuration read and write, keys, time-outs, refused and failed transfers, the
+// event log and the module and trouble polls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "model/tarvikfire.h"
+#include "model/tarvikguard.h"
+#include "panelrig.h"
+#include "sim/panelsimevents.h"
+#include "support/crc16.h"
+
+namespace {
+
+constexpr int Variants[] = {1, 2};
+constexpr int ConfigAreaLength = ConfigAreaEnd - ConfigAreaStart + 1;
+constexpr int SecondEraseStart = 0x2810;
+
+std::vector<uint8_t> ConfigArea(const TImage& image) {
+  return {image.begin() + ConfigAreaStart, image.begin() + ConfigAreaEnd + 1};
+}
+
+uint16_t MemoryWord(const TPanelSim& sim, int address) {
+  return uint16_t(sim.Memory()[size_t(address)] | sim.Memory()[size_t(address) + 1] << 8);
+}
+
+// The event that opens and closes a programming session; its parameter is 0 for
+// the start, 1 for the end and 2 for the end with a restart.
+uint8_t ProgrammingEvent(int variant) { return variant == 2 ? 21 : 36; }
+
+// The newest record of the panel's event log, as the program would parse a dump of it.
+TEventRecord NewestPanelEvent(const TPanelSim& sim) {
+  TTarvikGuard dump;
+  dump.Image = sim.Memory();
+  dump.ParseEventLog();
+  return dump.EventsLog.Events.empty() ? TEventRecord() : dump.EventsLog.Events.back();
+}
+
+// A few elements of the default content of each variant, as decoding must give them.
+void ExpectDefaultElements(TTarvik& panel, const std::string& masterKey) {
+  if (auto* guard = dynamic_cast<TTarvikGuard*>(&panel)) {
+    ASSERT_NE(guard->Wires.Find(6, false), nullptr);
+    EXPECT_EQ(guard->Wires.Find(6, false)->WireType, 2);
+    EXPECT_EQ(guard->Wires.Find(6, false)->ZoneIndex, 1);
+    EXPECT_EQ(guard->Wires.Find(0, false)->DelayIn, 30);
+    EXPECT_EQ(guard->Keys.FindByLevel(gklMaster, 0, true)->Digits, masterKey);
+    EXPECT_EQ(guard->Keys.FindByLevel(gklHoz, 1, true)->Digits, "00001B4F31C801");
+    EXPECT_EQ(guard->Keys.FindByLevel(gklHoz, 1, true)->ZoneIndex, 1);
+    EXPECT_EQ(guard->Relays.Find(0, true)->WorkTime, 0x82);
+    EXPECT_EQ(guard->Sirens.Find(0, true)->SirenType, 0x1F);
+    return;
+  }
+  auto& fire = dynamic_cast<TTarvikFire&>(panel);
+  EXPECT_EQ(fire.Wires.Find(1, true)->WireType, 1);
+  EXPECT_EQ(fire.Wires.Find(2, true)->WireType, 2);
+  EXPECT_TRUE(fire.Wires.Find(2, true)->Verification);
+  EXPECT_EQ(fire.Keys.Find(15, true)->Digits, masterKey);
+  EXPECT_EQ(fire.Keys.Find(15, true)->Level, 3);
+  EXPECT_EQ(fire.Zones.Find(1, true)->DelayTime, 10);
+  EXPECT_EQ(fire.ExtSirens.Find(1, true)->ZoneIndex, 1);
+  EXPECT_EQ(fire.IntSirens.Find(0, true)->WorkTime, 0x83);
+}
+
+// Adds, changes and removes elements; the МАСТЕР key stays so the panel still takes it.
+void ChangeConfiguration(TTarvik& panel) {
+  panel.Wires.Find(200, true)->WireType = 1;
+  panel.Wires.Find(7, true)->WireType = 0;
+  panel.Relays.Find(63, true)->DelayTime = 0x85;
+  if (auto* guard = dynamic_cast<TTarvikGuard*>(&panel)) {
+    guard->Wires.Find(200, true)->ZoneIndex = 3;
+    guard->Keys.FindByLevel(gklHoz, 10, true)->Digits = "00001C2233AB01";
+    guard->Sirens.Find(1, true)->WorkTime = 0x05;
+    return;
+  }
+  auto& fire = dynamic_cast<TTarvikFire&>(panel);
+  fire.Keys.Find(7, true)->Level = 2;
+  fire.Keys.Find(7, true)->Digits = "00001C2233AB01";
+  fire.Zones.Find(5, true)->ZoneType = 1;
+}
+
+TEST(PanelObjectTest, ReadsTheDefaultContentOfBothVariants) {
+  for (int variant : Variants) {
+    SCOPED_TRACE(variant);
+    TPanelRig rig(variant);
+    ASSERT_TRUE(rig.Synchronise());
+    ASSERT_TRUE(rig.Authorise());
+    ASSERT_TRUE(rig.ReadConfiguration());
+    TTarvik& panel = *rig.Panel;
+    EXPECT_EQ(rig.ConfigReads, 1);
+    EXPECT_EQ(panel.ResultText, "*Конфигурация прочитана успешно!");
+    EXPECT_TRUE(panel.HasConfig);
+    EXPECT_TRUE(panel.BusyText.empty());
+    EXPECT_EQ(panel.StageSize, 0);
+    EXPECT_EQ(panel.ExpectedCrc, Crc16(rig.Sim.Memory().data() + ConfigAreaStart, ConfigAreaLength));
+    EXPECT_EQ(ConfigArea(panel.Image), ConfigArea(rig.Sim.Memory()));
+    ExpectDefaultElements(panel, rig.Sim.DefaultMasterKey());
+    // The decoded elements encode back to exactly what the panel holds.
+    panel.EncodeForWrite();
+    EXPECT_EQ(ConfigArea(panel.Image), ConfigArea(rig.Sim.Memory()));
+    // A read leaves programming mode without a restart.
+    rig.RunFor(100);
+    EXPECT_FALSE(rig.Sim.ProgrammingMode());
+    EXPECT_FALSE(panel.MasterAccess);
+    EXPECT_NE(panel.SystemUid, -1);
+    EXPECT_EQ(NewestPanelEvent(rig.Sim).Code, ProgrammingEvent(variant));
+    EXPECT_EQ(NewestPanelEvent(rig.Sim).Param, 1);
+  }
+}
+
+TEST(PanelObjectTest, WrittenConfigurationReadsBackTheSame) {
+  for (int variant : Variants) {
+    SCOPED_TRACE(variant);
+    TPanelRig rig(variant);
+    ASSERT_TRUE(rig.Synchronise());
+    ASSERT_TRUE(rig.Authorise());
+    ASSERT_TRUE(rig.ReadConfiguration());
+    ChangeConfiguration(*rig.Panel);
+    ASSERT_TRUE(rig.Authorise());
+    rig.Panel->ResultText.clear();
+    ASSERT_TRUE(rig.WriteConfiguration());
+    EXPECT_EQ(rig.Panel->ResultText, "*Конфигурация успешно записана");
+    EXPECT_EQ(rig.Panel->SystemUid, -1);
+    EXPECT_FALSE(rig.Panel->MasterAccess);
+
+    // The erase: two halves, the second one only after the pause.
+    const std::vector<TSentFrame> fills = rig.SentWith(cmdMemoryFill);
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0].Frame.Id, cmdMemoryFill + ConfigAreaStart);
+    EXPECT_EQ(fills[1].Frame.Id, cmdMemoryFill + SecondEraseStart);
+    EXPECT_GE(fills[1].Tick - fills[0].Tick, 100u);
+    EXPECT_FALSE(rig.SentWith(cmdMemoryWrite).empty());
+
+    // The panel holds the encoded configuration, removed elements erased.
+    const std::vector<uint8_t> written = ConfigArea(rig.Panel->Image);
+    EXPECT_EQ(ConfigArea(rig.Sim.Memory()), written);
+    rig.RunFor(100);
+    EXPECT_FALSE(rig.Sim.ProgrammingMode());
+    EXPECT_EQ(NewestPanelEvent(rig.Sim).Code, ProgrammingEvent(variant));
+    EXPECT_EQ(NewestPanelEvent(rig.Sim).Param, 2);  // ended with a restart
+
+    rig.FreshPanel();
+    ASSERT_TRUE(rig.Synchronise());
+    ASSERT_TRUE(rig.Authorise());
+    ASSERT_TRUE(rig.ReadConfiguration());
+    EXPECT_EQ(ConfigArea(rig.Panel->Image), written);
+    EXPECT_EQ(rig.Panel->Wires.Find(200, true)->WireType, 1);
+    EXPECT_EQ(rig.Panel->Wires.Find(7, true)->WireType, 0);
+    EXPECT_EQ(rig.Panel->Relays.Find(63, true)->DelayTime, 0x85);
+    rig.Panel->EncodeForWrite();
+    EXPECT_EQ(ConfigArea(rig.Panel->Image), written);
+  }
+}
+
+TEST(PanelObjectTest, OnlyTheMasterKeyGrantsProgrammingAccess) {
+  struct TCase {
+    int Variant;
+    const char* Key;  // empty: the panel's МАСТЕР key
+    bool Reported;    // OnKey fired
+    uint8_t Level;
+    bool Master;
+  };
+  const TCase cases[] = {
+      {1, "", true, 7, true},
+      {1, "123456", true, 0, false},
+      {1, "0000172A4C3E01", false, 2, false},  // МОНТЕР: released without a report
+      {2, "", true, 7, true},
+      {2, "123456", true, 0, false},
+      {2, "000019C3D75B01", false, 1, false},  // level 1
+  };
+  for (const TCase& test : cases) {
+    TPanelRig rig(test.Variant);
+    const std::string key = *test.Key ? PadKeyDigits(test.Key) : rig.Sim.DefaultMasterKey();
+    SCOPED_TRACE(std::to_string(test.Variant) + " " + key);
+    ASSERT_TRUE(rig.Synchronise());
+    rig.PresentKey(key);
+    rig.RunFor(1100);  // the next status message confirms the mode
+    EXPECT_EQ(rig.KeyReports, test.Reported ? 1 : 0);
+    EXPECT_EQ(rig.Panel->LastKeyCode, key);
+    EXPECT_EQ(rig.Panel->LastKeyLevel, test.Level);
+    EXPECT_EQ(rig.Panel->MasterAccess, test.Master);
+    EXPECT_EQ(rig.Sim.ProgrammingMode(), test.Master);
+    // A known key is given back with mode 0; an unknown one stays pending.
+    const std::vector<TSentFrame> keys = rig.SentWith(cmdModuleKey);
+    ASSERT_FALSE(keys.empty());
+    const bool released = keys.back().Frame.Data[7] == 0;
+    EXPECT_EQ(released, test.Level != 0);
+    EXPECT_EQ(rig.Panel->PendingKey.empty(), test.Level != 0);
+  }
+}
+
+// Dropped frames cost a repeat of the request after one second, and the read still
+// completes. Drops stop once the CRC is asked for: that exchange is not repeated.
+TEST(PanelObjectTest, ReadRepeatsARequestAfterOneSecondWhenRepliesAreDropped) {
+  for (int variant : Variants) {
+    SCOPED_TRACE(variant);
+    TPanelRig rig(variant);
+    ASSERT_TRUE(rig.Synchronise());
+    ASSERT_TRUE(rig.Authorise());
+    rig.Panel->NewConfiguration();
+    rig.Panel->StartConfigRead();
+    rig.Bus.SetDropShare(0.1, 7);
+    for (unsigned waited = 0; rig.Panel->Reading && waited < 300000; waited += TPanelRig::TurnMs) {
+      rig.Deliver();
+      if (rig.Panel->ReadQueue.empty()) rig.Bus.SetDropShare(0, 0);
+      rig.Step();
+    }
+    EXPECT_GT(rig.Bus.Stats().Dropped, 0u);
+    EXPECT_EQ(rig.Panel->ResultText, "*Конфигурация прочитана успешно!");
+    EXPECT_EQ(ConfigArea(rig.Panel->Image), ConfigArea(rig.Sim.Memory()));
+
+    // The same request twice in a row is a repeat: never sooner than a second after the first.
+    const std::vector<TSentFrame> reads = rig.SentWith(cmdMemoryRead);
+    int repeats = 0;
+    for (size_t i = 1; i < reads.size(); ++i) {
+      if (reads[i].Frame.Data != reads[i - 1].Frame.Data) continue;
+      ++repeats;
+      EXPECT_GE(reads[i].Tick - reads[i - 1].Tick, 1000u);
+      EXPECT_LT(reads[i].Tick - reads[i - 1].Tick, 1000u + TPanelRig::TurnMs);
+    }
+    EXPECT_GT(repeats, 0);
+  }
+}
+
+TEST(PanelObjectTest, SilencedPanelLetsTheDeadlinePassFiveSecondsAfterTheLastData) {
+  for (int variant : Variants) {
+    SCOPED_TRACE(variant);
+    TPanelRig rig(variant);
+    ASSERT_TRUE(rig.Synchronise());
+    ASSERT_TRUE(rig.Authorise());
+    rig.Panel->NewConfiguration();
+    rig.Panel->StartConfigRead();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Panel->StageDone >= 2; }));
+    rig.Bus.SetSilenced(rig.Sim, true);
+
+    const auto passed = [&] { return rig.Panel->Deadline != 0 && Tick64() >= rig.Panel->Deadline; };
+    ASSERT_TRUE(rig.RunUntil(passed, 10000));
+    EXPECT_GE(rig.Panel->Deadline, rig.LastDataTick + 5000);
+    EXPECT_LE(rig.Panel->Deadline, rig.LastDataTick + 6000);
+    EXPECT_LT(Tick64(), rig.Panel->Deadline + TPanelRig::TurnMs);
+    EXPECT_TRUE(rig.Panel->Reading);
+
+    // From the last data on, the pending request went out again once a second.
+    std::vector<TSentFrame> repeats;
+    for (const TSentFrame& sent : rig.Sent)
+      if (sent.Tick >= rig.LastDataTick) repeats.push_back(sent);
+    ASSERT_GE(repeats.size(), 4u);
+    for (size_t i = 1; i < repeats.size(); ++i) {
+      EXPECT_EQ(repeats[i].Frame.Id, cmdMemoryRead);
+      EXPECT_EQ(repeats[i].Frame.Data, repeats[0].Frame.Data);
+      EXPECT_EQ(repeats[i].Tick - repeats[i - 1].Tick, 1000u);
+    }
+
+    // The time-out handler cancels the read: no request goes out any more.
+    rig.Panel->CancelRequests();
+    const size_t sentAtTimeout = rig.Sent.size();
+    rig.RunFor(3000);
+    EXPECT_EQ(rig.Sent.size(), sentAtTimeout);
+  }
+}
+
+TEST(PanelObjectTest, WriteWithoutProgrammingModeIsRefused) {
+  for (int variant : Variants) {
+    SCOPED_TRACE(variant);
+    TPanelRig rig(variant);
+    ASSERT_TRUE(rig.Synchronise());
+    const TImage before = rig.Sim.Memory();
+    rig.Panel->NewConfiguration();
+    ASSERT_TRUE(rig.WriteConfiguration());
+    EXPECT_EQ(rig.Panel->ResultText, "!Запись не авторизована!\rТребуется МАСТЕР-ключ.");
+    EXPECT_TRUE(rig.Panel->BusyText.empty());
+    EXPECT_FALSE(rig.Panel->MasterAccess);
+    EXPECT_FALSE(rig.Panel->ErasePending);
+    rig.RunFor(1000);
+    EXPECT_EQ(rig.SentWith(cmdMemoryFill).size(), 1u);
+    EXPECT_TRUE(rig.SentWith(cmdMemoryWrite).empty());
+    EXPECT_TRUE(rig.SentWith(cmdCrcRequest).empty());
+    EXPECT_FALSE(rig.Panel->Writing);
+    EXPECT_TRUE(rig.Sim.Memory() == before);
+  }
+}
+
+TEST(PanelObjectTest, CrcMismatchReportsTheFailedTransfer) {
+  struct TCase {
+    int Variant;
+    bool Write;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {1, false, "!Ошибка чтения конфигурации (не совпадает CRC)!"},
+      {2, false, "!Ошибка чтения конфигурации (не совпадает CRC)!"},
+      {1, true, "!Ошибка записи конфигурации (не совпадает CRC)!"},
+      {2, true, "!Ошибка записи конфигурации (не совпадает CRC)!"},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Message + std::to_string(test.Variant));
+    TPanelRig rig(test.Variant);
+    ASSERT_TRUE(rig.Synchronise());
+    ASSERT_TRUE(rig.Authorise());
+    if (test.Write) {
+      ASSERT_TRUE(rig.ReadConfiguration());
+      ASSERT_TRUE(rig.Authorise());
+      rig.Sim.CorruptNextCrcReply();
+      rig.Panel->ResultText.clear();
+      ASSERT_TRUE(rig.WriteConfiguration());
+      // The write itself went through, and the panel is restarted all the same.
+      EXPECT_EQ(ConfigArea(rig.Sim.Memory()), ConfigArea(rig.Panel->Image));
+      EXPECT_EQ(rig.Panel->SystemUid, -1);
+    } else {
+      rig.Sim.CorruptNextCrcReply();
+      EXPECT_FALSE(rig.ReadConfiguration());
+      // Nothing was decoded: wire 1 is configured in the panel.
+      EXPECT_EQ(rig.Panel->Wires.Find(1, true)->WireType, 0);
+      EXPECT_NE(rig.Panel->SystemUid, -1);
+    }
+    EXPECT_EQ(rig.Panel->ResultText, test.Message);
+    EXPECT_FALSE(rig.Panel->Reading);
+    EXPECT_FALSE(rig.Panel->Writing);
+    rig.RunFor(100);
+    EXPECT_FALSE(rig.Sim.ProgrammingMode());
+    EXPECT_EQ(NewestPanelEvent(rig.Sim).Param, test.Write ? 2 : 1);
+  }
+}
+
+TEST(PanelObjectTest, EraseErrorStopsTheWriteBeforeItStarts) {
+  for (int variant : Variants) {
+    for (bool secondHalf : {false, true}) {
+      SCOPED_TRACE(std::to_string(variant) + (secondHalf ? " second fill" : " first fill"));
+      TPanelRig rig(variant);
+      ASSERT_TRUE(rig.Synchronise());
+      ASSERT_TRUE(rig.Authorise());
+      ASSERT_TRUE(rig.ReadConfiguration());
+      ASSERT_TRUE(rig.Authorise());
+      const TImage before = rig.Sim.Memory();
+      if (secondHalf) {
+        rig.OnSent = [&](const TCanFrame& frame) {
+          if (frame.Id == cmdMemoryFill + SecondEraseStart) rig.Sim.InjectEraseFaults(1);
+        };
+      } else {
+        rig.Sim.InjectEraseFaults(1);
+      }
+      rig.Panel->ResultText.clear();
+      ASSERT_TRUE(rig.WriteConfiguration());
+      EXPECT_EQ(rig.Panel->ResultText, "!Ошибка стирания EEPROM!");
+      EXPECT_TRUE(rig.Panel->BusyText.empty());
+      rig.RunFor(1000);
+      EXPECT_EQ(rig.SentWith(cmdMemoryFill).size(), secondHalf ? 2u : 1u);
+      EXPECT_TRUE(rig.SentWith(cmdMemoryWrite).empty());
+      EXPECT_TRUE(rig.Panel->WriteQueue.empty());
+      EXPECT_FALSE(rig.Panel->Writing);
+      // Only a fill that succeeded changed the panel's memory.
+      const TImage& after = rig.Sim.Memory();
+      EXPECT_TRUE(std::all_of(after.begin() + ConfigAreaStart, after.begin() + SecondEraseStart,
+                              [](uint8_t byte) { return byte == 0; }) == secondHalf);
+      EXPECT_TRUE(std::equal(after.begin() + SecondEraseStart, after.begin() + ConfigAreaEnd + 1,
+                             before.begin() + SecondEraseStart));
+    }
+  }
+}
+
+// The highest 64-byte block of the event area that was asked for.
+int LastBlockRead(const TPanelRig& rig) {
+  int last = 0;
+  for (const TSentFrame& sent : rig.SentWith(cmdMemoryRead)) {
+    const int address = sent.Frame.Data[1] | sent.Frame.Data[2] << 8;
+    if (address >= EventAreaStart && (address - EventAreaStart) % 64 == 0) last = std::max(last, address);
+  }
+  return last;
+}
+
+TEST(PanelObjectTest, ReadsEventLogsOfEveryFormat) {
+  struct TCase {
+    const char* Name;
+    int Variant;
+    TSimLogFormat Format;
+    int Events;
+    int Erased;  // records from this one on are erased again (0: none)
+    int Count;   // records the log then holds
+    bool Wrapped;
+    int LastBlock;
+  };
+  const TCase cases[] = {
+      {"linear", 1, slfLinear, 40, 0, 40, false, 0x5100},
+      {"linear wrapped", 1, slfLinear, 1536 + 100, 0, 1536, true, 0x7FC0},
+      // The counter promises 100 records, but two empty ones after the 50th end the read.
+      {"linear ending early", 1, slfLinear, 100, 50, 100, false, 0x51C0},
+      {"circular 1", 2, slfCircular1, 40, 0, 40, false, 0x5180},
+      {"circular 1 wrapped", 1, slfCircular1, 1535 + 200, 0, 1535, true, 0x7FC0},
+      {"circular 3", 1, slfCircular3, 40, 0, 40, false, 0x5180},
+      {"circular 3 wrapped", 2, slfCircular3, 1535 + 7, 0, 1535, true, 0x7FC0},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    TPanelRig rig(test.Variant);
+    const uint64_t seed = 99;
+    rig.Sim.FillEventLog(test.Format, test.Events, seed);
+    std::vector<TEventRecord> expected = GenerateEvents(test.Variant, test.Events, rig.Sim.Clock() - 1.0 / 24, seed);
+    expected.erase(expected.begin(), expected.end() - test.Count);
+    if (test.Erased) {
+      const std::vector<uint8_t> erased(size_t(8 * (test.Count - test.Erased)), 0xFF);
+      rig.Sim.PokeMemory(EventAreaStart + 8 * test.Erased, erased.data(), int(erased.size()));
+      std::fill(expected.begin() + test.Erased, expected.end(), TEventRecord());
+    }
+    ASSERT_TRUE(rig.Synchronise());
+    ASSERT_TRUE(rig.ReadEventLog());
+    const TTarvikEventsLog& log = rig.Panel->EventsLog;
+    EXPECT_EQ(rig.Panel->ResultText, "*Журнал событий прочитан");
+    EXPECT_EQ(rig.Panel->EventLogFormat, int(test.Format));
+    EXPECT_EQ(log.Count, test.Count);
+    EXPECT_EQ(log.Wrapped, test.Wrapped);
+    EXPECT_TRUE(log.Events == expected);  // oldest first
+    EXPECT_EQ(LastBlockRead(rig), test.LastBlock);
+    EXPECT_EQ(rig.Panel->StageSize, 0);
+  }
+}
+
+TEST(PanelObjectTest, ClearsTheEventLogInBothFormats) {
+  struct TCase {
+    int Variant;
+    TSimLogFormat Format;
+    const char* Message;
+    int CountAfter;  // the linear clear ends programming mode, which the panel logs
+  };
+  const TCase cases[] = {
+      {1, slfLinear, "*Журнал событий очищен успешно!", 1},
+      {2, slfLinear, "*Журнал событий очищен успешно!", 1},
+      {1, slfCircular1, "*Журнал событий очищен!", 0},
+      {2, slfCircular3, "*Журнал событий очищен!", 0},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Message + std::to_string(test.Variant));
+    TPanelRig rig(test.Variant);
+    rig.Sim.FillEventLog(test.Format, 300, 5);
+    ASSERT_TRUE(rig.Synchronise());
+    ASSERT_TRUE(rig.ReadEventLog());
+    ASSERT_EQ(rig.Panel->EventLogFormat, int(test.Format));
+    ASSERT_TRUE(rig.Authorise());
+    rig.Panel->ResultText.clear();
+    rig.Panel->ClearEventLog();
+    ASSERT_TRUE(rig.RunUntil([&] {
+      const TTarvik& panel = *rig.Panel;
+      return !panel.ResultText.empty() && panel.WriteQueue.empty() && !panel.LogClearPending &&
+             !panel.LogClearWritten;
+    }));
+    EXPECT_EQ(rig.Panel->ResultText, test.Message);
+    rig.RunFor(100);
+    EXPECT_EQ(rig.Sim.ProgrammingMode(), test.Format != slfLinear);
+
+    if (test.Format == slfLinear) {
+      EXPECT_EQ(MemoryWord(rig.Sim, SimCounterAddress), 1);
+      EXPECT_EQ(MemoryWord(rig.Sim, SimWrapAddress), 0);
+    } else {
+      EXPECT_TRUE(std::all_of(rig.Sim.Memory().begin() + EventAreaStart, rig.Sim.Memory().end(),
+                              [](uint8_t byte) { return byte == 0xFF; }));
+    }
+    rig.Panel->ResultText.clear();
+    ASSERT_TRUE(rig.ReadEventLog());
+    ASSERT_EQ(rig.Panel->EventsLog.Count, test.CountAfter);
+    if (test.CountAfter) {
+      EXPECT_EQ(rig.Panel->EventsLog.Events[0].Code, ProgrammingEvent(test.Variant));
+      EXPECT_EQ(rig.Panel->EventsLog.Events[0].Param, 1);
+    }
+  }
+}
+
+// Outside programming mode the panel refuses the fill of a circular log; the write
+// that follows must not take the result of its own erase for that clearing.
+TEST(PanelObjectTest, RefusedLogClearDoesNotHoldUpTheNextWrite) {
+  TPanelRig rig(2);
+  ASSERT_TRUE(rig.Synchronise());
+  ASSERT_TRUE(rig.ReadEventLog());
+  rig.Panel->ResultText.clear();
+  rig.Panel->ClearEventLog();
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.Panel->ResultText.empty(); }, 1000));
+  EXPECT_EQ(rig.Panel->ResultText, "!Запись не авторизована!\rТребуется МАСТЕР-ключ.");
+  ASSERT_TRUE(rig.Authorise());
+  ASSERT_TRUE(rig.ReadConfiguration());
+  const std::vector<uint8_t> configuration = ConfigArea(rig.Sim.Memory());
+  ASSERT_TRUE(rig.Authorise());
+  rig.Panel->ResultText.clear();
+  ASSERT_TRUE(rig.WriteConfiguration());
+  EXPECT_EQ(rig.Panel->ResultText, "*Конфигурация успешно записана");
+  EXPECT_EQ(ConfigArea(rig.Sim.Memory()), configuration);
+}
+
+TEST(PanelObjectTest, ModulePollCollectsEveryTypeUpToTheFirstWithoutAnswer) {
+  struct TCase {
+    const char* Name;
+    int Variant;
+    std::vector<uint8_t> SimTypes;  // empty: the default modules
+    std::vector<uint8_t> Polled;
+    std::vector<uint8_t> Collected;
+  };
+  const TCase cases[] = {
+      // Type 6 has no name on the guard panel, so its QF-1 (type 9) stays unpolled.
+      {"guard", 1, {}, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}},
+      {"fire", 2, {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"no type 2", 1, {0, 1, 3, 4}, {0, 1, 2}, {0, 1}},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    TPanelRig rig(test.Variant);
+    if (!test.SimTypes.empty()) {
+      rig.Sim.ClearModules();
+      for (uint8_t type : test.SimTypes) rig.Sim.AddModule({type, uint8_t(type + 2), type, 0x0100, 0x0203, 105, 0});
+    }
+    rig.Panel->PollModules();
+    rig.RunFor(1000);
+
+    std::vector<uint8_t> polled;
+    for (const TSentFrame& sent : rig.SentWith(cmdModulesRequest)) polled.push_back(sent.Frame.Data[1]);
+    EXPECT_EQ(polled, test.Polled);
+    const TModuleCollection& modules = rig.Panel->Modules;
+    ASSERT_EQ(modules.Count(), int(test.Collected.size()));
+    EXPECT_EQ(rig.ModuleReports, modules.Count());
+    for (int i = 0; i < modules.Count(); ++i) {
+      const TTarvikModule& got = *modules.Items(i);
+      const auto sim = std::find_if(rig.Sim.Modules().begin(), rig.Sim.Modules().end(),
+                                    [&](const TSimModule& m) { return m.Type == test.Collected[size_t(i)]; });
+      ASSERT_NE(sim, rig.Sim.Modules().end());
+      EXPECT_EQ(got.Type, sim->Type);
+      EXPECT_EQ(got.Address, sim->Address);
+      EXPECT_EQ(got.CanErrors, sim->CanErrors);
+      EXPECT_EQ(got.StateFlags, sim->StateFlags);
+      EXPECT_EQ(got.Extra, sim->Extra);
+      EXPECT_EQ(got.Version, sim->Version);
+    }
+  }
+}
+
+TEST(PanelObjectTest, TroublePollListsThePanelsTroublesWithTheirTexts) {
+  const std::vector<TSimTrouble> troubles = {
+      {0, 0, 3, "Сеть 220В"},
+      {0, 0, 7, "Неисправность СЗО1"},  // 18 characters: three text frames
+      {0, 0, 12, "КЗ"},
+  };
+  for (size_t count : {size_t(0), size_t(1), troubles.size()}) {
+    SCOPED_TRACE(count);
+    TPanelRig rig(1);
+    rig.Sim.ClearTroubles();
+    for (size_t i = 0; i < count; ++i) rig.Sim.AddTrouble(troubles[i]);
+    rig.Panel->RequestTroubles();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.Panel->TroublePoll; }, 2000));
+    rig.RunFor(100);  // text frames follow their trouble
+    const TTroubleList& list = rig.Panel->Troubles;
+    ASSERT_EQ(list.Count(), int(count));
+    for (int i = 0; i < list.Count(); ++i) {
+      EXPECT_EQ(list.Items(i)->ModuleType, 0);
+      EXPECT_EQ(list.Items(i)->Number, i + 1);
+      EXPECT_EQ(list.Items(i)->Code, troubles[size_t(i)].Code);
+      EXPECT_EQ(list.Items(i)->Text, troubles[size_t(i)].Text);
+    }
+    EXPECT_EQ(rig.SentWith(cmdTroublesRequest).size(), std::max<size_t>(count, 1));
+  }
+}
+
+}  // namespace
