@@ -54,6 +54,8 @@ public:
   // A write waits while the device still holds more than this to send.
   static constexpr uint32_t TxBacklogLimit = 512;
   static constexpr size_t TargetLimit = 49;
+  // How long a direct write or line switch waits for the client's device call to end.
+  static constexpr uint32_t DeviceWaitMs = 2 * DeviceTimeoutMs;
 
   // target: description ":" serial number. Created stopped.
   static std::shared_ptr<TFtdiClient> Create(TFtBackend& backend, std::string target, TFtdiLineSettings settings,
@@ -70,7 +72,6 @@ public:
   // Terminates, then waits up to timeoutMs for the thread; true when it ended in time.
   // Either way the thread is no longer joinable afterwards.
   bool Finish(uint32_t timeoutMs);
-  bool Finished() const { return Done; }
   // True while the calling thread is running one of this client's callbacks.
   bool InCallbackOnThisThread() const;
 
@@ -82,10 +83,8 @@ public:
   void SwitchDtr(bool on);
   void SwitchRts(bool on);
 
-  const std::string& Target() const { return TargetText; }
   // The last modem status read, bit 4 CTS, 5 DSR, 6 RI, 7 DCD.
   uint32_t ModemStatus() const { return Modem; }
-  FT_STATUS LastStatus() const;
   std::string ErrorText() const;
 
 private:
@@ -108,8 +107,10 @@ private:
   bool WritePending(bool& busy);
   bool WriteChunks(const std::string& data, size_t& written);
   bool Check(FT_STATUS status, const char* call);
-  void Fail(FT_STATUS status, const std::string& text);
+  void Fail(const std::string& text);
   bool AcquireOutput();
+  // Takes DeviceLock within DeviceWaitMs, for callers that are not the client.
+  bool LockDevice(std::unique_lock<std::mutex>& lock);
   void Deliver(bool onMain, std::function<void()> body);
   void RunCallback(const std::function<void()>& body);
   void RunPosted(const std::shared_ptr<TMainCall>& call, const std::function<void()>& body);
@@ -119,6 +120,10 @@ private:
   const std::string TargetText;
   const bool HalfDuplexMode;
   const TMainThreadPost MainThread;
+  const bool DataOnMain;
+  const bool ErrorOnMain;
+  const bool ConnectOnMain;
+  const bool WatchModem;
 
   std::thread Worker;
   std::atomic<bool> Terminated{false};
@@ -128,7 +133,6 @@ private:
 
   mutable std::mutex StateLock;  // the fields below, with Wake
   std::condition_variable Wake;
-  FT_STATUS Status = FT_OK;
   std::string Error;
   bool InCallback = false;
   std::thread::id CallbackThread;
@@ -141,7 +145,7 @@ private:
   std::atomic<bool> SettingsChanged{true};
 
   // Device calls from this thread and from direct writes take turns.
-  std::timed_mutex DeviceLock;
+  std::mutex DeviceLock;
   std::unique_ptr<TFtDevice> Device;
   std::vector<uint8_t> ReadBuffer;
   uint32_t LastModem = UINT32_MAX;

@@ -103,11 +103,11 @@ size_t TDataPortUART::InputSize() const {
 
 void TDataPortUART::DataArrived(const std::string& text) {
   if (text.empty()) {
-    TModemSignals signals = ModemSignals();
-    GetModemStatus(signals);
+    TModemSignals lines = ModemSignals();
+    GetModemStatus(lines);
     {
       std::lock_guard lock(SignalLock);
-      Signals = signals;
+      Signals = lines;
     }
     Raise(OnModemStatus);
     return;

@@ -66,7 +66,7 @@ public:
   virtual void Failed(const std::string& message);
   virtual void Connected();
   // Refreshes the signals the line reports; the plain port has no line to ask.
-  virtual void GetModemStatus(TModemSignals& signals);
+  virtual void GetModemStatus(TModemSignals& lines);
   virtual void SetDTR(bool value);
   virtual void SetRTS(bool value);
   TModemSignals ModemSignals() const;

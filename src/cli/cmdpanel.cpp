@@ -3,10 +3,9 @@
 
 #include "cli/commands.h"
 #include "cli/configio.h"
-#include "session/panelsession.h"
-#include "session/simlink.h"
+#include "cli/panelconnection.h"
 #include "model/tarvikeventtext.h"
-#include "support/filesys.h"
+#include "session/panelsession.h"
 
 namespace {
 
@@ -25,35 +24,31 @@ TExitCode FileError(const std::string& message, std::ostream& err) {
   return ecInput;
 }
 
-// The simulated panel named by --sim, with --sim-image as its memory.
-std::unique_ptr<TSimLink> SimulatedPanel(const TCliArgs& args, std::string& error) {
-  const int variant = VariantFromName(args.Option("sim").value_or(""));
-  return TSimLink::Create(variant, args.Option("sim-image").value_or(""), error);
+TExitCode ConnectionError(const std::string& message, TExitCode code, std::ostream& err) {
+  err << "tarvik-cli: " << TerminalText(message) << "\n";
+  return code;
 }
 
-std::string KeyToPresent(const TCliArgs& args, TSimLink& link) {
-  if (auto key = args.Option("key")) return *key;
-  const std::string stored = link.Panel().MasterKey();
-  return stored.empty() ? link.Panel().DefaultMasterKey() : stored;
-}
-
-bool CheckSimOption(const TCliArgs& args, std::string& message) {
-  if (VariantFromName(args.Option("sim").value_or("")) != 0) return true;
-  message = "--sim guard|fire is required";
+// A real panel's МАСТЕР key is not known beforehand.
+bool CheckKeyOption(const TCliArgs& args, std::string& message) {
+  if (!TPanelConnection::CheckOptions(args, message)) return false;
+  if (!args.Option("device") || args.Option("key")) return true;
+  message = "--key is required with --device";
   return false;
 }
 
 TExitCode RunRead(const TCliArgs& args, std::ostream&, std::ostream& err) {
   std::string message;
-  if (!CheckSimOption(args, message)) return UsageError(message, err);
+  if (!CheckKeyOption(args, message)) return UsageError(message, err);
   if (args.Positional.size() != 1) return UsageError("read needs one output file", err);
   const std::string out = args.Positional[0];
   if (FileExtension(out) != ".cfg" && FileExtension(out) != ".bin" && FileExtension(out) != ".keys")
     return UsageError(out + ": unknown file kind", err);
-  std::unique_ptr<TSimLink> link = SimulatedPanel(args, message);
-  if (!link) return FileError(message, err);
-  TPanelSession session(*link);
-  if (!session.Connect() || !session.Synchronise() || !session.Authorise(KeyToPresent(args, *link)) ||
+  TPanelConnection connection;
+  TExitCode code = ecOk;
+  if (!connection.Open(args, message, code)) return ConnectionError(message, code, err);
+  TPanelSession session(connection.Link());
+  if (!session.Connect() || !session.Synchronise() || !session.Authorise(connection.KeyToPresent(args)) ||
       !session.ReadConfiguration())
     return PanelError(session, err);
   const TCliResult saved = SaveByExtension(session.Panel(), out);
@@ -61,27 +56,27 @@ TExitCode RunRead(const TCliArgs& args, std::ostream&, std::ostream& err) {
   return ecOk;
 }
 
-TExitCode SaveSimMemory(TSimLink& link, const std::string& path, std::ostream& err) {
-  const TImage& memory = link.Panel().Memory();
-  std::string error;
-  if (!SaveFileAtomically(path, std::string(memory.begin(), memory.end()), error)) return FileError(error, err);
-  return ecOk;
-}
-
 TExitCode RunWrite(const TCliArgs& args, std::ostream&, std::ostream& err) {
   std::string message;
-  if (!CheckSimOption(args, message)) return UsageError(message, err);
+  if (!CheckKeyOption(args, message)) return UsageError(message, err);
   if (args.Positional.size() != 1) return UsageError("write needs one input file", err);
-  auto panel = NewPanel(VariantFromName(*args.Option("sim")));
+  // The configuration is loaded before connecting, so its variant comes from the options.
+  const auto named = args.Option("variant");
+  const int variant = named ? VariantFromName(*named) : TPanelConnection::SimVariant(args);
+  if (variant == 0)
+    return UsageError(named ? "variant must be guard or fire" : "--variant guard|fire is required with --device", err);
+  auto panel = NewPanel(variant);
   const TCliResult loaded = LoadByExtension(*panel, args.Positional[0]);
   if (!loaded.Ok()) return loaded.Code == ecUsage ? UsageError(loaded.Message, err) : FileError(loaded.Message, err);
-  std::unique_ptr<TSimLink> link = SimulatedPanel(args, message);
-  if (!link) return FileError(message, err);
-  TPanelSession session(*link);
+  TPanelConnection connection;
+  TExitCode code = ecOk;
+  if (!connection.Open(args, message, code)) return ConnectionError(message, code, err);
+  TPanelSession session(connection.Link());
   if (!session.Connect(std::move(panel)) || !session.Synchronise() ||
-      !session.Authorise(KeyToPresent(args, *link)) || !session.WriteConfiguration())
+      !session.Authorise(connection.KeyToPresent(args)) || !session.WriteConfiguration())
     return PanelError(session, err);
-  if (auto dump = args.Option("sim-dump-after")) return SaveSimMemory(*link, *dump, err);
+  const auto dump = args.Option("sim-dump-after");
+  if (dump && !connection.SaveSimMemory(*dump, message)) return FileError(message, err);
   return ecOk;
 }
 
@@ -102,13 +97,15 @@ TExitCode EventsOfDump(const TCliArgs& args, std::ostream& out, std::ostream& er
 }
 
 TExitCode RunEvents(const TCliArgs& args, std::ostream& out, std::ostream& err) {
-  if (args.Positional.size() == 1 && !args.Option("sim")) return EventsOfDump(args, out, err);
+  if (args.Positional.size() == 1 && !args.Option("sim") && !args.Option("device"))
+    return EventsOfDump(args, out, err);
   std::string message;
-  if (!CheckSimOption(args, message) || !args.Positional.empty())
-    return UsageError("events needs --sim guard|fire, or a dump and --variant", err);
-  std::unique_ptr<TSimLink> link = SimulatedPanel(args, message);
-  if (!link) return FileError(message, err);
-  TPanelSession session(*link);
+  if (!TPanelConnection::CheckOptions(args, message) || !args.Positional.empty())
+    return UsageError("events needs --sim guard|fire or --device SERIAL, or a dump and --variant", err);
+  TPanelConnection connection;
+  TExitCode code = ecOk;
+  if (!connection.Open(args, message, code)) return ConnectionError(message, code, err);
+  TPanelSession session(connection.Link());
   if (!session.Connect() || !session.ReadEvents()) return PanelError(session, err);
   PrintEvents(session.Panel(), out);
   return ecOk;
@@ -118,18 +115,25 @@ TExitCode RunEvents(const TCliArgs& args, std::ostream& out, std::ostream& err) 
 
 const std::vector<TCliCommand>& PanelCommands() {
   static const std::vector<TCliCommand> commands = {
-      {"read", "read --sim guard|fire [--sim-image IMG.bin] [--key KEY] OUT",
-       "Synchronises with the panel, presents the key (default: the panel's own МАСТЕР key),\n"
-       "reads the configuration, checks its CRC and saves it as OUT (.cfg, .keys or .bin).\n"
-       "--sim runs a simulated panel of the variant, with its demo content or IMG.bin as memory.",
-       {"sim", "sim-image", "key"}, {}, RunRead},
-      {"write", "write --sim guard|fire [--sim-image IMG.bin] [--key KEY] [--sim-dump-after DUMP.bin] IN",
-       "Loads IN (.cfg, .keys or .bin), synchronises, presents the key and writes the\n"
-       "configuration to the panel; --sim-dump-after saves the simulated panel's memory.",
-       {"sim", "sim-image", "key", "sim-dump-after"}, {}, RunWrite},
-      {"events", "events --sim guard|fire [--sim-image IMG.bin] | events DUMP.bin --variant guard|fire",
+      {"read", "read (--sim guard|fire [--sim-image IMG.bin] | --device SERIAL) [--key KEY] OUT",
+       "Synchronises with the panel, presents the key (default: the simulated panel's own\n"
+       "МАСТЕР key; required with --device), reads the configuration, checks its CRC and\n"
+       "saves it as OUT (.cfg, .keys or .bin).\n"
+       "--sim runs a simulated panel of the variant, with its demo content or IMG.bin as memory,\n"
+       "behind a simulated adapter on a 50 kbit/s bus in real time; --device uses the Fenra\n"
+       "adapter with that serial number (see tarvik-cli devices).",
+       {"sim", "sim-image", "device", "key"}, {}, RunRead},
+      {"write",
+       "write (--sim guard|fire [--sim-image IMG.bin] [--sim-dump-after DUMP.bin] | --device SERIAL --variant "
+       "guard|fire) [--key KEY] IN",
+       "Loads IN (.cfg, .keys or .bin) as a configuration of the variant, synchronises, presents\n"
+       "the key and writes the configuration to the panel; --sim-dump-after saves the simulated\n"
+       "panel's memory afterwards.",
+       {"sim", "sim-image", "sim-dump-after", "device", "variant", "key"}, {}, RunWrite},
+      {"events",
+       "events (--sim guard|fire [--sim-image IMG.bin] | --device SERIAL) | events DUMP.bin --variant guard|fire",
        "Prints the panel's event journal, oldest first, one event per line.",
-       {"sim", "sim-image", "variant"}, {}, RunEvents},
+       {"sim", "sim-image", "device", "variant"}, {}, RunEvents},
   };
   return commands;
 }

@@ -19,3 +19,4 @@ struct TCliCommand {
 
 const std::vector<TCliCommand>& FileCommands();
 const std::vector<TCliCommand>& PanelCommands();
+const std::vector<TCliCommand>& DeviceCommands();

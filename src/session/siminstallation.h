@@ -3,6 +3,8 @@
 // and a USB-CAN adapter on one simulated CAN bus, the adapter plugged into a virtual
 // FTDI backend so that the real adapter driver and its I/O thread talk to it. The
 // bus runs in real time; the I/O thread's calls on the virtual device advance it.
+// An adapter driver opened on the backend must be closed before the installation
+// goes away.
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +29,9 @@ public:
   TVirtualFtUnit& AdapterUnit() { return *Unit; }
   // Runs f on the panel (and the bus) while the I/O thread is held off.
   void WithPanel(const std::function<void(TPanelSim&, TSimBus&, TSimAdapter&)>& f);
+  // Pulls the adapter's plug and plugs it in again as a new device with the same
+  // serial number, the adapter keeping its state; returns the new device.
+  TVirtualFtUnit& Replug();
 
 private:
   TSimulatedInstallation(int variant, uint32_t bitRate);

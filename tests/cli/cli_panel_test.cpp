@@ -69,20 +69,20 @@ TEST_F(CliPanelTest, WritingTheOtherVariantIsRefused) {
   EXPECT_EQ(mixed.Status, 0) << "a memory image has no variant of its own: " << mixed.Err;
 }
 
+// The simulated panel's clock is the wall clock, so both journals come from one memory image.
 TEST_F(CliPanelTest, EventsOldestFirstFromThePanelAndFromADump) {
   for (const std::string variant : {"guard", "fire"}) {
-    const TRun live = Run("events --sim " + variant);
+    ASSERT_EQ(Run("new " + variant + " " + Path("n.cfg")).Status, 0);
+    ASSERT_EQ(Run("write --sim " + variant + " --sim-dump-after " + Path("m.bin") + " " + Path("n.cfg")).Status, 0);
+    const TRun live = Run("events --sim " + variant + " --sim-image " + Path("m.bin"));
     ASSERT_EQ(live.Status, 0) << live.Err;
     const std::vector<std::string> lines = Lines(live.Out);
     ASSERT_GE(lines.size(), 20u) << variant;
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end())) << "lines begin with the date and time";
-    ASSERT_EQ(Run("new " + variant + " " + Path("n.cfg")).Status, 0);
-    ASSERT_EQ(Run("write --sim " + variant + " --sim-dump-after " + Path("m.bin") + " " + Path("n.cfg")).Status, 0);
+    EXPECT_NE(live.Out.find("Вход в программирование"), std::string::npos) << "the write logged its session";
     const TRun dumped = Run("events " + Path("m.bin") + " --variant " + variant);
     ASSERT_EQ(dumped.Status, 0) << dumped.Err;
-    const std::vector<std::string> fromDump = Lines(dumped.Out);
-    ASSERT_GE(fromDump.size(), lines.size()) << "the write adds its own programming events";
-    EXPECT_TRUE(std::equal(lines.begin(), lines.end(), fromDump.begin())) << variant;
+    EXPECT_EQ(Lines(dumped.Out), lines) << variant;
   }
 }
 
@@ -95,6 +95,36 @@ TEST_F(CliPanelTest, UsageAndFileErrors) {
   EXPECT_EQ(Run("read --sim guard --sim-image " + Path("none.bin") + " " + Path("x.cfg")).Status, 2);
   EXPECT_EQ(Run("write --sim guard " + Path("none.cfg")).Status, 2);
   EXPECT_FALSE(fs::exists(Path("x.cfg")));
+}
+
+TEST_F(CliPanelTest, RealAdapterOptions) {
+  ASSERT_EQ(Run("new guard " + Path("g.cfg")).Status, 0);
+  const std::string out = " " + Path("x.cfg"), in = " " + Path("g.cfg");
+  const std::vector<std::string> refused = {
+      "read --sim guard --device FN1 --key 1" + out,
+      "read --device FN1" + out,
+      "read --device FN1 --key 1 --sim-image " + Path("g.bin") + out,
+      "write --device FN1 --key 1 --variant guard --sim-dump-after " + Path("d.bin") + in,
+      "write --device FN1 --key 1" + in,
+      "events --device FN1 --sim fire",
+  };
+  for (const std::string& bad : refused) {
+    const TRun run = Run(bad);
+    EXPECT_EQ(run.Status, 1) << bad << "\n" << run.Err;
+    EXPECT_NE(run.Err.find("(see --help)"), std::string::npos) << bad;
+  }
+  const TRun absent = Run("read --device NOSUCHFENRA0 --key 1" + out);
+  EXPECT_EQ(absent.Status, 3);
+  EXPECT_EQ(absent.Err, "tarvik-cli: Фенра не подключен.\n");
+  EXPECT_FALSE(fs::exists(Path("x.cfg")));
+}
+
+// No adapter is attached where the tests run; any that is shows as description and serial.
+TEST_F(CliPanelTest, DevicesListsTheAttachedAdapters) {
+  const TRun run = Run("devices");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  for (const std::string& line : Lines(run.Out)) EXPECT_NE(line.find('\t'), std::string::npos) << line;
+  EXPECT_EQ(Run("devices extra").Status, 1);
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+// tarvik-bench: a full configuration read and write of each variant through the
+// whole stack (panel object, session, adapter driver and I/O thread, virtual FTDI
+// device, simulated adapter and panel) on a 50 kbit/s bus in real time, set against
+// the bus time of the frames exchanged; then the packet parser's throughput.
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "parserbench.h"
+#include "session/fenralink.h"
+#include "session/panelsession.h"
+#include "session/siminstallation.h"
+
+namespace {
+
+constexpr uint32_t PanelBitRate = 50000;
+
+struct TMeasure {
+  double ElapsedS = 0;
+  double BusS = 0;
+};
+
+class TTransferBench {
+public:
+  explicit TTransferBench(int variant) : Variant(variant) {}
+
+  bool Start() {
+    std::string error;
+    Site = TSimulatedInstallation::Create(Variant, "", error, PanelBitRate);
+    if (!Site) return Fail(error);
+    Link = std::make_unique<TFenraLink>(Site->Backend());
+    if (!Link->Open(TSimulatedInstallation::AdapterSerial, error)) return Fail(error);
+    Session = std::make_unique<TPanelSession>(*Link);
+    return Session->Connect() || Fail(Session->Error());
+  }
+
+  bool Read(TMeasure& measure) {
+    return Authorise() && Measure([&] { return Session->ReadConfiguration(); }, measure);
+  }
+  // Writes back the configuration the read brought.
+  bool Write(TMeasure& measure) {
+    return Authorise() && Measure([&] { return Session->WriteConfiguration(); }, measure);
+  }
+
+  ~TTransferBench() {
+    Session.reset();
+    Link.reset();
+  }
+
+private:
+  bool Fail(const std::string& message) {
+    std::fprintf(stderr, "tarvik-bench: %s\n", TerminalText(message).c_str());
+    return false;
+  }
+
+  bool Authorise() {
+    std::string key;
+    Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) {
+      key = panel.MasterKey();
+      if (key.empty()) key = panel.DefaultMasterKey();
+    });
+    return (Session->Synchronise() && Session->Authorise(key)) || Fail(Session->Error());
+  }
+
+  uint64_t BusyUs() {
+    uint64_t busy = 0;
+    Site->WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) { busy = bus.Stats().BusyUs; });
+    return busy;
+  }
+
+  bool Measure(const std::function<bool()>& transfer, TMeasure& measure) {
+    const uint64_t busyBefore = BusyUs();
+    const auto start = std::chrono::steady_clock::now();
+    if (!transfer()) return Fail(Session->Error());
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    measure.ElapsedS = took.count();
+    measure.BusS = double(BusyUs() - busyBefore) / 1e6;
+    return true;
+  }
+
+  const int Variant;
+  std::unique_ptr<TSimulatedInstallation> Site;
+  std::unique_ptr<TFenraLink> Link;
+  std::unique_ptr<TPanelSession> Session;
+};
+
+void Print(const char* operation, const char* variant, const TMeasure& m) {
+  std::printf("%s %s elapsed_s=%.3f bus_min_s=%.3f ratio=%.2f\n", operation, variant, m.ElapsedS, m.BusS,
+              m.BusS > 0 ? m.ElapsedS / m.BusS : 0.0);
+  std::fflush(stdout);
+}
+
+bool RunVariant(int variant, const char* name) {
+  TTransferBench bench(variant);
+  TMeasure read, write;
+  if (!bench.Start() || !bench.Read(read)) return false;
+  Print("read", name, read);
+  if (!bench.Write(write)) return false;
+  Print("write", name, write);
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  if (!RunVariant(1, "guard") || !RunVariant(2, "fire")) return 1;
+  const double parser = ParserMegabytesPerSecond();
+  if (parser < 0) {
+    std::fprintf(stderr, "tarvik-bench: the parser lost packets\n");
+    return 1;
+  }
+  std::printf("parser MB_per_s=%.1f\n", parser);
+  return 0;
+}

@@ -1,0 +1,4 @@
+// The desktop configurator: the main window and everything it runs.
+#include "ui/startup.h"
+
+int main(int argc, char** argv) { return RunConfigurator(argc, argv); }

@@ -1,0 +1,75 @@
+#include "cli/panelconnection.h"
+
+#include "support/filesys.h"
+
+namespace {
+
+constexpr uint32_t PanelBitRate = 50000;
+
+const char* const SimOptions[] = {"sim-image", "sim-dump-after"};
+
+}  // namespace
+
+int TPanelConnection::SimVariant(const TCliArgs& args) { return VariantFromName(args.Option("sim").value_or("")); }
+
+bool TPanelConnection::CheckOptions(const TCliArgs& args, std::string& message) {
+  const bool device = args.Option("device").has_value();
+  if (device && args.Option("sim")) {
+    message = "--sim and --device exclude each other";
+    return false;
+  }
+  if (device) {
+    for (const char* option : SimOptions) {
+      if (!args.Option(option)) continue;
+      message = std::string("--") + option + " needs --sim";
+      return false;
+    }
+    if (args.Option("device")->empty()) message = "--device needs the adapter's serial number";
+    return message.empty();
+  }
+  if (SimVariant(args) != 0) return true;
+  message = "--sim guard|fire or --device SERIAL is required";
+  return false;
+}
+
+bool TPanelConnection::Open(const TCliArgs& args, std::string& message, TExitCode& code) {
+  std::string serial;
+  TFtBackend* backend = nullptr;
+  if (auto device = args.Option("device")) {
+    Usb = std::make_unique<TLibFtdiBackend>();
+    backend = Usb.get();
+    serial = *device;
+  } else {
+    Installation =
+        TSimulatedInstallation::Create(SimVariant(args), args.Option("sim-image").value_or(""), message, PanelBitRate);
+    if (!Installation) {
+      code = ecInput;
+      return false;
+    }
+    backend = &Installation->Backend();
+    serial = TSimulatedInstallation::AdapterSerial;
+  }
+  Fenra = std::make_unique<TFenraLink>(*backend);
+  if (Fenra->Open(serial, message)) return true;
+  code = ecPanel;
+  return false;
+}
+
+std::string TPanelConnection::KeyToPresent(const TCliArgs& args) {
+  if (auto key = args.Option("key")) return *key;
+  std::string key;
+  if (Installation) {
+    Installation->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) {
+      key = panel.MasterKey();
+      if (key.empty()) key = panel.DefaultMasterKey();
+    });
+  }
+  return key;
+}
+
+bool TPanelConnection::SaveSimMemory(const std::string& path, std::string& error) {
+  std::string bytes;
+  Installation->WithPanel(
+      [&](TPanelSim& panel, TSimBus&, TSimAdapter&) { bytes.assign(panel.Memory().begin(), panel.Memory().end()); });
+  return SaveFileAtomically(path, bytes, error);
+}

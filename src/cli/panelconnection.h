@@ -1,0 +1,37 @@
+#pragma once
+// Where tarvik-cli finds its panel: a simulated installation behind a virtual
+// adapter (--sim guard|fire, with --sim-image as the panel's memory), or a real
+// Fenra adapter on USB (--device SERIAL). Either way the adapter driver and its I/O
+// thread carry the frames at the panel's bus speed.
+#include <memory>
+#include <string>
+
+#include "adapters/ftdilib.h"
+#include "cli/cliargs.h"
+#include "session/fenralink.h"
+#include "session/siminstallation.h"
+
+class TPanelConnection {
+public:
+  // Exactly one of --sim and --device, and the --sim-... options only with --sim;
+  // a message for the user otherwise.
+  static bool CheckOptions(const TCliArgs& args, std::string& message);
+  // The variant named by --sim; 0 with a real adapter.
+  static int SimVariant(const TCliArgs& args);
+
+  // Builds the installation or the USB backend and connects the adapter; on failure
+  // the message and the exit code to end with.
+  bool Open(const TCliArgs& args, std::string& message, TExitCode& code);
+  TPanelLink& Link() { return *Fenra; }
+
+  // --key, else the simulated panel's own МАСТЕР key; empty with a real adapter.
+  std::string KeyToPresent(const TCliArgs& args);
+  // Saves the simulated panel's whole memory.
+  bool SaveSimMemory(const std::string& path, std::string& error);
+
+private:
+  std::unique_ptr<TSimulatedInstallation> Installation;
+  std::unique_ptr<TLibFtdiBackend> Usb;
+  // Last, so that the I/O thread stops before the devices it talks to go away.
+  std::unique_ptr<TFenraLink> Fenra;
+};

@@ -1,0 +1,30 @@
+#include "session/siminstallation.h"
+
+TSimulatedInstallation::TSimulatedInstallation(int variant, uint32_t bitRate) : Bus(bitRate, bcReal), Panel(variant) {}
+
+TSimulatedInstallation::~TSimulatedInstallation() = default;
+
+std::unique_ptr<TSimulatedInstallation> TSimulatedInstallation::Create(int variant, const std::string& imagePath,
+                                                                       std::string& error, uint32_t bitRate) {
+  std::unique_ptr<TSimulatedInstallation> site(new TSimulatedInstallation(variant, bitRate));
+  if (imagePath.empty()) {
+    site->Panel.LoadDefaults();
+  } else if (!site->Panel.LoadMemoryFile(imagePath, error)) {
+    return nullptr;
+  }
+  site->Bus.Attach(site->Panel);
+  site->Adapter = std::make_shared<TSimAdapter>(site->Bus);
+  site->Unit = site->Ftdi.Plug(AdapterSerial, AdapterDescription, site->Adapter);
+  return site;
+}
+
+void TSimulatedInstallation::WithPanel(const std::function<void(TPanelSim&, TSimBus&, TSimAdapter&)>& f) {
+  Unit->WithModel([&](TByteDeviceModel&) { f(Panel, Bus, *Adapter); });
+}
+
+TVirtualFtUnit& TSimulatedInstallation::Replug() {
+  // Once unplugged the old device calls the adapter no more, so the new one has it alone.
+  Unit->Unplug();
+  Unit = Ftdi.Plug(AdapterSerial, AdapterDescription, Adapter);
+  return *Unit;
+}

@@ -1,0 +1,229 @@
+#pragma once
+// The program's main window: the configuration editor (tree of element kinds, the
+// editor frame of the chosen kind, the elements as a grid or a list), the menus and
+// tool bar of every command, the status bar, and the owner of everything long-lived:
+// the adapter driver, the key reader and the current panel object.
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adapters/d2xx.h"
+#include "adapters/fenra.h"
+#include "model/tarvik.h"
+#include "model/tarvikitems.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TAboutForm;
+class TChangesLabel;
+class TFormModuleSelection;
+class TItemsGrid;
+class TItemsList;
+class TKeyro;
+class TStatusPanel;
+class TWireSelectionForm;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+public:
+  // The adapter driver and the key reader work with the devices of backend, which
+  // must outlive the window.
+  explicit TMainForm(TFtBackend& backend, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // The windows that live as long as the main window, created once, in start-up order.
+  void CreateWindows();
+
+  // Start-up state.
+  QString DocumentsFolder;
+  QString HelpFolder;  // empty when no help pages were found
+  std::unique_ptr<TFenra> Adapter;
+  std::unique_ptr<TKeyro> KeyReader;
+  std::unique_ptr<TTarvik> Panel;
+  std::string SelectedSerial;
+  bool Connected = false;
+  bool PingEnabled = true;
+  int PendingOperation = 0;
+  std::string EnteredKey;
+  std::string ReaderLine;
+
+  // Window state kept in the settings.
+  void FormActivate();
+  void FormClose();
+
+  // Configurations.
+  void CreatePanel(int variant);
+  void ShowConfiguration();
+  void NewConfiguration(int variant);
+  void SaveConfigurationFile(bool full);
+  void LoadConfigurationFile(bool full);
+  void ReadKeysFile();
+
+  // The configuration tree.
+  void BuildTree();
+  void tvConfigChange(QTreeWidgetItem* node);
+  // The kind code of the selected node; -1 with none.
+  int SelectedCode() const;
+  // Selects the first node whose text contains text; false when there is none.
+  bool SelectNodeContaining(const QString& text);
+  // Selects the node of a kind code; false when there is none.
+  bool SelectNodeOfCode(int code);
+
+  // The editor frame in the property area; nullptr detaches the current one.
+  void ShowFrame(QWidget* frame);
+  QWidget* CurrentFrame() const { return Frame; }
+  void EnableApply();
+  // The unapplied-changes mark, one 100 ms step.
+  void UpdateChangesLabel();
+
+  // Element views.
+  void PrepareGrid(int count, int restart = -1);
+  void RefreshItems();
+  void sgItemsClick();
+  // A double click: the wires of the zone under a single cell, or Apply for several cells.
+  void sgItemsDblClick(bool spansSeveral);
+  int CurrentItemIndex() const;
+  std::vector<int> SelectedItems() const;
+
+  // Editing helpers for the frames.
+  // Copies the element under the cursor onto every selected element of the kind,
+  // then refreshes; after keys, runs the key checks.
+  void CopyToSelection(int code);
+  // Posts the key check result to the panel object's ResultText (nothing when fine).
+  void CheckKeys();
+  void PickRelayWires();
+  // The wires dialog for the element under the cursor of a fire zone, internal
+  // siren or QD relay kind; on OK the mask goes into every selected element.
+  void PickElementWires(int code);
+  // The wires of a zone, read-only.
+  void ShowZoneWires(int zone);
+
+  // Help.
+  QString HelpKeyword() const;
+  void actHelpExecute();
+
+  // Status bar.
+  void SetStatusText(int panel, const QString& text);
+  QString StatusText(int panel) const;
+  void SetAdapterIcon(int index);
+  void SetActivityIcon(int index);
+  int AdapterIcon() const;
+  int ActivityIcon() const;
+
+  // Copies the enabled states of the actions to their tool bar buttons.
+  void CopyActionStates();
+
+  // Controls, named as the program names them.
+  QToolBar* tbMain = nullptr;
+  QToolButton* btnOpen = nullptr;
+  QToolButton* btnSave = nullptr;
+  QToolButton* btnFenra = nullptr;
+  QToolButton* btnReadDevice = nullptr;
+  QToolButton* btnWriteDevice = nullptr;
+  QToolButton* btnJournal = nullptr;
+  QToolButton* btnDateTime = nullptr;
+  QToolButton* btnDiag = nullptr;
+  QToolButton* btnKeypad = nullptr;
+  QToolButton* btnAbout = nullptr;
+  QWidget* pnlMain = nullptr;
+  QSplitter* splMiddle = nullptr;
+  QWidget* pnlProperties = nullptr;
+  QSplitter* splLeft = nullptr;
+  QTreeWidget* tvConfig = nullptr;
+  QWidget* panItem = nullptr;
+  QWidget* pnlDetails = nullptr;
+  QToolBar* tbItems = nullptr;
+  QLabel* phDetails = nullptr;
+  QStackedWidget* pgcItems = nullptr;
+  TItemsGrid* sgItems = nullptr;
+  TItemsList* lvItems = nullptr;
+  TChangesLabel* lblChanges = nullptr;
+  QMenu* pmFenra = nullptr;
+  QTimer* tmrUpdate = nullptr;
+  TStatusPanel* StatusPanels[3] = {};
+
+  // Other windows (created by CreateWindows).
+  TFormModuleSelection* FormModuleSelection = nullptr;
+  TWireSelectionForm* FormLineSelection = nullptr;
+  TAboutForm* AboutBox = nullptr;
+
+  // Actions.
+  QAction* actNewConfGuard = nullptr;
+  QAction* actNewConfFire = nullptr;
+  QAction* actFwUpdate = nullptr;
+  QAction* actLoadFromFile = nullptr;
+  QAction* actSaveToFile = nullptr;
+  QAction* actExit = nullptr;
+  QAction* actLoadFromDevice = nullptr;
+  QAction* actSaveToDevice = nullptr;
+  QAction* actDevEventsLog = nullptr;
+  QAction* actDevDiag = nullptr;
+  QAction* actDevDateTime = nullptr;
+  QAction* actDevRestart = nullptr;
+  QAction* actDevApplyKey = nullptr;
+  QAction* actDevApplyKeyTest = nullptr;
+  QAction* actDevApplyKeyAutostartOff = nullptr;
+  QAction* actDevApplyKeyAutostartOn = nullptr;
+  QAction* actDevReadKeys = nullptr;
+  QAction* actDevSaveKeys = nullptr;
+  QAction* actHelp = nullptr;
+  QAction* actAbout = nullptr;
+  QAction* actItemsGrid = nullptr;
+  QAction* actItemsList = nullptr;
+  QAction* actFenraSelect = nullptr;
+  QAction* actFenraReset = nullptr;
+  QAction* actFenraLogEnabled = nullptr;
+  QAction* actFenraPingEnabled = nullptr;
+  QAction* actLogging = nullptr;
+  QAction* actKeyroSelect = nullptr;
+  QAction* actDevKeypad = nullptr;
+
+protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  // Start-up steps.
+  void CreateLoggers();
+  void CreateAdapters(TFtBackend& backend);
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateMainPanel();
+  QWidget* CreatePropertyArea();
+  QWidget* CreateItemsArea();
+  void CreateItemViews();
+  void CreateStatusBar();
+  void SetInitialState();
+
+  QAction* NewAction(const char* name, const QString& caption, const char* category, const QString& hint = {},
+                     int image = -1);
+  QToolButton* NewToolButton(const char* name, QAction* action, int image, const QString& hint);
+  void ConnectActions();
+  void tmrUpdateTimer();
+  void actItemsListExecute();
+  void actFenraSelectExecute();
+  void ReadKeyReader();
+
+  // Configuration helpers.
+  void ShowTree();
+  void SetFileTitle(const QString& path);
+  bool LoadFile(const QString& path, bool full);
+  bool HasItemsArea(int code) const;
+  void ShowItemsArea(bool visible);
+  QString NodeText(int code) const;
+
+  QWidget* Frame = nullptr;
+};

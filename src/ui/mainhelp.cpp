@@ -1,0 +1,31 @@
+// Help: one page per topic keyword, opened in the desktop's browser.
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "ui/about.h"
+#include "ui/main.h"
+
+QString TMainForm::HelpKeyword() const {
+  if (AboutBox && AboutBox->isVisible()) return "ConfigTarvik_Introduction";
+  if (!pnlMain->isHidden()) {
+    switch (SelectedCode()) {
+      case ekObject: return "ConfigTarvik_Object";
+      case ekWires: return "ConfigTarvik_Lines";
+      case ekZones: return "ConfigTarvik_Zones";
+      case ekIntSirens: return "ConfigTarvik_IntSZO";
+      case ekRelays: return "ConfigTarvik_Relays";
+      case ekKeys:
+      case ekHozKeys:
+      case ekGzKeys:
+      case ekMonterKeys:
+      case ekMasterKeys: return "ConfigTarvik_Keys";
+      default: break;
+    }
+  }
+  return "ConfigTarvik_Introduction";
+}
+
+void TMainForm::actHelpExecute() {
+  if (HelpFolder.isEmpty()) return;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFolder + "/" + HelpKeyword() + ".htm"));
+}

@@ -1,0 +1,33 @@
+// The main window's panel object: making one of a variant and showing a new configuration.
+#include <QAction>
+#include <QTreeWidget>
+
+#include "model/tarvikpanels.h"
+#include "ui/main.h"
+
+void TMainForm::NewConfiguration(int variant) {
+  Panel.reset();
+  CreatePanel(variant);
+  ShowConfiguration();
+}
+
+void TMainForm::CreatePanel(int variant) {
+  Panel = MakePanel(variant);
+  if (!Panel) return;
+  Panel->Adapter = Adapter.get();
+  Panel->OnConfigRead = [this](TTarvik&) { ShowTree(); };
+  for (QAction* action : {actLoadFromDevice, actDevEventsLog, actDevDateTime, actDevDiag}) action->setEnabled(true);
+  setWindowTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName()));
+  CopyActionStates();
+}
+
+void TMainForm::ShowConfiguration() {
+  Panel->NewConfiguration();
+  ShowTree();
+}
+
+void TMainForm::ShowTree() {
+  BuildTree();
+  tvConfig->expandAll();
+  pnlMain->show();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The life of the process: one instance per user, the folders the program works in,
+// the command line, and the run from the first window to the end.
+#include <QLockFile>
+#include <QString>
+#include <QStringList>
+
+constexpr const char* AlreadyRunningMessage = "Программа \"Конфигуратор Тарвик\" уже запущена!";
+
+// The per-user lock held for the life of the process; a second holder of the same
+// lock file (another process, or another lock in this one) is refused.
+class TSingleInstance {
+public:
+  explicit TSingleInstance(const QString& lockPath = DefaultLockPath());
+  // False when another instance holds the lock.
+  bool Acquire();
+  // The lock in the user's runtime folder, or in the temporary folder without one.
+  static QString DefaultLockPath();
+
+private:
+  QLockFile Lock;
+};
+
+// Takes the lock; when another instance holds it, shows the error box and returns false.
+bool CheckSingleInstance(TSingleInstance& instance);
+
+// The folder of the program file.
+QString ProgramFolder();
+// Where "conf.log" and "canusb.log" go, with a trailing separator: the program's
+// folder when it is writable, else the per-user data folder.
+QString LogFolder();
+// The folder of the help pages: "help" next to the program, else the source tree's
+// docs/help; empty when neither exists.
+QString FindHelpFolder();
+
+// "--simulate guard|fire [--sim-image IMG.bin]": run against a simulated panel.
+struct TStartOptions {
+  int SimulateVariant = 0;  // 0 real adapters, 1 guard, 2 fire
+  QString SimImage;         // memory image of the simulated panel; empty = its demo content
+  QString Error;            // what was wrong with the command line; empty when fine
+};
+
+// arguments without the program name.
+TStartOptions ParseStartOptions(const QStringList& arguments);
+
+// The program: returns the process exit code.
+int RunConfigurator(int argc, char** argv);

@@ -1,0 +1,160 @@
+// The panel object, the session, the adapter driver with its I/O thread, the virtual
+// FTDI device, the simulated adapter and the simulated panel, all real.
+#include <atomic>
+#include <vector>
+
+#include "fenrarig.h"
+#include "model/tarvikpanels.h"
+
+namespace {
+
+constexpr uint32_t MemoryData = 0x18700000;
+constexpr uint32_t MemoryBlock = 0x18760000;
+
+bool IsMemoryReply(uint32_t id) {
+  const uint32_t command = id & 0xFFFF0000u;
+  return command == MemoryData || command == MemoryBlock;
+}
+
+// What the panel's memory holds after a write of the panel object's configuration.
+TImage WrittenImage(TTarvik& panel) {
+  panel.EncodeForWrite();
+  return panel.Image;
+}
+
+TEST_F(FenraE2eTest, ReadsAndWritesTheConfigurationOfBothVariants) {
+  for (int variant : {1, 2}) {
+    SCOPED_TRACE(variant);
+    Build(variant);
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(Session->ReadConfiguration()) << Session->Error();
+    EXPECT_TRUE(SameConfiguration(PanelMemory(), Panel().Image));
+    EXPECT_TRUE(Panel().HasConfig);
+
+    // Change the read configuration and write it back.
+    Panel().Wires.Find(200, true)->WireType = 1;
+    Panel().Relays.Find(63, true)->DelayTime = 0x85;
+    ASSERT_TRUE(Session->Synchronise() && Session->Authorise(MasterKey())) << Session->Error();
+    ASSERT_TRUE(Session->WriteConfiguration()) << Session->Error();
+    const TImage memory = PanelMemory();
+    const TImage expected = WrittenImage(Panel());
+    EXPECT_TRUE(SameConfiguration(expected, memory));
+    // The memory decodes back to the same configuration.
+    auto decoded = MakePanel(variant);
+    decoded->Image = memory;
+    decoded->DecodeImage();
+    EXPECT_TRUE(SameConfiguration(expected, WrittenImage(*decoded)));
+
+    const TFenraStatistics stats = Link->Adapter().GetStatistics();
+    EXPECT_GT(stats.FramesReceived, 100u);
+    EXPECT_GT(stats.FramesSent, 100u);
+    EXPECT_EQ(stats.BadPackets, 0u);
+    EXPECT_EQ(stats.WriteOverruns, 0u);
+    EXPECT_EQ(Link->Adapter().ReportedSpeed(), SpeedCode) << "the adapter runs at the speed the link set";
+  }
+}
+
+// Noise between and inside packets, and reads that end at odd points of a packet.
+TEST_F(FenraE2eTest, ReadSurvivesGarbageAndSplitReads) {
+  Build(1);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(Prepare());
+  TVirtualFtUnit& unit = Site->AdapterUnit();
+  unit.SetReadChunk(7);
+  const std::vector<std::vector<uint8_t>> noise = {
+      {0x10, 0x02, 0x20, 0x01},              // a start that never ends
+      {0x10, 0x03, 0x00, 0xFF},              // an end without a start
+      {0x10, 0x10, 0x10, 0x02, 0x80, 0x10},  // a stuffed DLE, then a broken reply
+      {0x55, 0xAA, 0x10},
+  };
+  uint64_t at = 0;
+  for (const auto& bytes : noise) unit.InjectGarbage(bytes, at += 301);
+  ASSERT_TRUE(Session->ReadConfiguration()) << Session->Error();
+  EXPECT_TRUE(SameConfiguration(PanelMemory(), Panel().Image));
+  EXPECT_GT(Link->Adapter().GetStatistics().BytesRead, at);
+}
+
+// The first replies of the read are lost: the request goes out again a second later.
+TEST_F(FenraE2eTest, FramesWithABadChecksumAreCountedAndTheReadRecovers) {
+  Build(1);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(Prepare());
+  const TFenraStatistics before = Link->Adapter().GetStatistics();
+  constexpr uint32_t Corrupted = 5;
+  Site->WithPanel([&](TPanelSim&, TSimBus&, TSimAdapter& adapter) { adapter.CorruptNextFrames(Corrupted); });
+  ASSERT_TRUE(Session->ReadConfiguration()) << Session->Error();
+  EXPECT_TRUE(SameConfiguration(PanelMemory(), Panel().Image));
+  const TFenraStatistics after = Link->Adapter().GetStatistics();
+  EXPECT_EQ(after.CrcErrors - before.CrcErrors, Corrupted);
+  EXPECT_EQ(after.BadPackets - before.BadPackets, Corrupted);
+}
+
+TEST_F(FenraE2eTest, UnpluggingInTheMiddleOfAReadEndsTheThreadAndAReplugConnectsAgain) {
+  Build(2);
+  // Pulls the plug from the I/O thread once the read is well under way.
+  TVirtualFtUnit* unit = &Site->AdapterUnit();
+  std::atomic<int> replies{0};
+  Link->Adapter().ThreadEvents.OnFrameRaw = [&](TCANReadThread&, const TCanFrame& frame) {
+    if (IsMemoryReply(frame.Id) && ++replies == 40) unit->Unplug();
+  };
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(Prepare());
+  EXPECT_FALSE(Session->ReadConfiguration());
+  EXPECT_EQ(Session->Error(), "Фенра не подключено");
+  // Frames read before the plug was pulled may still come out; the rest never arrives.
+  EXPECT_FALSE(SameConfiguration(PanelMemory(), Panel().Image));
+
+  TFenra& fenra = Link->Adapter();
+  ASSERT_NE(fenra.Thread(), nullptr);
+  EXPECT_TRUE(fenra.Thread()->Finished());
+  EXPECT_FALSE(fenra.IsConnected());
+  EXPECT_TRUE(fenra.Active()) << "the driver stays open until it is closed";
+  EXPECT_FALSE(fenra.SendFrame(TCanFrame{0x18730020, 3, {}}));
+  const TFenraStatistics ended = fenra.GetStatistics();
+  EXPECT_GE(ended.FramesReceived, 40u) << "the ended thread's counters are still there";
+  EXPECT_NE(ended.LastFrameTime, 0u);
+  fenra.Close();
+  const TFenraStatistics closed = fenra.GetStatistics();
+  EXPECT_EQ(closed.FramesReceived, 0u);
+  EXPECT_EQ(closed.BytesRead, 0u);
+  EXPECT_EQ(closed.LastFrameTime, ended.LastFrameTime) << "kept by the reset";
+  EXPECT_EQ(fenra.FrameQueue.Count(), 0u);
+  EXPECT_EQ(fenra.PacketQueue.Count(), 0u);
+
+  // The same adapter plugged in again opens as a new device, and a new session reads.
+  Site->Replug();
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(Prepare());
+  ASSERT_TRUE(Session->ReadConfiguration()) << Session->Error();
+  EXPECT_TRUE(SameConfiguration(PanelMemory(), Panel().Image));
+}
+
+TEST_F(FenraE2eTest, InactivityWatchdogFiresOnceWhenThePanelFallsSilent) {
+  Build(1);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(Session->Connect());
+  // Adapter replies count as traffic, so the adapter is not pinged here.
+  Link->PingEnabled = false;
+  TFenra& fenra = Link->Adapter();
+  int fired = 0;
+  fenra.OnCANTimeout = [&](TFenra&) { ++fired; };
+  fenra.SetCANInactivityTimeout(1500);
+  Site->WithPanel([](TPanelSim& panel, TSimBus& bus, TSimAdapter&) { bus.SetSilenced(panel, true); });
+  for (int turn = 0; turn < 2000 && fired == 0; ++turn) Link->Wait(10);
+  ASSERT_EQ(fired, 1);
+  EXPECT_TRUE(fenra.TimedOut());
+  EXPECT_FALSE(fenra.WatchdogEnabled());
+  Pass(2500);
+  EXPECT_EQ(fired, 1) << "a fired watchdog stays off";
+
+  // The panel's next frame clears the time-out; setting the timeout again re-arms it.
+  Site->WithPanel([](TPanelSim& panel, TSimBus& bus, TSimAdapter&) { bus.SetSilenced(panel, false); });
+  for (int turn = 0; turn < 1000 && fenra.TimedOut(); ++turn) Link->Wait(10);
+  EXPECT_FALSE(fenra.TimedOut());
+  fenra.SetCANInactivityTimeout(1500);
+  EXPECT_TRUE(fenra.WatchdogEnabled());
+  EXPECT_TRUE(Link->Fault().empty());
+}
+
+}  // namespace
