@@ -59,9 +59,12 @@ void TTarvik::KeyReceived(const uint8_t* payload) {
   }
 }
 
+// The report answers the key presentation, so its deadline is met as on the guard
+// panel; left armed, it would end the transfer that the key was presented for.
 void TTarvikFire::KeyReceived(const uint8_t* payload) {
   LastKeyCode = KeyCodeToDigits(payload);
   const uint8_t level = payload[LevelByte];
+  if (!Reading && !Writing) Deadline = 0;
   if (level == 0) {
     LastKeyLevel = 0;
     NotifyKey(*this);

@@ -140,6 +140,8 @@ QWidget* TMainForm::CreatePropertyArea() {
   for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
     colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
   tvConfig->setPalette(colours);
+  connect(tvConfig, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* current) { tvConfigChange(current); });
   panItem = NewPanel("panItem", splLeft);
   auto* frameLayout = new QVBoxLayout(panItem);
   frameLayout->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 // the adapter driver, the key reader and the current panel object.
 #include <QMainWindow>
 #include <QString>
+#include <QUrl>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,8 @@ public:
 
   // Help.
   QString HelpKeyword() const;
+  // The page of the keyword in the help folder.
+  QUrl HelpPage() const;
   void actHelpExecute();
 
   // Status bar.

@@ -25,7 +25,8 @@ QString TMainForm::HelpKeyword() const {
   return "ConfigTarvik_Introduction";
 }
 
+QUrl TMainForm::HelpPage() const { return QUrl::fromLocalFile(HelpFolder + "/" + HelpKeyword() + ".htm"); }
+
 void TMainForm::actHelpExecute() {
-  if (HelpFolder.isEmpty()) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFolder + "/" + HelpKeyword() + ".htm"));
+  if (!HelpFolder.isEmpty()) QDesktopServices::openUrl(HelpPage());
 }

@@ -656,3 +656,14 @@ TEST_F(PanelProtocol, TroubleTextPartsReachTheTrouble) {
   ASSERT_EQ(Guard.Troubles.Count(), 1);
   EXPECT_EQ(Guard.Troubles.Items(0)->Text, "АВАР");
 }
+
+TEST_F(PanelProtocol, KeyReportMeetsThePresentationDeadlineOnBothVariants) {
+  for (TTarvik* panel : {static_cast<TTarvik*>(&Guard), static_cast<TTarvik*>(&Fire)}) {
+    panel->ApplyKey("0593", true, 2);
+    ASSERT_NE(panel->Deadline, 0u);
+    TBytes report = Payload(LastSent());
+    report[7] = 0;
+    Feed(*panel, 0x08400000, report);
+    EXPECT_EQ(panel->Deadline, 0u) << int(panel->Variant);
+  }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -25,7 +26,7 @@
 #include "logger/logger.h"
 #include "model/tarvikfire.h"
 #include "model/tarvikguard.h"
-#include "tests/ui/scripteddialogs.h"
+#include "scripteddialogs.h"
 #include "ui/about.h"
 #include "ui/apptitle.h"
 #include "ui/changeslabel.h"
@@ -35,6 +36,9 @@
 #include "ui/main.h"
 #include "ui/settings.h"
 #include "ui/statuspanel.h"
+
+// Readable texts in failure messages.
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -758,6 +762,18 @@ TEST_F(MainWindow, AdapterTrafficLogHasNoFileWithoutTheDebugMarker) {
   Form.actFenraLogEnabled->trigger();
   EXPECT_TRUE(Form.Adapter->LogEnabled());
   EXPECT_TRUE(Form.actFenraLogEnabled->isChecked());
+
+  // The marker in the current folder switches the traffic log on from the start.
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(Files.path()));
+  WriteBytes(Path("DEBUG_Fenra"), "");
+  {
+    TMainForm debugging(Devices);
+    EXPECT_TRUE(debugging.Adapter->LogEnabled());
+    EXPECT_TRUE(debugging.actFenraLogEnabled->isChecked());
+    EXPECT_NE(debugging.Adapter->Logger.Settings().FileBase, "");
+  }
+  QDir::setCurrent(previous);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "tests/ui/scripteddialogs.h"
+#include "scripteddialogs.h"
 #include "ui/settings.h"
 #include "ui/startup.h"
 
