@@ -37,9 +37,6 @@
 #include "ui/settings.h"
 #include "ui/statuspanel.h"
 
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace {
 
 // Settings of the test only: a fresh store for every window.
@@ -195,7 +192,7 @@ TEST_F(MainWindow, NodeShowsItsGridAndStripOrHidesTheItemsArea) {
       {1, "Ключи", false, 0, 0, ""},
       {1, "Внутренние СЗО", true, 3, 2, "Внутренние СЗО: 0"},
       {1, "Ключи МОНТЕР", true, 15, 2, "Ключи МОНТЕР: 14"},
-      {1, "Ключи МАСТЕР", true, 3, 2, "Ключи МАСТЕР: 2"},
+      {1, "Ключи МАСТЕР", true, 3, 2, "Ключи МАСТЕР: 1"},  // the default МАСТЕР code
       {1, "Шлейфы", true, 17, 17, "Шлейфы: 0"},
       {2, "Зоны оповещения", true, 17, 5, "Зоны оповещения: 0"},
       {2, "Реле QD", true, 17, 7, "Реле QD: 0"},
@@ -361,13 +358,13 @@ TEST_F(MainWindowFiles, DumpIsReadOnlyUnderItsLowerCaseExtension) {
 }
 
 TEST_F(MainWindowFiles, BadValueIsALoadErrorAndTheTreeStays) {
-  const std::string ini = "[System]\r\nObjectName=Испорченный\r\nWireCount=1\r\n[Wire1]\r\nWireIndex=0\r\nWireType=300\r\n";
+  const std::string ini = "[System]\r\nObjectName=Broken\r\nWireCount=1\r\n[Wire1]\r\nWireIndex=0\r\nWireType=300\r\n";
   ASSERT_TRUE(WriteSingleEntryArchive(Path("bad.cfg").toStdString(), "tarvik.ini", ini).Ok());
   Form.actNewConfGuard->trigger();
   Answer("bad.cfg");
   Form.actLoadFromFile->trigger();
   EXPECT_EQ(OnlyMessage().Text.toStdString(), LoadErrorMessage);
-  EXPECT_EQ(Form.Panel->ObjectName, "Испорченный");
+  EXPECT_EQ(Form.Panel->ObjectName, "Broken");
   EXPECT_EQ(Root()->text(0), "Новый объект");
   EXPECT_EQ(Form.windowTitle(), "Конфигуратор Тарвик");
 }
@@ -479,6 +476,7 @@ TEST_F(MainWindow, AppliedGuardKeyGivesOnlyItsZoneAndOnlyToHozKeys) {
   Select("Ключи ГЗ");
   SelectCells(*Form.sgItems, 0, 0, 2);
   Guard().Keys.FindByLevel(1, 0, false)->ZoneIndex = 5;
+  Guard().Keys.FindByLevel(3, 0, false)->Digits.clear();
   Form.CopyToSelection(ekGzKeys);
   EXPECT_EQ(Guard().Keys.FindByLevel(1, 1, false)->ZoneIndex, 0);
   // The key checks follow every applied key.
@@ -510,10 +508,13 @@ TEST_F(MainWindow, KeyChecksFindAMissingOrDuplicatedMasterKey) {
     int DuplicateLevel = -1, DuplicateIndex = -1;
   };
   const TCase cases[] = {
-      {"guard without master", 1, {}, "!Не назначен ключ МАСТЕР!"},
+      {"guard default", 1, {}, ""},
+      {"guard without master", 1, {{3, 0, ""}}, "!Не назначен ключ МАСТЕР!"},
       {"guard master of spaces", 1, {{3, 0, "   "}}, "!Не назначен ключ МАСТЕР!"},
-      {"guard distinct", 1, {{3, 1, "12345"}, {1, 0, "54321"}}, ""},
-      {"guard duplicate", 1, {{3, 1, "0012300"}, {0, 4, "999"}, {2, 5, "123"}}, "!Дубликат ключа МАСТЕР!\r\n", 2, 5},
+      {"guard second master", 1, {{3, 0, ""}, {3, 1, "12345"}, {1, 0, "54321"}}, ""},
+      {"guard duplicate", 1, {{3, 0, "0012300"}, {0, 4, "999"}, {2, 5, "123"}}, "!Дубликат ключа МАСТЕР!\r\n", 2, 5},
+      {"guard duplicate of the second master", 1, {{3, 0, ""}, {3, 1, "77"}, {0, 9, "770"}},
+       "!Дубликат ключа МАСТЕР!\r\n", 0, 9},
       {"fire default", 2, {}, ""},
       {"fire duplicate", 2, {{1, 3, "00862"}}, "!Дубликат ключа уровня 3!\r\n", 1, 3},
       {"fire level 0 is not compared", 2, {{0, 3, "0862"}}, ""},
