@@ -50,7 +50,7 @@ TPicture LargePicture(int index) {
     case liOpen: return {QColor(200, 160, 60), "↑"};
     case liSave: return {QColor(60, 100, 180), "↓"};
     case liAbout: return {QColor(90, 90, 90), "i"};
-    case liDateTime: return {QColor(60, 150, 150), "⌚"};
+    case liDateTime: return {QColor(60, 150, 150), "Дт"};
     case liReadDevice: return {QColor(40, 150, 70), "⇐"};
     case liWriteDevice: return {QColor(190, 70, 50), "⇒"};
     case liJournal: return {QColor(120, 90, 60), "Ж"};

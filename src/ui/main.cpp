@@ -1,6 +1,3 @@
-// The key reader's headers name a parameter "signals", which Qt's keywords would
-// replace, so they come before any Qt header.
-#include "adapters/keyro.h"
 #include "ui/main.h"
 
 #include <QApplication>
@@ -8,21 +5,25 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "adapters/keyro.h"
 #include "logger/logger.h"
 #include "ui/about.h"
 #include "ui/apptitle.h"
 #include "ui/changeslabel.h"
+#include "ui/dt.h"
+#include "ui/enterkey.h"
 #include "ui/lineselection.h"
+#include "ui/progress.h"
 #include "ui/selection.h"
 #include "ui/settings.h"
 #include "ui/startup.h"
@@ -57,13 +58,14 @@ TMainForm::TMainForm(TFtBackend& backend, QWidget* parent) : QMainWindow(parent)
   lblChanges = new TChangesLabel(this);
   SetInitialState();
   ConnectActions();
+  ConnectDeviceActions();
   setWindowTitle(ApplicationTitle);
   resize(1024, 720);
   qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm() {
-  qApp->removeEventFilter(this);
+  if (qApp) qApp->removeEventFilter(this);
   // The adapter's thread ends before the panel object it may still feed goes away.
   Adapter->Close();
   KeyReader->Close();
@@ -74,9 +76,14 @@ TMainForm::~TMainForm() {
 void TMainForm::CreateWindows() {
   FormModuleSelection = new TFormModuleSelection(this);
   FormLineSelection = new TWireSelectionForm(this);
+  FormDateTime = new TDateTimeForm(this);
+  FormDateTime->OnHelp = [this](TDateTimeForm&) { actHelp->trigger(); };
+  FormProgress = new TProgressForm(this);
+  // The about box's link leads to the introduction page of the help.
   const QString introduction = HelpFolder.isEmpty() ? QString() : HelpFolder + "/ConfigTarvik_Introduction.htm";
   AboutBox = new TAboutForm(introduction.isEmpty() ? QUrl() : QUrl::fromLocalFile(introduction), this);
   AboutBox->OnHelp = [this](TAboutForm&) { actHelp->trigger(); };
+  FormEnterKey = new TEnterKeyForm(this);
 }
 
 void TMainForm::CreateLoggers() {
@@ -220,6 +227,12 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 bool TMainForm::event(QEvent* event) {
   if (event->type() == QEvent::Type(KeyroDataMessage)) {
     ReadKeyReader();
+    return true;
+  }
+  // Hints go to the strip above the items, and the status bar keeps its panels.
+  if (event->type() == QEvent::StatusTip) {
+    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+    if (!tip.isEmpty()) phDetails->setText(tip);
     return true;
   }
   return QMainWindow::event(event);

@@ -26,6 +26,9 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TAboutForm;
+class TDateTimeForm;
+class TEnterKeyForm;
+class TProgressForm;
 class TChangesLabel;
 class TFormModuleSelection;
 class TItemsGrid;
@@ -158,7 +161,10 @@ public:
   // Other windows (created by CreateWindows).
   TFormModuleSelection* FormModuleSelection = nullptr;
   TWireSelectionForm* FormLineSelection = nullptr;
+  TDateTimeForm* FormDateTime = nullptr;
+  TProgressForm* FormProgress = nullptr;
   TAboutForm* AboutBox = nullptr;
+  TEnterKeyForm* FormEnterKey = nullptr;
 
   // Actions.
   QAction* actNewConfGuard = nullptr;
@@ -215,6 +221,7 @@ private:
                      int image = -1);
   QToolButton* NewToolButton(const char* name, QAction* action, int image, const QString& hint);
   void ConnectActions();
+  void ConnectDeviceActions();
   void tmrUpdateTimer();
   void actItemsListExecute();
   void actFenraSelectExecute();

@@ -30,8 +30,10 @@ QAction* TMainForm::NewAction(const char* name, const QString& caption, const ch
 }
 
 void TMainForm::CreateActions() {
-  actNewConfGuard = NewAction("actNewConfGuard", "Создать Тарвик", "File", "Создать новую конфигурацию Тарвик (охранный)");
-  actNewConfFire = NewAction("actNewConfFire", "Создать Тарвик-Ф", "File", "Создать новую конфигурацию Тарвик-Ф (пожарный)");
+  actNewConfGuard =
+      NewAction("actNewConfGuard", "Создать Тарвик", "File", "Создать новую конфигурацию Тарвик (охранный)");
+  actNewConfFire =
+      NewAction("actNewConfFire", "Создать Тарвик-Ф", "File", "Создать новую конфигурацию Тарвик-Ф (пожарный)");
   actFwUpdate = NewAction("actFwUpdate", "Обновление микропрограммы", "File");
   actLoadFromFile = NewAction("actLoadFromFile", "Открыть", "File", {}, siOpen);
   actSaveToFile = NewAction("actSaveToFile", "Сохранить", "File", {}, siSave);
@@ -100,7 +102,10 @@ QToolButton* TMainForm::NewToolButton(const char* name, QAction* action, int ima
   button->setIcon(LargeIcon(image));
   button->setIconSize(QSize(48, 48));
   button->setAutoRaise(true);
-  if (!hint.isEmpty()) button->setToolTip(hint);
+  if (!hint.isEmpty()) {
+    button->setToolTip(hint);
+    button->setStatusTip(hint);
+  }
   connect(button, &QToolButton::clicked, action, &QAction::trigger);
   tbMain->addWidget(button);
   return button;
@@ -117,8 +122,10 @@ void TMainForm::CreateToolBar() {
   btnFenra = NewToolButton("btnFenra", actFenraSelect, liAdapter, {});
   btnFenra->setText("Выбрать Фенра");
   btnFenra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  btnReadDevice = NewToolButton("btnReadDevice", actLoadFromDevice, liReadDevice, "Прочитать конфигурацию из устройства");
-  btnWriteDevice = NewToolButton("btnWriteDevice", actSaveToDevice, liWriteDevice, "Записать конфигурацию в устройство");
+  btnReadDevice =
+      NewToolButton("btnReadDevice", actLoadFromDevice, liReadDevice, "Прочитать конфигурацию из устройства");
+  btnWriteDevice =
+      NewToolButton("btnWriteDevice", actSaveToDevice, liWriteDevice, "Записать конфигурацию в устройство");
   tbMain->addSeparator();
   btnJournal = NewToolButton("btnJournal", actDevEventsLog, liJournal, "Журнал событий");
   btnDateTime = NewToolButton("btnDateTime", actDevDateTime, liDateTime, "Синхронизация даты и времени");
@@ -154,11 +161,10 @@ void TMainForm::ConnectActions() {
   connect(actExit, &QAction::triggered, this, &QWidget::close);
   connect(actDevReadKeys, &QAction::triggered, this, &TMainForm::ReadKeysFile);
   connect(actDevSaveKeys, &QAction::triggered, this, [this] { SaveConfigurationFile(false); });
-  connect(actDevRestart, &QAction::triggered, this, [this] {
-    if (Panel) Panel->EndSession(true);
-  });
   connect(actHelp, &QAction::triggered, this, &TMainForm::actHelpExecute);
-  connect(actAbout, &QAction::triggered, this, [this] { Dialogs().Exec(*AboutBox); });
+  connect(actAbout, &QAction::triggered, this, [this] {
+    if (AboutBox) Dialogs().Exec(*AboutBox);
+  });
   connect(actItemsGrid, &QAction::triggered, this, [this] { pgcItems->setCurrentIndex(0); });
   connect(actItemsList, &QAction::triggered, this, &TMainForm::actItemsListExecute);
   connect(actFenraSelect, &QAction::triggered, this, &TMainForm::actFenraSelectExecute);

@@ -46,7 +46,8 @@ void TMainForm::SetFileTitle(const QString& path) {
 
 void TMainForm::SaveConfigurationFile(bool full) {
   if (!Panel || !Panel->HasConfig) {
-    Dialogs().Message(this, TMessageKind::Warning, ApplicationTitle, "Нечего сохранять: сначала создайте конфигурацию.");
+    Dialogs().Message(this, TMessageKind::Warning, ApplicationTitle,
+                      "Нечего сохранять: сначала создайте конфигурацию.");
     return;
   }
   TFileDialogRequest request = FileRequest(DocumentsFolder, full);

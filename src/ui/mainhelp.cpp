@@ -3,9 +3,11 @@
 #include <QUrl>
 
 #include "ui/about.h"
+#include "ui/dt.h"
 #include "ui/main.h"
 
 QString TMainForm::HelpKeyword() const {
+  if (FormDateTime && FormDateTime->isVisible()) return "ConfigTarvik_DateTime";
   if (AboutBox && AboutBox->isVisible()) return "ConfigTarvik_Introduction";
   if (!pnlMain->isHidden()) {
     switch (SelectedCode()) {

@@ -66,7 +66,6 @@ void TMainForm::RefreshItems() {
   lvItems->SetCount(int(labels.size()));
   sgItems->SetLabels(labels);
   sgItemsClick();
-  lvItems->viewport()->update();
   phDetails->setText(NodeText(code) + ": " + QString::number(UsedCount(Panel->Variant, code, labels)));
 }
 

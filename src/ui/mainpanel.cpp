@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 
 #include "model/tarvikpanels.h"
+#include "ui/dt.h"
 #include "ui/main.h"
 
 void TMainForm::NewConfiguration(int variant) {
@@ -16,12 +17,16 @@ void TMainForm::CreatePanel(int variant) {
   if (!Panel) return;
   Panel->Adapter = Adapter.get();
   Panel->OnConfigRead = [this](TTarvik&) { ShowTree(); };
+  Panel->OnClock = [this](TTarvik& panel) {
+    if (FormDateTime) FormDateTime->ShowDeviceClock(panel.PanelClock);
+  };
   for (QAction* action : {actLoadFromDevice, actDevEventsLog, actDevDateTime, actDevDiag}) action->setEnabled(true);
   setWindowTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName()));
   CopyActionStates();
 }
 
 void TMainForm::ShowConfiguration() {
+  if (!Panel) return;
   Panel->NewConfiguration();
   ShowTree();
 }

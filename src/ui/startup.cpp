@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QProxyStyle>
 #include <QStandardPaths>
 #include <cstdio>
@@ -120,6 +121,7 @@ int RunConfigurator(int argc, char** argv) {
   application.setOrganizationName("Vestar");
   application.setApplicationName("Tarvik Configurator");
   application.setStyle(new THintStyle);
+  application.setWindowIcon(QIcon(":/icons/tarvik.png"));
 
   const TStartOptions options = ParseStartOptions(application.arguments().mid(1));
   if (!options.Error.isEmpty()) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QStatusTipEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -123,6 +125,18 @@ TEST_F(MainWindow, StartsWithoutConfigurationAndDeviceCommandsOff) {
   EXPECT_EQ(Form.btnFenra->text(), "Выбрать Фенра");
   EXPECT_EQ(Form.btnOpen->toolTip(), "Прочитать конфигурацию из файла");
   EXPECT_EQ(Form.btnWriteDevice->toolTip(), "Записать конфигурацию в устройство");
+  EXPECT_TRUE(Form.btnKeypad->isHidden());
+  EXPECT_EQ(Form.phDetails->text(), "Свойства");
+}
+
+TEST_F(MainWindow, HintsShowInTheItemsStripAndTheStatusBarKeepsItsPanels) {
+  QStatusTipEvent tip("Элементы в виде списка");
+  QApplication::sendEvent(&Form, &tip);
+  EXPECT_EQ(Form.phDetails->text(), "Элементы в виде списка");
+  QStatusTipEvent none("");
+  QApplication::sendEvent(&Form, &none);
+  EXPECT_EQ(Form.phDetails->text(), "Элементы в виде списка");
+  for (TStatusPanel* panel : Form.StatusPanels) EXPECT_FALSE(panel->isHidden());
 }
 
 TEST_F(MainWindow, PanelObjectEnablesDeviceCommandsButWriteUntilANodeIsChosen) {
@@ -358,7 +372,8 @@ TEST_F(MainWindowFiles, DumpIsReadOnlyUnderItsLowerCaseExtension) {
 }
 
 TEST_F(MainWindowFiles, BadValueIsALoadErrorAndTheTreeStays) {
-  const std::string ini = "[System]\r\nObjectName=Broken\r\nWireCount=1\r\n[Wire1]\r\nWireIndex=0\r\nWireType=300\r\n";
+  const std::string ini =
+      "[System]\r\nObjectName=Broken\r\nWireCount=1\r\n[Wire1]\r\nWireIndex=0\r\nWireType=300\r\n";
   ASSERT_TRUE(WriteSingleEntryArchive(Path("bad.cfg").toStdString(), "tarvik.ini", ini).Ok());
   Form.actNewConfGuard->trigger();
   Answer("bad.cfg");
@@ -381,6 +396,18 @@ TEST_F(MainWindowFiles, CancelledDialogsChangeNothing) {
   EXPECT_EQ(Form.Panel->ObjectName, "Не тронуто");
   EXPECT_EQ(Form.windowTitle(), "Конфигуратор Тарвик");
   EXPECT_TRUE(Script.Messages.empty());
+}
+
+TEST_F(MainWindowFiles, FailedSaveIsReportedAndKeepsTheTitle) {
+  Form.actNewConfGuard->trigger();
+  Script.FileAnswers.push_back(Path("missing/object.cfg"));
+  Form.actSaveToFile->trigger();
+  const auto& message = OnlyMessage();
+  EXPECT_EQ(message.Kind, TMessageKind::Error);
+  EXPECT_EQ(message.Title, ApplicationTitle);
+  EXPECT_FALSE(message.Text.isEmpty());
+  EXPECT_EQ(Form.windowTitle(), "Конфигуратор Тарвик");
+  EXPECT_FALSE(QFileInfo::exists(Path("missing/object.cfg")));
 }
 
 TEST_F(MainWindowFiles, NothingToSaveOrNoPanelTypeIsAWarning) {

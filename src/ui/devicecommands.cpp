@@ -1,0 +1,30 @@
+#include "ui/devicecommands.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "model/tarvik.h"
+#include "ui/apptitle.h"
+#include "ui/dialogservice.h"
+#include "ui/dt.h"
+#include "ui/enterkey.h"
+
+void RunDateTimeDialog(TDateTimeForm& form, TTarvik* panel, bool adapterConnected, QWidget* parent) {
+  if (!adapterConnected) {
+    Dialogs().Message(parent, TMessageKind::Error, ApplicationTitle, "Фенра не подключен.");
+    return;
+  }
+  form.lDeviceDateTime->clear();
+  if (panel) panel->RequestClock();
+  form.ShowToday();
+  if (Dialogs().Exec(form) == QDialog::Accepted && panel) panel->SetClock(Now());
+}
+
+void RunApplyKey(TEnterKeyForm& form, TTarvik* panel, uint8_t mode, int& pendingOperation) {
+  if (!panel) return;
+  form.ceKeyPIN->clear();
+  if (Dialogs().Exec(form) != QDialog::Accepted) return;
+  pendingOperation = PendingApplyKey;
+  panel->ApplyKey(form.KeyText().toStdString(), true, mode);
+}

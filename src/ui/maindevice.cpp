@@ -1,0 +1,34 @@
+// The one-shot device commands of the "Прибор" menu: the panel's clock, a restart, and
+// a key applied in one of its four modes.
+#include <QAction>
+
+#include "ui/devicecommands.h"
+#include "ui/dt.h"
+#include "ui/enterkey.h"
+#include "ui/main.h"
+
+namespace {
+constexpr uint8_t KeyModePresent = 2;
+constexpr uint8_t KeyModeTest = 8;
+constexpr uint8_t KeyModeAutostartOff = 9;
+constexpr uint8_t KeyModeAutostartOn = 10;
+}  // namespace
+
+void TMainForm::ConnectDeviceActions() {
+  connect(actDevDateTime, &QAction::triggered, this, [this] {
+    if (FormDateTime) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
+  });
+  connect(actDevRestart, &QAction::triggered, this, [this] {
+    if (Panel) Panel->EndSession(true);
+  });
+  const std::pair<QAction*, uint8_t> keyActions[] = {
+      {actDevApplyKey, KeyModePresent},
+      {actDevApplyKeyTest, KeyModeTest},
+      {actDevApplyKeyAutostartOff, KeyModeAutostartOff},
+      {actDevApplyKeyAutostartOn, KeyModeAutostartOn},
+  };
+  for (const auto& [action, mode] : keyActions)
+    connect(action, &QAction::triggered, this, [this, mode = mode] {
+      if (FormEnterKey) RunApplyKey(*FormEnterKey, Panel.get(), mode, PendingOperation);
+    });
+}
