@@ -26,14 +26,14 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TAboutForm;
+class TChangesLabel;
 class TDateTimeForm;
 class TEnterKeyForm;
-class TProgressForm;
-class TChangesLabel;
 class TFormModuleSelection;
 class TItemsGrid;
 class TItemsList;
 class TKeyro;
+class TProgressForm;
 class TStatusPanel;
 class TWireSelectionForm;
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -32,6 +33,9 @@
 #include "ui/about.h"
 #include "ui/apptitle.h"
 #include "ui/changeslabel.h"
+#include "ui/dt.h"
+#include "ui/enterkey.h"
+#include "ui/selfenra.h"
 #include "ui/itemsgrid.h"
 #include "ui/itemslist.h"
 #include "ui/lineselection.h"
@@ -711,6 +715,77 @@ TEST_F(MainWindow, SeveralCellsSelectedEnableApply) {
   Form.ShowFrame(nullptr);
 }
 
+// Keeps every frame the panel object sends.
+struct TFrameLog : TFrameSink {
+  bool SendFrame(const TCanFrame& frame) override {
+    Frames.push_back(frame);
+    return true;
+  }
+  std::vector<TCanFrame> Frames;
+};
+
+TEST_F(MainWindow, DeviceMenuAppliesTypedKeysInTheirModes) {
+  Form.actNewConfFire->trigger();
+  TFrameLog sent;
+  Form.Panel->Adapter = &sent;
+  Script.OnExec = [](QDialog& dialog) {
+    dynamic_cast<TEnterKeyForm&>(dialog).SetKeyText("1a2b");
+    return int(QDialog::Accepted);
+  };
+  const std::pair<QAction*, int> actions[] = {{Form.actDevApplyKey, 2},
+                                              {Form.actDevApplyKeyTest, 8},
+                                              {Form.actDevApplyKeyAutostartOff, 9},
+                                              {Form.actDevApplyKeyAutostartOn, 10}};
+  for (const auto& [action, mode] : actions) {
+    SCOPED_TRACE(mode);
+    sent.Frames.clear();
+    Form.PendingOperation = 0;
+    action->trigger();
+    ASSERT_EQ(sent.Frames.size(), 1u);
+    EXPECT_EQ(sent.Frames[0].Data[7], mode);
+    EXPECT_EQ(Form.PendingOperation, 6);
+    EXPECT_EQ(Form.Panel->PendingKey, "1A2B0000000000");
+  }
+  Script.OnExec = [](QDialog&) { return int(QDialog::Rejected); };
+  sent.Frames.clear();
+  Form.actDevApplyKey->trigger();
+  EXPECT_TRUE(sent.Frames.empty());
+  Form.Panel->Adapter = Form.Adapter.get();
+}
+
+// A device that never answers, enough to be listed and chosen.
+struct TSilentDevice : TByteDeviceModel {
+  void HostWrite(const uint8_t*, size_t) override {}
+  void Pump() override {}
+  size_t HostAvailable() const override { return 0; }
+  size_t HostRead(uint8_t*, size_t) override { return 0; }
+};
+
+TEST_F(MainWindow, ChosenAdapterBecomesTheOneToConnect) {
+  const auto device = std::make_shared<TSilentDevice>();
+  Devices.Plug("FA000001", "Fenra USB-CAN", device);
+  Devices.Plug("FA000002", "Fenra USB-CAN", device);
+  Form.SelectedSerial = "FA000001";
+  Script.OnExec = [](QDialog& dialog) {
+    auto& form = dynamic_cast<TFenraForm&>(dialog);
+    form.lstFenra->setCurrentRow(1);
+    return int(QDialog::Accepted);
+  };
+  Form.actFenraSelect->trigger();
+  EXPECT_EQ(Form.SelectedSerial, "FA000002");
+  // A cancelled choice keeps the adapter in use.
+  Script.OnExec = [](QDialog&) { return int(QDialog::Rejected); };
+  Form.actFenraSelect->trigger();
+  EXPECT_EQ(Form.SelectedSerial, "FA000002");
+}
+
+TEST_F(MainWindow, DateAndTimeNeedTheAdapter) {
+  Form.actNewConfGuard->trigger();
+  Form.actDevDateTime->trigger();
+  EXPECT_EQ(OnlyMessage().Text, "Фенра не подключен.");
+  EXPECT_EQ(Script.ModalCount, 0);
+}
+
 TEST_F(MainWindow, CtrlKReleasedAppliesAKey) {
   QSignalSpy applied(Form.actDevApplyKey, &QAction::triggered);
   QTest::keyRelease(Form.tvConfig, Qt::Key_K, Qt::ControlModifier);
@@ -750,6 +825,9 @@ TEST_F(MainWindow, HelpOpensThePageOfTheShownTopic) {
   }
   Form.AboutBox->show();
   EXPECT_EQ(Form.HelpKeyword(), "ConfigTarvik_Introduction");
+  Form.FormDateTime->show();
+  EXPECT_EQ(Form.HelpKeyword(), "ConfigTarvik_DateTime");
+  Form.FormDateTime->hide();
   Form.AboutBox->hide();
 }
 
