@@ -10,7 +10,6 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusTipEvent>
-#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -66,6 +65,7 @@ TMainForm::TMainForm(TFtBackend& backend, QWidget* parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm() {
   if (qApp) qApp->removeEventFilter(this);
+  SetWaitCursor(false);
   // The adapter's thread ends before the panel object it may still feed goes away.
   Adapter->Close();
   KeyReader->Close();
@@ -197,14 +197,8 @@ void TMainForm::SetInitialState() {
   CopyActionStates();
   PingEnabled = true;
   actFenraPingEnabled->setChecked(true);
-  tmrUpdate = new QTimer(this);
-  tmrUpdate->setObjectName("tmrUpdate");
-  tmrUpdate->setInterval(100);
-  connect(tmrUpdate, &QTimer::timeout, this, &TMainForm::tmrUpdateTimer);
-  tmrUpdate->start();
+  CreateTimers();
 }
-
-void TMainForm::tmrUpdateTimer() { UpdateChangesLabel(); }
 
 void TMainForm::FormActivate() {
   const bool maximised = ReadSetting(SettingMainFormMaximize) == "-1";

@@ -6,12 +6,14 @@
 #include <QMainWindow>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "adapters/d2xx.h"
 #include "adapters/fenra.h"
+#include "model/canframe.h"
 #include "model/tarvik.h"
 #include "model/tarvikitems.h"
 
@@ -36,6 +38,18 @@ class TKeyro;
 class TProgressForm;
 class TStatusPanel;
 class TWireSelectionForm;
+enum class TMessageKind;
+
+// What PendingOperation waits for: an operation held until the panel has answered a
+// key (1, 2, 4; 6 is a key applied from the device menu) or has synchronised (7, 8).
+enum TPendingOperation {
+  poNone = 0,
+  poReadConfig = 1,
+  poWriteConfig = 2,
+  poClearEventLog = 4,
+  poReadAfterSync = 7,
+  poWriteAfterSync = 8,
+};
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -60,6 +74,33 @@ public:
   int PendingOperation = 0;
   std::string EnteredKey;
   std::string ReaderLine;
+  // The adapter's statistics as the previous status update saw them.
+  TFenraStatistics PrevStats;
+  // The speed code the adapter is given when it is opened: 2, the panel's 50 kbit/s.
+  int ConnectSpeed = FenraPanelSpeed;
+
+  // Received frames are also handed to these when set, in this order around the panel
+  // object: TrafficSink before it (the CAN traffic log), UpdaterSink after it (the
+  // firmware updater).
+  std::function<void(const TCanFrame&)> TrafficSink;
+  std::function<void(const TCanFrame&)> UpdaterSink;
+
+  // The connection: timers and the operations that need the panel's consent.
+  void tmrConnectTimer();
+  void tmrTickTimer();
+  void tmrRequestTimer();
+  void tmrUpdateTimer();
+  void tmrResetLedsTimer();
+  void tmrUIDTimer();
+  void tmrTimeOutTimer();
+  void ConnectAdapter();
+  void ReadConfiguration();
+  void WriteConfiguration();
+  // Runs a read (1), a write (2) or an event log clear (4) when the panel grants
+  // programming access, else asks for a key and waits for the panel's report of it.
+  void RunAuthorised(int operation);
+  // Arms the exchange time-out watch (tmrTimeOut); it stays on from then on.
+  void StartExchangeWatch();
 
   // Window state kept in the settings.
   void FormActivate();
@@ -155,7 +196,13 @@ public:
   TItemsList* lvItems = nullptr;
   TChangesLabel* lblChanges = nullptr;
   QMenu* pmFenra = nullptr;
+  QTimer* tmrConnect = nullptr;
+  QTimer* tmrTick = nullptr;
+  QTimer* tmrRequest = nullptr;
   QTimer* tmrUpdate = nullptr;
+  QTimer* tmrResetLeds = nullptr;
+  QTimer* tmrUID = nullptr;
+  QTimer* tmrTimeOut = nullptr;
   TStatusPanel* StatusPanels[3] = {};
 
   // Other windows (created by CreateWindows).
@@ -222,10 +269,31 @@ private:
   QToolButton* NewToolButton(const char* name, QAction* action, int image, const QString& hint);
   void ConnectActions();
   void ConnectDeviceActions();
-  void tmrUpdateTimer();
   void actItemsListExecute();
   void actFenraSelectExecute();
   void ReadKeyReader();
+
+  // Connection helpers.
+  void CreateTimers();
+  QTimer* NewTimer(const char* name, int interval, void (TMainForm::*handler)());
+  // The adapter dialog, with the adapter in use (or none) and serial preselected;
+  // serial becomes the choice, "-" when cancelled.
+  void ChooseAdapterSerial(std::string& serial, TFenra* adapter);
+  void RouteFrame(const TCanFrame& frame);
+  void UpdateAdapterState();
+  void UpdateActivityIcon(const TFenraStatistics& stats);
+  void UpdatePanelStatus();
+  void UpdateProgress();
+  void UpdateWait();
+  void ShowResult();
+  void ShowBox(TMessageKind kind, const QString& text);
+  void SetWaitCursor(bool on);
+  // Panel object events.
+  void PanelSystemUid();
+  void PanelKeyReported();
+  // Runs a step that may open a modal window from the event loop, outside the panel
+  // object's handling of the frame that asked for it.
+  void Later(std::function<void()> step);
 
   // Configuration helpers.
   void ShowTree();
@@ -236,4 +304,8 @@ private:
   QString NodeText(int code) const;
 
   QWidget* Frame = nullptr;
+  // While the adapter dialog is open the connection makes no attempts of its own.
+  bool AdapterDialogShown = false;
+  bool ExchangeWatchOn = false;
+  bool WaitCursorOn = false;
 };

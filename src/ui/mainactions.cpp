@@ -14,7 +14,6 @@
 #include "ui/icons.h"
 #include "ui/keyroselectform.h"
 #include "ui/main.h"
-#include "ui/selfenra.h"
 
 QAction* TMainForm::NewAction(const char* name, const QString& caption, const char* category, const QString& hint,
                               int image) {
@@ -177,15 +176,6 @@ void TMainForm::ConnectActions() {
   connect(actFenraPingEnabled, &QAction::triggered, this, [this](bool checked) { PingEnabled = checked; });
   connect(actLogging, &QAction::triggered, this,
           [](bool checked) { AppLogger().SetLogLevel(checked ? MaxLogLevel : 0); });
-}
-
-// A different adapter chosen is opened by the connection within a second.
-void TMainForm::actFenraSelectExecute() {
-  std::string serial = SelectedSerial;
-  ChooseAdapter(serial, Adapter.get(), Adapter->Backend(), this);
-  if (serial == "-" || serial == SelectedSerial) return;
-  SelectedSerial = serial;
-  Adapter->Close();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

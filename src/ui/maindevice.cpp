@@ -1,5 +1,5 @@
-// The one-shot device commands of the "Прибор" menu: the panel's clock, a restart, and
-// a key applied in one of its four modes.
+// The "Прибор" menu: reading and writing the configuration, and the one-shot commands:
+// the panel's clock, a restart, and a key applied in one of its four modes.
 #include <QAction>
 
 #include "ui/devicecommands.h"
@@ -15,6 +15,8 @@ constexpr uint8_t KeyModeAutostartOn = 10;
 }  // namespace
 
 void TMainForm::ConnectDeviceActions() {
+  connect(actLoadFromDevice, &QAction::triggered, this, &TMainForm::ReadConfiguration);
+  connect(actSaveToDevice, &QAction::triggered, this, &TMainForm::WriteConfiguration);
   connect(actDevDateTime, &QAction::triggered, this, [this] {
     if (FormDateTime) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
   });

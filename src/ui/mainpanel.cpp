@@ -17,6 +17,8 @@ void TMainForm::CreatePanel(int variant) {
   if (!Panel) return;
   Panel->Adapter = Adapter.get();
   Panel->OnConfigRead = [this](TTarvik&) { ShowTree(); };
+  Panel->OnSystemUid = [this](TTarvik&) { PanelSystemUid(); };
+  Panel->OnKey = [this](TTarvik&) { PanelKeyReported(); };
   Panel->OnClock = [this](TTarvik& panel) {
     if (FormDateTime) FormDateTime->ShowDeviceClock(panel.PanelClock);
   };
