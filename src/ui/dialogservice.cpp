@@ -27,7 +27,7 @@ public:
     const QMessageBox::Icon icon = kind == TMessageKind::Information ? QMessageBox::Information
                                    : kind == TMessageKind::Warning   ? QMessageBox::Warning
                                                                      : QMessageBox::Critical;
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    QMessageBox box(icon, title, MessageBoxText(text), QMessageBox::Ok, parent);
     box.exec();
   }
   QString OpenFileName(QWidget* parent, const TFileDialogRequest& request) override {
@@ -42,6 +42,13 @@ public:
 TDialogService* Current = nullptr;
 
 }  // namespace
+
+QString MessageBoxText(const QString& text) {
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  lines.replace(QChar('\r'), QChar('\n'));
+  return lines;
+}
 
 TDialogService& Dialogs() {
   static TQtDialogs own;

@@ -27,6 +27,9 @@ public:
   virtual int Exec(QDialog& dialog) = 0;
 };
 
+// The program's texts break lines with CR, CR LF or LF; a message box only with LF.
+QString MessageBoxText(const QString& text);
+
 // The service in use; the program's own (Qt's dialogs) unless one was set.
 TDialogService& Dialogs();
 // Replaces the service (tests); nullptr restores the program's own.

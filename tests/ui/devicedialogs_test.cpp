@@ -278,3 +278,9 @@ TEST_F(DeviceCommandsTest, ApplyKeyCancelSendsNothing) {
 }
 
 }  // namespace
+
+TEST(MessageBoxText, EveryLineBreakOfTheProgramsTextsBreaksTheLine) {
+  EXPECT_EQ(MessageBoxText("a\rb\r\nc\nd"), "a\nb\nc\nd");
+  EXPECT_EQ(MessageBoxText("!Запись не авторизована!\rТребуется МАСТЕР-ключ."),
+            "!Запись не авторизована!\nТребуется МАСТЕР-ключ.");
+}
