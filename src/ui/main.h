@@ -99,6 +99,8 @@ public:
   // Runs a read (1), a write (2) or an event log clear (4) when the panel grants
   // programming access, else asks for a key and waits for the panel's report of it.
   void RunAuthorised(int operation);
+  // Ends a key check whose key the panel object handed back without a report.
+  void CheckReleasedKey();
   // Arms the exchange time-out watch (tmrTimeOut); it stays on from then on.
   void StartExchangeWatch();
 

@@ -132,6 +132,13 @@ void TMainForm::PanelKeyReported() {
   }
 }
 
+// The panel object hands a key below МАСТЕР level back to the panel without a report,
+// which would leave the key check waiting for good; once it has, the check ends as
+// for a reported key of that level.
+void TMainForm::CheckReleasedKey() {
+  if (!EnteredKey.empty() && Panel->PendingKey.empty()) PanelKeyReported();
+}
+
 void TMainForm::Later(std::function<void()> step) {
   const auto run = [this, step = std::move(step)] {
     if (Panel) step();

@@ -44,6 +44,7 @@ void TMainForm::tmrUpdateTimer() {
   UpdateActivityIcon(stats);
   PrevStats = stats;
   if (!Panel) return;
+  CheckReleasedKey();
   UpdatePanelStatus();
   UpdateProgress();
   UpdateWait();

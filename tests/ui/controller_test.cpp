@@ -19,7 +19,9 @@
 #include <mutex>
 
 #include "adapters/ftdivirtual.h"
+#include "model/tarvikguard.h"
 #include "model/tarvikpanels.h"
+#include "model/tarvikutils.h"
 #include "scripteddialogs.h"
 #include "session/siminstallation.h"
 #include "support/datetime.h"
@@ -412,6 +414,28 @@ TEST_F(Controller, UnknownKeyIsRefusedWithTheRestartHint) {
   EXPECT_TRUE(Form->EnteredKey.empty());
   EXPECT_EQ(Form->PendingOperation, 0);
   EXPECT_TRUE(Form->Panel->BusyText.empty());
+  EXPECT_FALSE(Form->Panel->Reading);
+}
+
+TEST_F(Controller, KeyBelowMasterLevelAsksForTheKeyAgain) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  std::string gzKey;  // the first ГЗ key of the demo content
+  Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) {
+    gzKey = KeyCodeToDigits(panel.Memory().data() + GuardKeyBase(gklGz));
+  });
+  ASSERT_NE(gzKey, std::string(14, '0'));
+  Script.OnExec = [&](QDialog& dialog) {
+    if (&dialog != Form->FormEnterKey) return int(QDialog::Rejected);
+    if (++KeyDialogs > 1) return int(QDialog::Rejected);
+    Form->FormEnterKey->SetKeyText(QString::fromStdString(gzKey));
+    return int(QDialog::Accepted);
+  };
+  Form->actLoadFromDevice->trigger();
+  ASSERT_TRUE(WaitFor([&] { return KeyDialogs == 2; }, 5000)) << "the key dialog comes back";
+  EXPECT_FALSE(Form->Panel->MasterAccess);
+  EXPECT_TRUE(Form->EnteredKey.empty());
+  EXPECT_TRUE(WaitFor([&] { return Form->Panel->BusyText.empty(); }, 1000));
   EXPECT_FALSE(Form->Panel->Reading);
 }
 
