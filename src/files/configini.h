@@ -18,6 +18,10 @@ void ReadObjectDetails(const TIniReader& reader, TTarvik& panel);
 void WriteModuleMasks(TIniFile& ini, const TTarvik& panel);
 void ReadModuleMasks(const TIniReader& reader, TTarvik& panel);
 
+// The Key sections of every key with a code, numbered from 1 in list order; the guard
+// archive also keeps AliceCards. Returns the number of sections.
+int WriteKeySections(TIniFile& ini, const TTarvikKeyList& keys, bool withAliceCards);
+
 // Guard keys: found or created by level and index, as the archive and the key file hold them.
 void ReadGuardKeySections(const TIniReader& reader, TTarvikKeyList& keys);
 

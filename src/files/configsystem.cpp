@@ -35,3 +35,17 @@ void ReadModuleMasks(const TIniReader& reader, TTarvik& panel) {
     mask = uint32_t(reader.Source().ReadInt64(SystemSection, ModuleKey(type), mask));
   }
 }
+
+int WriteKeySections(TIniFile& ini, const TTarvikKeyList& keys, bool withAliceCards) {
+  int count = 0;
+  for (const auto& key : keys) {
+    if (key->Digits.empty()) continue;
+    const std::string section = "Key" + std::to_string(++count);
+    ini.WriteInteger(section, "KeyIndex", key->Index);
+    ini.WriteInteger(section, "KeyLevel", key->Level);
+    ini.WriteInteger(section, "ZoneIndex", key->ZoneIndex);
+    ini.WriteString(section, "Digits", key->Digits);
+    if (withAliceCards) ini.WriteString(section, "AliceCards", key->AliceCards);
+  }
+  return count;
+}

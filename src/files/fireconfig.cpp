@@ -34,18 +34,6 @@ constexpr TSectionSchema<TTarvikFireExtSiren> ExtSirenSchema{"ExtSiren", "SirenI
 
 constexpr TSectionSchema<TTarvikRelay> QdRelaySchema{"RelayQd", "RelayIndex", false, RelayFields};
 
-int WriteFireKeys(TIniFile& ini, const TTarvikKeyList& keys) {
-  int count = 0;
-  for (const auto& key : keys) {
-    if (key->Digits.empty()) continue;
-    const std::string section = "Key" + std::to_string(++count);
-    ini.WriteInteger(section, "KeyIndex", key->Index);
-    ini.WriteInteger(section, "KeyLevel", key->Level);
-    ini.WriteInteger(section, "ZoneIndex", key->ZoneIndex);
-    ini.WriteString(section, "Digits", key->Digits);
-  }
-  return count;
-}
 
 // Fire keys live in one table: found or created by index, the level comes from the file.
 void ReadFireKeys(const TIniReader& reader, TTarvikKeyList& keys) {
@@ -79,7 +67,7 @@ TIniFile FireConfigIni(TTarvikFire& panel) {
   const int extSirens = WriteSections(ini, ExtSirenSchema, panel.ExtSirens);
   // The QD relay sections continue the numbering of the external sirens.
   const int qdRelays = WriteSections(ini, QdRelaySchema, panel.QdRelays, extSirens + 1);
-  const int keys = WriteFireKeys(ini, panel.Keys);
+  const int keys = WriteKeySections(ini, panel.Keys, false);
   ini.WriteInteger(SystemSection, "WireCount", wires);
   ini.WriteInteger(SystemSection, "ZoneCount", zones);
   ini.WriteInteger(SystemSection, "RelayCount", relays);

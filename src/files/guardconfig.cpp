@@ -33,20 +33,6 @@ constexpr TFieldKey<TTarvikGuardSiren> SirenFields[] = {
 };
 constexpr TSectionSchema<TTarvikGuardSiren> SirenSchema{"Siren", "SirenIndex", true, SirenFields};
 
-// Only keys with a code are saved, of every level.
-int WriteGuardKeys(TIniFile& ini, const TTarvikKeyList& keys) {
-  int count = 0;
-  for (const auto& key : keys) {
-    if (key->Digits.empty()) continue;
-    const std::string section = "Key" + std::to_string(++count);
-    ini.WriteInteger(section, "KeyIndex", key->Index);
-    ini.WriteInteger(section, "KeyLevel", key->Level);
-    ini.WriteInteger(section, "ZoneIndex", key->ZoneIndex);
-    ini.WriteString(section, "Digits", key->Digits);
-    ini.WriteString(section, "AliceCards", key->AliceCards);
-  }
-  return count;
-}
 
 int Count(const TIniReader& reader, const char* key) { return reader.ReadInt(SystemSection, key, 0); }
 
@@ -62,7 +48,7 @@ TIniFile GuardConfigIni(TTarvikGuard& panel) {
   const int zones = WriteSections(ini, ZoneSchema, panel.Zones);
   const int relays = WriteSections(ini, RelaySchema, panel.Relays);
   const int sirens = WriteSections(ini, SirenSchema, panel.Sirens);
-  const int keys = WriteGuardKeys(ini, panel.Keys);
+  const int keys = WriteKeySections(ini, panel.Keys, true);
   ini.WriteInteger(SystemSection, "WireCount", wires);
   ini.WriteInteger(SystemSection, "ZoneCount", zones);
   ini.WriteInteger(SystemSection, "RelayCount", relays);
