@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "benchmeasure.h"
 #include "parserbench.h"
 #include "session/fenralink.h"
 #include "session/panelsession.h"
@@ -16,11 +17,6 @@
 namespace {
 
 constexpr uint32_t PanelBitRate = 50000;
-
-struct TMeasure {
-  double ElapsedS = 0;
-  double BusS = 0;
-};
 
 class TTransferBench {
 public:
@@ -56,27 +52,16 @@ private:
   }
 
   bool Authorise() {
-    std::string key;
-    Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) {
-      key = panel.MasterKey();
-      if (key.empty()) key = panel.DefaultMasterKey();
-    });
-    return (Session->Synchronise() && Session->Authorise(key)) || Fail(Session->Error());
-  }
-
-  uint64_t BusyUs() {
-    uint64_t busy = 0;
-    Site->WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) { busy = bus.Stats().BusyUs; });
-    return busy;
+    return (Session->Synchronise() && Session->Authorise(Site->MasterKey())) || Fail(Session->Error());
   }
 
   bool Measure(const std::function<bool()>& transfer, TMeasure& measure) {
-    const uint64_t busyBefore = BusyUs();
+    const uint64_t busyBefore = Site->BusBusyUs();
     const auto start = std::chrono::steady_clock::now();
     if (!transfer()) return Fail(Session->Error());
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     measure.ElapsedS = took.count();
-    measure.BusS = double(BusyUs() - busyBefore) / 1e6;
+    measure.BusS = double(Site->BusBusyUs() - busyBefore) / 1e6;
     return true;
   }
 
@@ -86,19 +71,13 @@ private:
   std::unique_ptr<TPanelSession> Session;
 };
 
-void Print(const char* operation, const char* variant, const TMeasure& m) {
-  std::printf("%s %s elapsed_s=%.3f bus_min_s=%.3f ratio=%.2f\n", operation, variant, m.ElapsedS, m.BusS,
-              m.BusS > 0 ? m.ElapsedS / m.BusS : 0.0);
-  std::fflush(stdout);
-}
-
 bool RunVariant(int variant, const char* name) {
   TTransferBench bench(variant);
   TMeasure read, write;
   if (!bench.Start() || !bench.Read(read)) return false;
-  Print("read", name, read);
+  PrintMeasure("read", name, read);
   if (!bench.Write(write)) return false;
-  Print("write", name, write);
+  PrintMeasure("write", name, write);
   return true;
 }
 

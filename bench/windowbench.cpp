@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmeasure.h"
 #include "session/siminstallation.h"
 #include "ui/dialogservice.h"
 #include "ui/enterkey.h"
@@ -47,11 +48,6 @@ public:
   std::vector<QString> Messages;
 };
 
-struct TMeasure {
-  double ElapsedS = 0;
-  double BusS = 0;
-};
-
 class TWindowBench {
 public:
   TWindowBench(int variant, TBenchDialogs& dialogs) : Variant(variant), Dialogs(dialogs) {}
@@ -60,7 +56,7 @@ public:
     std::string error;
     Site = TSimulatedInstallation::Create(Variant, "", error, PanelBitRate);
     if (!Site) return Fail(error);
-    Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { Dialogs.Key = panel.MasterKey(); });
+    Dialogs.Key = Site->MasterKey();
     Form = std::make_unique<TMainForm>(Site->Backend());
     Form->CreateWindows();
     const bool synchronised =
@@ -93,23 +89,17 @@ private:
     return true;
   }
 
-  uint64_t BusyUs() {
-    uint64_t busy = 0;
-    Site->WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) { busy = bus.Stats().BusyUs; });
-    return busy;
-  }
-
   // The transfer ends when the panel object posts its result; the window then shows it.
   bool Measure(QAction* action, const QString& success, TMeasure& measure) {
     Dialogs.Messages.clear();
-    const uint64_t busyBefore = BusyUs();
+    const uint64_t busyBefore = Site->BusBusyUs();
     QElapsedTimer clock;
     clock.start();
     action->trigger();
     const auto posted = [&] { return !Form->Panel->ResultText.empty() || !Dialogs.Messages.empty(); };
     if (!RunUntil(posted, TransferLimitMs)) return Fail("no result from the panel");
     measure.ElapsedS = double(clock.nsecsElapsed()) / 1e9;
-    measure.BusS = double(BusyUs() - busyBefore) / 1e6;
+    measure.BusS = double(Site->BusBusyUs() - busyBefore) / 1e6;
     if (!RunUntil([&] { return !Dialogs.Messages.empty(); }, ConnectLimitMs)) return Fail("no result shown");
     return Dialogs.Messages.back() == success || Fail(Dialogs.Messages.back().toStdString());
   }
@@ -120,19 +110,13 @@ private:
   std::unique_ptr<TMainForm> Form;
 };
 
-void Print(const char* operation, const char* variant, const TMeasure& m) {
-  std::printf("window %s %s elapsed_s=%.3f bus_min_s=%.3f ratio=%.2f\n", operation, variant, m.ElapsedS, m.BusS,
-              m.BusS > 0 ? m.ElapsedS / m.BusS : 0.0);
-  std::fflush(stdout);
-}
-
 bool RunVariant(int variant, const char* name, TBenchDialogs& dialogs) {
   TWindowBench bench(variant, dialogs);
   TMeasure read, write;
   if (!bench.Start() || !bench.Read(read)) return false;
-  Print("read", name, read);
+  PrintMeasure("window read", name, read);
   if (!bench.Write(write)) return false;
-  Print("write", name, write);
+  PrintMeasure("window write", name, write);
   return true;
 }
 

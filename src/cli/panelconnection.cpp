@@ -57,14 +57,7 @@ bool TPanelConnection::Open(const TCliArgs& args, std::string& message, TExitCod
 
 std::string TPanelConnection::KeyToPresent(const TCliArgs& args) {
   if (auto key = args.Option("key")) return *key;
-  std::string key;
-  if (Installation) {
-    Installation->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) {
-      key = panel.MasterKey();
-      if (key.empty()) key = panel.DefaultMasterKey();
-    });
-  }
-  return key;
+  return Installation ? Installation->MasterKey() : std::string();
 }
 
 bool TPanelConnection::SaveSimMemory(const std::string& path, std::string& error) {

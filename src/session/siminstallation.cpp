@@ -22,6 +22,21 @@ void TSimulatedInstallation::WithPanel(const std::function<void(TPanelSim&, TSim
   Unit->WithModel([&](TByteDeviceModel&) { f(Panel, Bus, *Adapter); });
 }
 
+std::string TSimulatedInstallation::MasterKey() {
+  std::string key;
+  WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) {
+    key = panel.MasterKey();
+    if (key.empty()) key = panel.DefaultMasterKey();
+  });
+  return key;
+}
+
+uint64_t TSimulatedInstallation::BusBusyUs() {
+  uint64_t busy = 0;
+  WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) { busy = bus.Stats().BusyUs; });
+  return busy;
+}
+
 TVirtualFtUnit& TSimulatedInstallation::Replug() {
   // Once unplugged the old device calls the adapter no more, so the new one has it alone.
   Unit->Unplug();

@@ -29,6 +29,10 @@ public:
   TVirtualFtUnit& AdapterUnit() { return *Unit; }
   // Runs f on the panel (and the bus) while the I/O thread is held off.
   void WithPanel(const std::function<void(TPanelSim&, TSimBus&, TSimAdapter&)>& f);
+  // The МАСТЕР key the panel holds, or that of its demo content when it holds none.
+  std::string MasterKey();
+  // Bus time taken by the frames carried so far, both directions.
+  uint64_t BusBusyUs();
   // Pulls the adapter's plug and plugs it in again as a new device with the same
   // serial number, the adapter keeping its state; returns the new device.
   TVirtualFtUnit& Replug();
