@@ -18,9 +18,9 @@
 
 #include "benchmeasure.h"
 #include "session/siminstallation.h"
-#include "ui/dialogservice.h"
-#include "ui/enterkey.h"
-#include "ui/main.h"
+#include "ui/services/dialogservice.h"
+#include "ui/dialogs/enterkey.h"
+#include "ui/main/main.h"
 
 namespace {
 

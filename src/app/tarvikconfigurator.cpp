@@ -1,4 +1,4 @@
 // The desktop configurator: the main window and everything it runs.
-#include "ui/startup.h"
+#include "ui/main/startup.h"
 
 int main(int argc, char** argv) { return RunConfigurator(argc, argv); }

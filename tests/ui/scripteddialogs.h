@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "ui/dialogservice.h"
+#include "ui/services/dialogservice.h"
 
 class TScriptedDialogs : public TDialogService {
 public:

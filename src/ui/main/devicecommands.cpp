@@ -1,0 +1,30 @@
+#include "ui/main/devicecommands.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "model/tarvik.h"
+#include "ui/main/apptitle.h"
+#include "ui/services/dialogservice.h"
+#include "ui/dialogs/dt.h"
+#include "ui/dialogs/enterkey.h"
+
+void RunDateTimeDialog(TDateTimeForm& form, TTarvik* panel, bool adapterConnected, QWidget* parent) {
+  if (!adapterConnected) {
+    Dialogs().Message(parent, TMessageKind::Error, ApplicationTitle, "Фенра не подключен.");
+    return;
+  }
+  form.lDeviceDateTime->clear();
+  if (panel) panel->RequestClock();
+  form.ShowToday();
+  if (Dialogs().Exec(form) == QDialog::Accepted && panel) panel->SetClock(Now());
+}
+
+void RunApplyKey(TEnterKeyForm& form, TTarvik* panel, uint8_t mode, int& pendingOperation) {
+  if (!panel) return;
+  form.ceKeyPIN->clear();
+  if (Dialogs().Exec(form) != QDialog::Accepted) return;
+  pendingOperation = PendingApplyKey;
+  panel->ApplyKey(form.KeyText().toStdString(), true, mode);
+}

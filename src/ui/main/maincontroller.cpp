@@ -1,0 +1,142 @@
+// The connection controller's timers: connecting and pinging the adapter, handing the
+// received frames to the panel object, pacing its requests, and the two watchdogs.
+#include <QTimer>
+
+#include "support/ticks.h"
+#include "ui/services/dialogservice.h"
+#include "ui/services/icons.h"
+#include "ui/main/main.h"
+#include "ui/dialogs/selfenra.h"
+#include "ui/services/settings.h"
+
+namespace {
+
+constexpr int ConnectIntervalMs = 1000;
+constexpr int TickIntervalMs = 10;
+constexpr int RequestIntervalMs = 10;
+constexpr int UpdateIntervalMs = 100;
+constexpr int ResetLedsIntervalMs = 300;
+constexpr int SyncWaitMs = 30000;  // the longest wait for the panel's synchronisation
+constexpr int TimeOutIntervalMs = 1000;
+
+const char* const NoAdapterChoice = "-";
+const char* const ExchangeError = "Ошибка обмена с устройством.";
+
+}  // namespace
+
+QTimer* TMainForm::NewTimer(const char* name, int interval, void (TMainForm::*handler)()) {
+  auto* timer = new QTimer(this);
+  timer->setObjectName(name);
+  timer->setInterval(interval);
+  connect(timer, &QTimer::timeout, this, handler);
+  return timer;
+}
+
+void TMainForm::CreateTimers() {
+  tmrConnect = NewTimer("tmrConnect", ConnectIntervalMs, &TMainForm::tmrConnectTimer);
+  tmrTick = NewTimer("tmrTick", TickIntervalMs, &TMainForm::tmrTickTimer);
+  tmrRequest = NewTimer("tmrRequest", RequestIntervalMs, &TMainForm::tmrRequestTimer);
+  tmrUpdate = NewTimer("tmrUpdate", UpdateIntervalMs, &TMainForm::tmrUpdateTimer);
+  tmrResetLeds = NewTimer("tmrResetLeds", ResetLedsIntervalMs, &TMainForm::tmrResetLedsTimer);
+  tmrResetLeds->setSingleShot(true);
+  tmrUID = NewTimer("tmrUID", SyncWaitMs, &TMainForm::tmrUIDTimer);
+  tmrTimeOut = NewTimer("tmrTimeOut", TimeOutIntervalMs, &TMainForm::tmrTimeOutTimer);
+  for (QTimer* timer : {tmrConnect, tmrTick, tmrRequest, tmrUpdate}) timer->start();
+}
+
+void TMainForm::tmrConnectTimer() {
+  Adapter->WatchdogTimerTimer();
+  if (AdapterDialogShown) return;
+  if (!Connected)
+    ConnectAdapter();
+  else if (PingEnabled)
+    Adapter->Ping();
+  if (Panel && Panel->SystemUid == -1) Panel->RequestSystemUid();
+}
+
+void TMainForm::ConnectAdapter() {
+  Adapter->Close();
+  if (SelectedSerial.empty()) {
+    std::vector<TFtDeviceInfo> devices;
+    Adapter->EnumerateDevices(devices);
+    if (devices.size() == 1) {
+      SelectedSerial = devices[0].SerialNumber;
+    } else if (devices.size() > 1) {
+      SelectedSerial = ReadSetting(SettingFenraSerialNumber).toStdString();
+      ChooseAdapterSerial(SelectedSerial, nullptr);
+      WriteSetting(SettingFenraSerialNumber, QString::fromStdString(SelectedSerial));
+    }
+  }
+  if (SelectedSerial.empty() || SelectedSerial == NoAdapterChoice) return;
+  Adapter->SetSpeedSetting(ConnectSpeed);
+  Adapter->Open(SelectedSerial);
+}
+
+void TMainForm::ChooseAdapterSerial(std::string& serial, TFenra* adapter) {
+  AdapterDialogShown = true;
+  ChooseAdapter(serial, adapter, Adapter->Backend(), this);
+  AdapterDialogShown = false;
+}
+
+// A different adapter chosen is opened by the connection within a second.
+void TMainForm::actFenraSelectExecute() {
+  std::string serial = SelectedSerial;
+  ChooseAdapterSerial(serial, Adapter.get());
+  if (serial == NoAdapterChoice || serial == SelectedSerial) return;
+  SelectedSerial = serial;
+  Adapter->Close();
+}
+
+void TMainForm::tmrTickTimer() {
+  TCanFrame frame;
+  // A reply that completes a read request lets the next request go out at once
+  // rather than on the request timer's next turn.
+  const size_t reading = Panel ? Panel->ReadQueue.size() : 0;
+  while (Adapter->FrameQueue.Pop(frame)) RouteFrame(frame);
+  if (Panel && Panel->ReadQueue.size() < reading && !Panel->ReadQueue.empty()) Panel->ReadStep();
+}
+
+void TMainForm::RouteFrame(const TCanFrame& frame) {
+  if (TrafficSink) TrafficSink(frame);
+  if (Panel) {
+    Panel->DispatchFrame(frame.Id, frame.Data.data(), frame.Len);
+  } else if (const int variant = DetectVariant(frame.Id, frame.Data.data(), frame.Len); variant != 0) {
+    CreatePanel(variant);
+  }
+  if (UpdaterSink) UpdaterSink(frame);
+}
+
+void TMainForm::tmrRequestTimer() {
+  if (!Panel) return;
+  tmrRequest->stop();
+  // Restarted however the turn ends.
+  struct TRestart {
+    QTimer* Timer;
+    ~TRestart() { Timer->start(); }
+  } restart{tmrRequest};
+  Panel->ReadStep();
+  Panel->WriteStep();
+}
+
+void TMainForm::tmrResetLedsTimer() {
+  tmrResetLeds->stop();
+  SetActivityIcon(siCanIdle);
+}
+
+void TMainForm::StartExchangeWatch() {
+  if (ExchangeWatchOn) return;
+  ExchangeWatchOn = true;
+  tmrTimeOut->start();
+}
+
+void TMainForm::tmrTimeOutTimer() {
+  if (!Panel || Panel->Deadline == 0 || Tick64() < Panel->Deadline) return;
+  tmrTimeOut->stop();
+  Panel->BusyText.clear();
+  Panel->Deadline = 0;
+  Panel->StageSize = 0;
+  Panel->StageText.clear();
+  Panel->CancelRequests();
+  ShowBox(TMessageKind::Error, ExchangeError);
+  tmrTimeOut->start();
+}

@@ -1,0 +1,147 @@
+// Reading and writing the configuration: the wait for the panel's synchronisation,
+// the key check that gives programming access, and the panel's key reports.
+#include <QDialog>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QTimer>
+#include <utility>
+
+#include "model/tarvikutils.h"
+#include "ui/services/dialogservice.h"
+#include "ui/dialogs/enterkey.h"
+#include "ui/main/main.h"
+
+namespace {
+
+constexpr uint8_t KeyModePresent = 2;
+
+const char* const NoAdapterError = "Фенра не подключен.";
+const char* const NothingToWrite = "Нечего сохранять: сначала создайте конфигурацию.";
+const char* const SyncWaitText = "Ожидание синхронизации с прибором...";
+const char* const KeyCheckText = "Проверка введенного ключа..";
+const char* const SyncError =
+    "Операция не может быть выполнена в данный момент времени - ПК и Тарвик не выполнили синхронизацию.\r"
+    "Повторите выполнение операции через 15-20 секунд.";
+const char* const KeyRefused = "Ключ не опознан - доступ запрещен!";
+const char* const KeyRefusedHint =
+    "\r\nЕсли прибор был недавно перезапущен,\r\nдайте ему время на инициализацию и повторите попытку.";
+
+bool HintsRestart(int operation) {
+  return operation == poReadConfig || operation == poWriteConfig || operation == poClearEventLog || operation == 5;
+}
+
+}  // namespace
+
+void TMainForm::ReadConfiguration() {
+  if (!Panel) return;
+  if (!Connected) {
+    ShowBox(TMessageKind::Error, NoAdapterError);
+    return;
+  }
+  StartExchangeWatch();
+  if (Panel->SystemUid != -1) {
+    RunAuthorised(poReadConfig);
+    return;
+  }
+  Panel->RequestSystemUid();
+  Panel->BusyText = SyncWaitText;
+  Panel->EndSession(false);
+  PendingOperation = poReadAfterSync;
+  tmrUID->start();
+}
+
+void TMainForm::WriteConfiguration() {
+  if (!Panel) return;
+  if (!Connected) {
+    ShowBox(TMessageKind::Error, NoAdapterError);
+    return;
+  }
+  if (!Panel->HasConfig) {
+    ShowBox(TMessageKind::Warning, NothingToWrite);
+    return;
+  }
+  StartExchangeWatch();
+  if (Panel->SystemUid != -1) {
+    RunAuthorised(poWriteConfig);
+    return;
+  }
+  // tmrConnect asks for the synchronisation every second.
+  Panel->BusyText = SyncWaitText;
+  PendingOperation = poWriteAfterSync;
+  tmrUID->start();
+}
+
+void TMainForm::RunAuthorised(int operation) {
+  if (!Panel) return;
+  if (Panel->MasterAccess) {
+    PendingOperation = poNone;
+    if (operation == poReadConfig) {
+      Panel->NewConfiguration();
+      Panel->StartConfigRead();
+    } else if (operation == poWriteConfig) {
+      Panel->StartConfigWrite();
+    } else if (operation == poClearEventLog) {
+      Panel->ClearEventLog();
+    }
+    return;
+  }
+  if (!FormEnterKey) return;
+  FormEnterKey->ceKeyPIN->clear();
+  if (Dialogs().Exec(*FormEnterKey) != QDialog::Accepted) return;
+  EnteredKey = EnteredKeyText(FormEnterKey->KeyText().toStdString());
+  Panel->BusyText = KeyCheckText;
+  PendingOperation = operation;
+  Panel->ApplyKey(EnteredKey, true, KeyModePresent);
+}
+
+void TMainForm::tmrUIDTimer() {
+  if (!Panel) return;
+  Panel->BusyText.clear();
+  PendingOperation = poNone;
+  tmrUID->stop();
+  ShowBox(TMessageKind::Error, SyncError);
+}
+
+void TMainForm::PanelSystemUid() {
+  const int operation = PendingOperation;
+  if (operation != poReadAfterSync && operation != poWriteAfterSync) return;
+  Panel->BusyText.clear();
+  PendingOperation = poNone;
+  tmrUID->stop();
+  Later([this, operation] { operation == poReadAfterSync ? ReadConfiguration() : WriteConfiguration(); });
+}
+
+void TMainForm::PanelKeyReported() {
+  if (EnteredKey.empty()) {
+    if (Panel->LastKeyCode.empty()) return;
+    if (FormEnterKey && FormEnterKey->isVisible())
+      FormEnterKey->SetKeyText(QString::fromStdString(Panel->LastKeyCode));
+    Panel->LastKeyCode.clear();
+    return;
+  }
+  Panel->BusyText.clear();
+  const std::string entered = std::exchange(EnteredKey, {});
+  if (Panel->SystemUid == -1) {
+    Panel->ResultText = std::string("!") + SyncError;
+    PendingOperation = poNone;
+  } else if (Panel->LastKeyCode.compare(0, entered.size(), entered) != 0 || Panel->LastKeyLevel == 0) {
+    Panel->ResultText = std::string("!") + KeyRefused + (HintsRestart(PendingOperation) ? KeyRefusedHint : "");
+    PendingOperation = poNone;
+  } else {
+    Later([this] { RunAuthorised(PendingOperation); });
+  }
+}
+
+// The panel object hands a key below МАСТЕР level back to the panel without a report,
+// which would leave the key check waiting for good; once it has, the check ends as
+// for a reported key of that level.
+void TMainForm::CheckReleasedKey() {
+  if (!EnteredKey.empty() && Panel->PendingKey.empty()) PanelKeyReported();
+}
+
+void TMainForm::Later(std::function<void()> step) {
+  const auto run = [this, step = std::move(step)] {
+    if (Panel) step();
+  };
+  QMetaObject::invokeMethod(this, run, Qt::QueuedConnection);
+}

@@ -1,0 +1,105 @@
+// The main window's configuration files: ".cfg" archives, guard ".keys" files and
+// ".bin" memory dumps, chosen with the file dialogs.
+#include <QFileInfo>
+#include <QTreeWidget>
+
+#include "files/configfile.h"
+#include "ui/main/apptitle.h"
+#include "ui/services/dialogservice.h"
+#include "ui/main/main.h"
+#include "ui/services/settings.h"
+
+namespace {
+
+const QString ConfigFilter = "Конфигурационный файл (*.cfg)";
+const QString KeysFilter = "Ключи ГЗ / Монтера (*.keys)";
+const QString DumpFilter = "Дамп памяти (*.bin)";
+
+TFileDialogRequest FileRequest(const QString& documents, bool full) {
+  TFileDialogRequest request;
+  request.Folder = ReadSetting(SettingCurrentFolder, documents);
+  request.FilterIndex = full ? 1 : 2;
+  request.DefaultSuffix = full ? "cfg" : "keys";
+  return request;
+}
+
+void RememberFolder(const QString& path) { WriteSetting(SettingCurrentFolder, QFileInfo(path).absolutePath()); }
+
+// A dump larger than the image is not read, and that is not an error.
+bool DumpLoaded(TTarvik& panel, const QString& path) {
+  if (panel.LoadDump(path.toStdString())) return true;
+  const QFileInfo info(path);
+  return info.isFile() && info.size() > ImageSize;
+}
+
+// A file that is not an archive at all (a dump opened under another extension) is
+// reported like a damaged one, so that the user learns the file was not read.
+bool IsLoadError(const TFileResult& result) {
+  return result.ShownAsLoadError() || result.Status == TFileStatus::NotArchive;
+}
+
+}  // namespace
+
+void TMainForm::SetFileTitle(const QString& path) {
+  setWindowTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName() + " - ") + QFileInfo(path).fileName());
+}
+
+void TMainForm::SaveConfigurationFile(bool full) {
+  if (!Panel || !Panel->HasConfig) {
+    Dialogs().Message(this, TMessageKind::Warning, ApplicationTitle,
+                      "Нечего сохранять: сначала создайте конфигурацию.");
+    return;
+  }
+  TFileDialogRequest request = FileRequest(DocumentsFolder, full);
+  request.Filters = {ConfigFilter, KeysFilter};
+  const QString path = Dialogs().SaveFileName(this, request);
+  if (path.isEmpty()) return;
+  RememberFolder(path);
+  const std::string target = path.toStdString();
+  const bool guard = Panel->Variant == 1;
+  const TFileResult result = !guard ? SaveFireConfig(Panel.get(), target)
+                             : full ? SaveGuardConfig(Panel.get(), target)
+                                    : SaveKeys(Panel.get(), target);
+  if (!result.Ok()) {
+    Dialogs().Message(this, TMessageKind::Error, ApplicationTitle, QString::fromStdString(result.Message));
+    return;
+  }
+  SetFileTitle(path);
+}
+
+void TMainForm::LoadConfigurationFile(bool full) {
+  if (!Panel) {
+    Dialogs().Message(this, TMessageKind::Warning, ApplicationTitle,
+                      "Не определен тип прибора! Подключитесь к прибору или создайте новую конфигурацию.");
+    return;
+  }
+  TFileDialogRequest request = FileRequest(DocumentsFolder, full);
+  request.Filters = {ConfigFilter, KeysFilter, DumpFilter};
+  const QString path = Dialogs().OpenFileName(this, request);
+  if (path.isEmpty()) return;
+  RememberFolder(path);
+  Panel->NewConfiguration();
+  if (!LoadFile(path, full)) {
+    Dialogs().Message(this, TMessageKind::Error, ApplicationTitle, LoadErrorMessage);
+    return;
+  }
+  ShowTree();
+}
+
+bool TMainForm::LoadFile(const QString& path, bool full) {
+  // Only ".bin" in exactly these letters is a dump; any other name is read as the variant's files.
+  if (path.endsWith(".bin", Qt::CaseSensitive)) return DumpLoaded(*Panel, path);
+  const std::string source = path.toStdString();
+  const bool guard = Panel->Variant == 1;
+  const TFileResult result = !guard ? LoadFireConfig(Panel.get(), source)
+                             : full ? LoadGuardConfig(Panel.get(), source)
+                                    : LoadKeys(Panel.get(), source);
+  if (IsLoadError(result)) return false;
+  SetFileTitle(path);
+  return true;
+}
+
+void TMainForm::ReadKeysFile() {
+  LoadConfigurationFile(false);
+  if (SelectNodeContaining("Ключи ГЗ")) tvConfig->setFocus();
+}

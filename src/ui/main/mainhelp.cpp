@@ -1,0 +1,34 @@
+// Help: one page per topic keyword, opened in the desktop's browser.
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "ui/dialogs/about.h"
+#include "ui/dialogs/dt.h"
+#include "ui/main/main.h"
+
+QString TMainForm::HelpKeyword() const {
+  if (FormDateTime && FormDateTime->isVisible()) return "ConfigTarvik_DateTime";
+  if (AboutBox && AboutBox->isVisible()) return "ConfigTarvik_Introduction";
+  if (!pnlMain->isHidden()) {
+    switch (SelectedCode()) {
+      case ekObject: return "ConfigTarvik_Object";
+      case ekWires: return "ConfigTarvik_Lines";
+      case ekZones: return "ConfigTarvik_Zones";
+      case ekIntSirens: return "ConfigTarvik_IntSZO";
+      case ekRelays: return "ConfigTarvik_Relays";
+      case ekKeys:
+      case ekHozKeys:
+      case ekGzKeys:
+      case ekMonterKeys:
+      case ekMasterKeys: return "ConfigTarvik_Keys";
+      default: break;
+    }
+  }
+  return "ConfigTarvik_Introduction";
+}
+
+QUrl TMainForm::HelpPage() const { return QUrl::fromLocalFile(HelpFolder + "/" + HelpKeyword() + ".htm"); }
+
+void TMainForm::actHelpExecute() {
+  if (!HelpFolder.isEmpty()) QDesktopServices::openUrl(HelpPage());
+}

@@ -1,0 +1,40 @@
+// The main window's panel object: making one of a variant and showing a new configuration.
+#include <QAction>
+#include <QTreeWidget>
+
+#include "model/tarvikpanels.h"
+#include "ui/dialogs/dt.h"
+#include "ui/main/main.h"
+
+void TMainForm::NewConfiguration(int variant) {
+  Panel.reset();
+  CreatePanel(variant);
+  ShowConfiguration();
+}
+
+void TMainForm::CreatePanel(int variant) {
+  Panel = MakePanel(variant);
+  if (!Panel) return;
+  Panel->Adapter = Adapter.get();
+  Panel->OnConfigRead = [this](TTarvik&) { ShowTree(); };
+  Panel->OnSystemUid = [this](TTarvik&) { PanelSystemUid(); };
+  Panel->OnKey = [this](TTarvik&) { PanelKeyReported(); };
+  Panel->OnClock = [this](TTarvik& panel) {
+    if (FormDateTime) FormDateTime->ShowDeviceClock(panel.PanelClock);
+  };
+  for (QAction* action : {actLoadFromDevice, actDevEventsLog, actDevDateTime, actDevDiag}) action->setEnabled(true);
+  setWindowTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName()));
+  CopyActionStates();
+}
+
+void TMainForm::ShowConfiguration() {
+  if (!Panel) return;
+  Panel->NewConfiguration();
+  ShowTree();
+}
+
+void TMainForm::ShowTree() {
+  BuildTree();
+  tvConfig->expandAll();
+  pnlMain->show();
+}

@@ -1,0 +1,42 @@
+#include "ui/widgets/changeslabel.h"
+
+#include <QPalette>
+
+QWidget* FindApplyButton(QWidget* frame) {
+  if (!frame) return nullptr;
+  for (QObject* child : frame->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (!widget) continue;
+    if (widget->objectName().startsWith("btnApply")) return widget;
+    if (QWidget* inner = FindApplyButton(widget)) return inner;
+  }
+  return nullptr;
+}
+
+TChangesLabel::TChangesLabel(QWidget* home) : QLabel("есть изменения", home), Home(home) {
+  setObjectName("lblChanges");
+  QPalette colours = palette();
+  colours.setColor(QPalette::WindowText, Qt::red);
+  setPalette(colours);
+  adjustSize();
+  hide();
+}
+
+void TChangesLabel::Step(QWidget* applyButton) {
+  if (!applyButton || !applyButton->isEnabled()) {
+    ReturnHome();
+    return;
+  }
+  QWidget* holder = applyButton->parentWidget();
+  if (parentWidget() != holder) setParent(holder);
+  move(applyButton->x(), applyButton->y() + applyButton->height() + 4);
+  ++Count;
+  if (Count > 9) Count = 0;
+  setVisible(Count >= 1 && Count <= 6);
+  if (isVisible()) raise();
+}
+
+void TChangesLabel::ReturnHome() {
+  hide();
+  if (parentWidget() != Home) setParent(Home);
+}

@@ -1,0 +1,552 @@
+// The connection controller of the main window against a simulated installation on a
+// 500 kbit/s bus: the real adapter driver and its I/O thread, the main window's own
+// timers, and the dialogs answered by the test.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+
+#include "adapters/ftdivirtual.h"
+#include "model/tarvikguard.h"
+#include "model/tarvikpanels.h"
+#include "model/tarvikutils.h"
+#include "ui/scripteddialogs.h"
+#include "session/siminstallation.h"
+#include "support/datetime.h"
+#include "support/ticks.h"
+#include "ui/main/apptitle.h"
+#include "ui/dialogs/dt.h"
+#include "ui/dialogs/enterkey.h"
+#include "ui/main/main.h"
+#include "ui/dialogs/progress.h"
+#include "ui/dialogs/selfenra.h"
+#include "ui/services/settings.h"
+
+namespace {
+
+constexpr uint32_t BitRate = 500000;
+constexpr int SpeedCode = 5;
+constexpr double SecondsPerDay = 86400;
+
+const char* const SyncError =
+    "Операция не может быть выполнена в данный момент времени - ПК и Тарвик не выполнили синхронизацию.\r"
+    "Повторите выполнение операции через 15-20 секунд.";
+
+bool WaitFor(const std::function<bool()>& done, int limitMs = 5000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > limitMs) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+// The tick source runs Ahead milliseconds before the system's; it is set before any
+// thread reads it and restored after they have ended.
+struct TShiftedTicks {
+  TShiftedTicks() {
+    SetTickSource([this] {
+      const auto since = std::chrono::steady_clock::now().time_since_epoch();
+      return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()) + 1 + Ahead.load();
+    });
+  }
+  ~TShiftedTicks() { SetTickSource({}); }
+  std::atomic<uint64_t> Ahead{0};
+};
+
+struct TSettingsFolder {
+  TSettingsFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.path()); }
+  QTemporaryDir Dir;
+};
+
+// A node on the simulated bus that keeps every frame it hears.
+class TBusListener : public TSimNode {
+public:
+  void ReceiveFrame(const TCanFrame& frame) override {
+    std::lock_guard<std::mutex> hold(Lock);
+    Frames.push_back(frame);
+  }
+  bool Heard(uint32_t id, int byte, uint8_t value) {
+    std::lock_guard<std::mutex> hold(Lock);
+    for (const TCanFrame& frame : Frames)
+      if (frame.Id == id && frame.Len > byte && frame.Data[size_t(byte)] == value) return true;
+    return false;
+  }
+
+private:
+  std::mutex Lock;
+  std::vector<TCanFrame> Frames;
+};
+
+// A device that never answers, enough to be listed.
+struct TSilentDevice : TByteDeviceModel {
+  void HostWrite(const uint8_t*, size_t) override {}
+  void Pump() override {}
+  size_t HostAvailable() const override { return 0; }
+  size_t HostRead(uint8_t*, size_t) override { return 0; }
+};
+
+int ConfiguredWires(const TTarvik& panel) {
+  int count = 0;
+  for (const auto& wire : panel.Wires) count += wire->WireType != 0;
+  return count;
+}
+
+bool SameConfiguration(const TImage& a, const TImage& b) {
+  return std::equal(a.begin() + ConfigAreaStart, a.begin() + ConfigAreaEnd + 1, b.begin() + ConfigAreaStart);
+}
+
+class Controller : public ::testing::Test {
+protected:
+  // The installation with the variant's demo content; the panel is silenced before
+  // it is ever heard when silent is set.
+  void Build(int variant, bool silent = false) {
+    std::string error;
+    Site = TSimulatedInstallation::Create(variant, "", error, BitRate);
+    ASSERT_TRUE(Site) << error;
+    if (silent) SetPanelSilent(true);
+    Form = std::make_unique<TMainForm>(Site->Backend());
+    Form->ConnectSpeed = SpeedCode;
+    Form->CreateWindows();
+  }
+
+  // The connection timer's first turn, run at once.
+  void Connect() {
+    Form->tmrConnectTimer();
+    ASSERT_TRUE(WaitFor([&] { return Form->Connected; }));
+  }
+  // Connected, the panel object made from the first frame heard, and synchronised.
+  void ConnectToPanel() {
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_TRUE(WaitFor([&] { return Form->Panel != nullptr; }));
+    Form->tmrConnectTimer();
+    ASSERT_TRUE(WaitFor([&] { return Form->Panel->SystemUid != -1; }));
+  }
+
+  void SetPanelSilent(bool silent) {
+    Site->WithPanel([&](TPanelSim& panel, TSimBus& bus, TSimAdapter&) { bus.SetSilenced(panel, silent); });
+  }
+  TImage PanelMemory() {
+    TImage memory{};
+    Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { memory = panel.Memory(); });
+    return memory;
+  }
+  std::string MasterKey() {
+    std::string key;
+    Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { key = panel.MasterKey(); });
+    return key;
+  }
+
+  // Every key entry dialog is answered with key; other modal windows are cancelled.
+  void AnswerKeys(const std::string& key) {
+    Script.OnExec = [this, key](QDialog& dialog) {
+      if (&dialog != Form->FormEnterKey) return int(QDialog::Rejected);
+      ++KeyDialogs;
+      Form->FormEnterKey->SetKeyText(QString::fromStdString(key));
+      return int(QDialog::Accepted);
+    };
+  }
+  bool WaitForMessage(int limitMs = 15000) {
+    return WaitFor([&] { return !Script.Messages.empty(); }, limitMs);
+  }
+  QString Message() const { return Script.Messages.empty() ? QString() : Script.Messages.back().Text; }
+
+  // The configuration is read with the panel's МАСТЕР key; true on the success box.
+  bool ReadWithMasterKey() {
+    AnswerKeys(MasterKey());
+    Script.Messages.clear();
+    Form->actLoadFromDevice->trigger();
+    return WaitForMessage() && Message() == "Конфигурация прочитана успешно!";
+  }
+
+  TShiftedTicks Ticks;
+  TSettingsFolder Settings;
+  TScriptedDialogs Script;
+  std::unique_ptr<TSimulatedInstallation> Site;
+  TBusListener Listener;
+  std::unique_ptr<TMainForm> Form;
+  int KeyDialogs = 0;
+};
+
+class ControllerVariant : public Controller, public ::testing::WithParamInterface<int> {};
+
+// --- the panel object and the status bar -------------------------------------------
+
+TEST_P(ControllerVariant, FirstFrameMakesThePanelObjectOfItsVariantWithNoTreeShown) {
+  ASSERT_NO_FATAL_FAILURE(Build(GetParam()));
+  int routed = 0;
+  Form->TrafficSink = [&](const TCanFrame&) { ++routed; };
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  EXPECT_EQ(Form->SelectedSerial, TSimulatedInstallation::AdapterSerial);
+  EXPECT_EQ(Form->Panel->Variant, GetParam());
+  EXPECT_EQ(Form->windowTitle(), GetParam() == 1 ? "Конфигуратор Тарвик" : "Конфигуратор Тарвик-Ф");
+  EXPECT_TRUE(Form->pnlMain->isHidden());
+  EXPECT_EQ(Form->tvConfig->topLevelItemCount(), 0);
+  EXPECT_GT(routed, 1);
+  EXPECT_EQ(Form->AdapterIcon(), 22);
+  EXPECT_TRUE(WaitFor([&] { return Form->StatusText(0).startsWith("        Фенра FENRASIM1 V205 канал 1"); }))
+      << Form->StatusText(0).toStdString();
+  // The frames after the first reach the panel object: its status names the firmware.
+  const QString synchronised =
+      QString(GetParam() == 1 ? "Тарвик" : "Тарвик-Ф") + " версия 3.12  Синхронизация выполнена";
+  EXPECT_TRUE(WaitFor([&] { return Form->StatusText(2) == synchronised; })) << Form->StatusText(2).toStdString();
+
+  // A panel object heard on the bus holds no configuration yet.
+  Form->WriteConfiguration();
+  ASSERT_EQ(Script.Messages.size(), 1u);
+  EXPECT_EQ(Script.Messages[0].Kind, TMessageKind::Warning);
+  EXPECT_EQ(Message(), "Нечего сохранять: сначала создайте конфигурацию.");
+}
+
+TEST_F(Controller, ActivityIconByTheCountersAndBackToIdleAfterItsTimer) {
+  ASSERT_NO_FATAL_FAILURE(Build(1, true));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  struct TCase {
+    const char* Name;
+    uint64_t TFenraStatistics::*Counter;
+    uint64_t TFenraStatistics::*Other;
+    int Icon;
+  };
+  const TCase cases[] = {
+      {"received", &TFenraStatistics::FramesReceived, nullptr, 29},
+      {"sent", &TFenraStatistics::FramesSent, nullptr, 30},
+      {"both", &TFenraStatistics::FramesReceived, &TFenraStatistics::FramesSent, 31},
+      {"overrun", &TFenraStatistics::WriteOverruns, &TFenraStatistics::FramesReceived, 32},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Form->tmrResetLedsTimer();
+    Form->PrevStats = Form->Adapter->GetStatistics();
+    Form->tmrUpdateTimer();
+    EXPECT_EQ(Form->ActivityIcon(), 28);
+    EXPECT_FALSE(Form->tmrResetLeds->isActive());
+    --(Form->PrevStats.*c.Counter);
+    if (c.Other) --(Form->PrevStats.*c.Other);
+    Form->tmrUpdateTimer();
+    EXPECT_EQ(Form->ActivityIcon(), c.Icon);
+    EXPECT_TRUE(Form->tmrResetLeds->isActive());
+    EXPECT_EQ(Form->tmrResetLeds->interval(), 300);
+  }
+  EXPECT_TRUE(WaitFor([&] { return Form->ActivityIcon() == 28; }, 1000));
+  EXPECT_FALSE(Form->tmrResetLeds->isActive());
+}
+
+TEST_F(Controller, SilentChannelsShowTheFaultIconAndTheChannelHint) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  Form->Adapter->SetChannelSetting(1);  // CAN1 only, no automatic selection
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  Site->WithPanel([](TPanelSim&, TSimBus&, TSimAdapter& adapter) { adapter.SetWiring(false, false); });
+  // The adapter reports its channels' state in its replies to the pings.
+  EXPECT_TRUE(WaitFor([&] {
+    Form->tmrConnectTimer();
+    return Form->StatusText(2) == "Неисправность каналов CAN!  Включите автовыбор канала.";
+  })) << Form->StatusText(2).toStdString();
+  EXPECT_TRUE(WaitFor([&] { return Form->ActivityIcon() == 32; }, 1000));
+}
+
+// --- adapter choice ------------------------------------------------------------------
+
+TEST_F(Controller, TwoAdaptersAskOnceAndACancelStopsAttemptsUntilOneIsChosen) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  Site->Backend().Plug("FA000002", "Fenra USB-CAN", std::make_shared<TSilentDevice>());
+  WriteSetting(SettingFenraSerialNumber, TSimulatedInstallation::AdapterSerial);
+  QString preselected;
+  Script.OnExec = [&](QDialog& dialog) {
+    auto& form = dynamic_cast<TFenraForm&>(dialog);
+    preselected = form.lstFenra->currentItem()->text();
+    // The connection timer leaves the adapter alone while its dialog is open.
+    Form->tmrConnectTimer();
+    return int(QDialog::Rejected);
+  };
+  Form->tmrConnectTimer();
+  EXPECT_EQ(Script.ModalCount, 1);
+  EXPECT_TRUE(preselected.endsWith(TSimulatedInstallation::AdapterSerial)) << preselected.toStdString();
+  EXPECT_EQ(Form->SelectedSerial, "-");
+  EXPECT_EQ(ReadSetting(SettingFenraSerialNumber), "-");
+  Form->tmrConnectTimer();
+  EXPECT_EQ(Script.ModalCount, 1);
+  EXPECT_FALSE(Form->Adapter->Active());
+  Form->tmrUpdateTimer();
+  EXPECT_EQ(Form->StatusText(0), "        Фенра: не выбран");
+
+  Script.OnExec = [](QDialog& dialog) {
+    auto& form = dynamic_cast<TFenraForm&>(dialog);
+    const auto lines = form.lstFenra->findItems(TSimulatedInstallation::AdapterSerial, Qt::MatchEndsWith);
+    form.lstFenra->setCurrentItem(lines.value(0));
+    return int(QDialog::Accepted);
+  };
+  Form->actFenraSelect->trigger();
+  EXPECT_EQ(Form->SelectedSerial, TSimulatedInstallation::AdapterSerial);
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  EXPECT_EQ(Script.ModalCount, 2);
+}
+
+// --- reading and writing the configuration -------------------------------------------
+
+TEST_F(Controller, WithoutAdapterReadAndWriteAreRefused) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  Form->actNewConfGuard->trigger();
+  for (QAction* action : {Form->actLoadFromDevice, Form->actSaveToDevice}) {
+    Script.Messages.clear();
+    action->trigger();
+    ASSERT_EQ(Script.Messages.size(), 1u);
+    EXPECT_EQ(Script.Messages[0].Kind, TMessageKind::Error);
+    EXPECT_EQ(Script.Messages[0].Title, ApplicationTitle);
+    EXPECT_EQ(Message(), "Фенра не подключен.");
+  }
+  EXPECT_EQ(Script.ModalCount, 0);
+}
+
+TEST_F(Controller, ReadWaitsForSynchronisationThenAsksForTheKey) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  SetPanelSilent(true);
+  QTest::qWait(50);
+  Form->Panel->SystemUid = -1;
+  QString keyField = "not shown";
+  Script.OnExec = [&](QDialog& dialog) {
+    if (&dialog == Form->FormEnterKey) keyField = Form->FormEnterKey->KeyText();
+    return int(QDialog::Rejected);
+  };
+
+  Form->actLoadFromDevice->trigger();
+  EXPECT_EQ(Form->PendingOperation, 7);
+  EXPECT_EQ(Form->Panel->BusyText, "Ожидание синхронизации с прибором...");
+  EXPECT_TRUE(Form->tmrUID->isActive());
+  EXPECT_EQ(Form->tmrUID->interval(), 30000);
+  EXPECT_TRUE(WaitFor([&] {
+    return Form->FormProgress->Mode() == -1 && Form->FormProgress->Title() == "Ожидание синхронизации с прибором...";
+  }));
+  EXPECT_EQ(Script.ModalCount, 0);
+
+  SetPanelSilent(false);
+  ASSERT_TRUE(WaitFor([&] { return Script.ModalCount > 0; }));
+  EXPECT_EQ(keyField, "");
+  EXPECT_FALSE(Form->tmrUID->isActive());
+  EXPECT_EQ(Form->PendingOperation, 0);
+  EXPECT_TRUE(WaitFor([&] { return Form->FormProgress->Mode() == 0; }));
+  EXPECT_FALSE(Form->Panel->Reading);
+}
+
+TEST_F(Controller, NoSynchronisationWithin30SecondsDropsTheOperation) {
+  ASSERT_NO_FATAL_FAILURE(Build(1, true));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  Form->actNewConfGuard->trigger();
+  const std::pair<QAction*, int> actions[] = {{Form->actLoadFromDevice, 7}, {Form->actSaveToDevice, 8}};
+  for (const auto& [action, waiting] : actions) {
+    SCOPED_TRACE(waiting);
+    Script.Messages.clear();
+    action->trigger();
+    EXPECT_EQ(Form->PendingOperation, waiting);
+    EXPECT_TRUE(Form->tmrUID->isActive());
+    Form->tmrUIDTimer();
+    EXPECT_FALSE(Form->tmrUID->isActive());
+    EXPECT_EQ(Form->PendingOperation, 0);
+    EXPECT_TRUE(Form->Panel->BusyText.empty());
+    ASSERT_EQ(Script.Messages.size(), 1u);
+    EXPECT_EQ(Script.Messages[0].Kind, TMessageKind::Error);
+    EXPECT_EQ(Message(), SyncError);
+  }
+  EXPECT_EQ(Script.ModalCount, 0);
+}
+
+TEST_P(ControllerVariant, MasterKeyReadsTheConfigurationIntoTreeAndGrid) {
+  ASSERT_NO_FATAL_FAILURE(Build(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  AnswerKeys(MasterKey());
+  bool stageShown = false;
+  Form->actLoadFromDevice->trigger();
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        stageShown |= Form->FormProgress->Mode() > 0 && !Form->FormProgress->Title().isEmpty();
+        return !Script.Messages.empty();
+      },
+      15000));
+
+  EXPECT_EQ(KeyDialogs, 1);
+  EXPECT_EQ(Script.Messages[0].Kind, TMessageKind::Information);
+  EXPECT_EQ(Script.Messages[0].Title, ApplicationTitle);
+  EXPECT_EQ(Message(), "Конфигурация прочитана успешно!");
+  EXPECT_TRUE(stageShown);
+  EXPECT_TRUE(WaitFor([&] { return Form->FormProgress->Mode() == 0 && !Form->FormProgress->isVisible(); }));
+  const TImage memory = PanelMemory();
+  EXPECT_TRUE(SameConfiguration(Form->Panel->Image, memory));
+  EXPECT_TRUE(Form->EnteredKey.empty());
+
+  EXPECT_FALSE(Form->pnlMain->isHidden());
+  ASSERT_EQ(Form->tvConfig->topLevelItemCount(), 1);
+  EXPECT_TRUE(Form->tvConfig->topLevelItem(0)->isExpanded());
+  // The grid shows the wires the panel holds.
+  auto expected = MakePanel(GetParam());
+  expected->Image = memory;
+  expected->DecodeImage();
+  ASSERT_GT(ConfiguredWires(*expected), 0);
+  ASSERT_TRUE(Form->SelectNodeContaining("Шлейфы"));
+  EXPECT_EQ(Form->phDetails->text(), QString("Шлейфы: %1").arg(ConfiguredWires(*expected)));
+}
+
+TEST_F(Controller, UnknownKeyIsRefusedWithTheRestartHint) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  AnswerKeys("1234");
+  Form->actLoadFromDevice->trigger();
+  EXPECT_EQ(Form->EnteredKey, "12340000000000");
+  EXPECT_EQ(Form->PendingOperation, 1);
+  EXPECT_EQ(Form->Panel->BusyText, "Проверка введенного ключа..");
+  ASSERT_TRUE(WaitForMessage(5000));
+  EXPECT_EQ(Script.Messages[0].Kind, TMessageKind::Error);
+  EXPECT_EQ(Message(),
+            "Ключ не опознан - доступ запрещен!\r\nЕсли прибор был недавно перезапущен,\r\n"
+            "дайте ему время на инициализацию и повторите попытку.");
+  EXPECT_TRUE(Form->EnteredKey.empty());
+  EXPECT_EQ(Form->PendingOperation, 0);
+  EXPECT_TRUE(Form->Panel->BusyText.empty());
+  EXPECT_FALSE(Form->Panel->Reading);
+}
+
+TEST_F(Controller, KeyBelowMasterLevelAsksForTheKeyAgain) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  std::string gzKey;  // the first ГЗ key of the demo content
+  Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) {
+    gzKey = KeyCodeToDigits(panel.Memory().data() + GuardKeyBase(gklGz));
+  });
+  ASSERT_NE(gzKey, std::string(14, '0'));
+  Script.OnExec = [&](QDialog& dialog) {
+    if (&dialog != Form->FormEnterKey) return int(QDialog::Rejected);
+    if (++KeyDialogs > 1) return int(QDialog::Rejected);
+    Form->FormEnterKey->SetKeyText(QString::fromStdString(gzKey));
+    return int(QDialog::Accepted);
+  };
+  Form->actLoadFromDevice->trigger();
+  ASSERT_TRUE(WaitFor([&] { return KeyDialogs == 2; }, 5000)) << "the key dialog comes back";
+  EXPECT_FALSE(Form->Panel->MasterAccess);
+  EXPECT_TRUE(Form->EnteredKey.empty());
+  EXPECT_TRUE(WaitFor([&] { return Form->Panel->BusyText.empty(); }, 1000));
+  EXPECT_FALSE(Form->Panel->Reading);
+}
+
+TEST_P(ControllerVariant, WrittenConfigurationIsReadBackAfterTheRestart) {
+  ASSERT_NO_FATAL_FAILURE(Build(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  ASSERT_TRUE(ReadWithMasterKey()) << Message().toStdString();
+  TTarvikWire* added = nullptr;
+  for (const auto& wire : Form->Panel->Wires)
+    if (!added && wire->WireType == 0) added = wire.get();
+  ASSERT_NE(added, nullptr);
+  added->WireType = 1;
+  const int index = added->Index;
+
+  Script.Messages.clear();
+  Form->actSaveToDevice->trigger();
+  ASSERT_TRUE(WaitForMessage());
+  EXPECT_EQ(Message(), "Конфигурация успешно записана");
+  EXPECT_TRUE(SameConfiguration(Form->Panel->Image, PanelMemory()));
+
+  // The panel restarts after a write, so the read waits for it to synchronise again.
+  ASSERT_TRUE(ReadWithMasterKey()) << Message().toStdString();
+  EXPECT_EQ(KeyDialogs, 3);
+  EXPECT_TRUE(SameConfiguration(Form->Panel->Image, PanelMemory()));
+  EXPECT_EQ(Form->Panel->Wires.Find(index, false)->WireType, 1);
+}
+
+TEST_F(Controller, SilentPanelEndsTheReadWithTheExchangeError) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  AnswerKeys(MasterKey());
+  Form->actLoadFromDevice->trigger();
+  ASSERT_TRUE(WaitFor([&] { return Form->Panel->StageDone > 0; }));
+  SetPanelSilent(true);
+  QTest::qWait(100);
+  ASSERT_TRUE(WaitFor([&] { return Form->Panel->Deadline != 0; }));
+  EXPECT_TRUE(Form->tmrTimeOut->isActive());
+  Form->tmrTimeOutTimer();
+  EXPECT_TRUE(Script.Messages.empty());
+
+  Ticks.Ahead = 6000;
+  Form->tmrTimeOutTimer();
+  ASSERT_EQ(Script.Messages.size(), 1u);
+  EXPECT_EQ(Script.Messages[0].Kind, TMessageKind::Error);
+  EXPECT_EQ(Message(), "Ошибка обмена с устройством.");
+  EXPECT_TRUE(Form->Panel->ReadQueue.empty());
+  EXPECT_EQ(Form->Panel->StageSize, 0);
+  EXPECT_EQ(Form->Panel->Deadline, 0u);
+  EXPECT_TRUE(Form->tmrTimeOut->isActive());
+  EXPECT_TRUE(WaitFor([&] { return Form->FormProgress->Mode() == 0; }));
+}
+
+// --- device commands -----------------------------------------------------------------
+
+TEST_F(Controller, DateAndTimeDialogShowsThePanelClockAndSetsItToThePcTime) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  TDateTime old = 0;
+  ASSERT_TRUE(TryEncodeDateTime({2020, 1, 1, 0, 0, 0, 0}, old));
+  Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { panel.SetClock(old); });
+  QString shown;
+  Script.OnExec = [&](QDialog& dialog) {
+    auto& form = dynamic_cast<TDateTimeForm&>(dialog);
+    WaitFor([&] { return !form.lDeviceDateTime->text().isEmpty(); }, 2000);
+    shown = form.lDeviceDateTime->text();
+    return int(QDialog::Accepted);
+  };
+  Form->actDevDateTime->trigger();
+  EXPECT_TRUE(shown.startsWith("01.01.2020 00:00:")) << shown.toStdString();
+  TDateTime clock = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { clock = panel.Clock(); });
+    return std::fabs(clock - Now()) * SecondsPerDay < 3;
+  }));
+}
+
+TEST_F(Controller, KeyModesAndRestartReachThePanel) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  Site->WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) { bus.Attach(Listener); });
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  const uint32_t keyCommand = 0x08430000;
+  AnswerKeys("1234");
+  const std::pair<QAction*, uint8_t> modes[] = {
+      {Form->actDevApplyKeyTest, 8}, {Form->actDevApplyKeyAutostartOff, 9}, {Form->actDevApplyKeyAutostartOn, 10}};
+  for (const auto& [action, mode] : modes) {
+    action->trigger();
+    EXPECT_TRUE(WaitFor([&, mode = mode] { return Listener.Heard(keyCommand, 7, mode); })) << int(mode);
+  }
+
+  // The panel's report of a presented key goes into the key entry dialog while it is open.
+  Form->actDevApplyKey->trigger();
+  Form->FormEnterKey->show();
+  Form->FormEnterKey->ceKeyPIN->clear();
+  EXPECT_TRUE(WaitFor([&] { return Form->FormEnterKey->KeyText() == "12340000000000"; }))
+      << Form->FormEnterKey->KeyText().toStdString();
+  EXPECT_TRUE(Form->Panel->LastKeyCode.empty());
+  Form->FormEnterKey->hide();
+
+  // The МАСТЕР key puts the panel into programming mode, and a restart ends it.
+  AnswerKeys(MasterKey());
+  Form->actDevApplyKey->trigger();
+  EXPECT_TRUE(WaitFor([&] { return Form->StatusText(2).endsWith("  Синхронизация выполнена (ПРОГ)"); }));
+  bool programming = false;
+  Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { programming = panel.ProgrammingMode(); });
+  EXPECT_TRUE(programming);
+  Form->actDevRestart->trigger();
+  EXPECT_TRUE(WaitFor([&] { return Listener.Heard(0x18950000, 0, 1); }));
+  Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { programming = panel.ProgrammingMode(); });
+  EXPECT_FALSE(programming);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVariants, ControllerVariant, ::testing::Values(1, 2));
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Start-up: the single-instance lock, the settings store, the command line and the
+// help pages the program ships.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "ui/scripteddialogs.h"
+#include "ui/services/settings.h"
+#include "ui/main/startup.h"
+
+namespace {
+
+TEST(SingleInstance, SecondHolderOfTheLockIsToldAndRefused) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("instance.lock");
+  TScriptedDialogs dialogs;
+  {
+    TSingleInstance first(path);
+    ASSERT_TRUE(CheckSingleInstance(first));
+    TSingleInstance second(path);
+    EXPECT_FALSE(CheckSingleInstance(second));
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_EQ(dialogs.Messages[0].Kind, TMessageKind::Error);
+    EXPECT_EQ(dialogs.Messages[0].Title, "Ошибка");
+    EXPECT_EQ(dialogs.Messages[0].Text, "Программа \"Конфигуратор Тарвик\" уже запущена!");
+  }
+  // Once the first instance has ended, the program starts again.
+  TSingleInstance later(path);
+  EXPECT_TRUE(CheckSingleInstance(later));
+  EXPECT_EQ(dialogs.Messages.size(), 1u);
+}
+
+TEST(Settings, AbsentValuesGiveTheDefaultAndWrittenOnesStay) {
+  QTemporaryDir dir;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+  EXPECT_EQ(ReadSetting(SettingMainFormMaximize), "");
+  EXPECT_EQ(ReadSetting(SettingCurrentFolder, "/home/user/Documents"), "/home/user/Documents");
+  WriteSetting(SettingFenraSerialNumber, "-");
+  WriteSetting(SettingCurrentFolder, "/srv/объекты");
+  EXPECT_EQ(ReadSetting(SettingFenraSerialNumber, "x"), "-");
+  EXPECT_EQ(ReadSetting(SettingCurrentFolder, "/home/user/Documents"), "/srv/объекты");
+  // Kept per user under the organisation and the application's name.
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("Vestar/Tarvik Configurator.conf")));
+}
+
+TEST(StartOptions, SimulationIsChosenOnTheCommandLine) {
+  struct TCase {
+    QStringList Arguments;
+    int Variant;
+    QString Image;
+    bool Fails;
+  };
+  const TCase cases[] = {
+      {{}, 0, "", false},
+      {{"--simulate", "guard"}, 1, "", false},
+      {{"--simulate", "fire", "--sim-image", "/tmp/panel.bin"}, 2, "/tmp/panel.bin", false},
+      {{"--sim-image", "/tmp/panel.bin", "--simulate", "guard"}, 1, "/tmp/panel.bin", false},
+      {{"--simulate", "security"}, 0, "", true},
+      {{"--simulate"}, 0, "", true},
+      {{"--sim-image", "/tmp/panel.bin"}, 0, "/tmp/panel.bin", true},
+      {{"--verbose"}, 0, "", true},
+  };
+  for (const TCase& item : cases) {
+    SCOPED_TRACE(item.Arguments.join(' ').toStdString());
+    const TStartOptions options = ParseStartOptions(item.Arguments);
+    EXPECT_EQ(!options.Error.isEmpty(), item.Fails) << options.Error.toStdString();
+    if (item.Fails) continue;
+    EXPECT_EQ(options.SimulateVariant, item.Variant);
+    EXPECT_EQ(options.SimImage, item.Image);
+  }
+}
+
+TEST(Help, EveryTopicKeywordHasItsPage) {
+  const QString folder = FindHelpFolder();
+  ASSERT_FALSE(folder.isEmpty());
+  for (const char* keyword : {"ConfigTarvik_Introduction", "ConfigTarvik_Object", "ConfigTarvik_Lines",
+                              "ConfigTarvik_Zones", "ConfigTarvik_IntSZO", "ConfigTarvik_Relays", "ConfigTarvik_Keys",
+                              "ConfigTarvik_DateTime", "ConfigTarvik_Log", "ConfigTarvik_DiagSystem",
+                              "ConfigTarvik_DiagLines", "ConfigTarvik_DiagZones", "ConfigTarvik_DiagRelays"}) {
+    SCOPED_TRACE(keyword);
+    QFile page(QDir(folder).filePath(QString(keyword) + ".htm"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(text.contains("<h1>"));
+    EXPECT_TRUE(text.contains("charset=\"utf-8\""));
+  }
+}
+
+}  // namespace
