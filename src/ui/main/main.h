@@ -114,6 +114,10 @@ public:
   void NewConfiguration(int variant);
   void SaveConfigurationFile(bool full);
   void LoadConfigurationFile(bool full);
+  // Opens a file named outside the open dialog (the command line, the recent files): a
+  // ".cfg" of the variant its entry tells, a guard ".keys", or a ".bin" of dumpVariant.
+  // A file that cannot be read gives the open dialog's error box; false then.
+  bool OpenConfiguration(const QString& path, int dumpVariant);
   void ReadKeysFile();
 
   // The configuration tree.

@@ -86,6 +86,21 @@ void TMainForm::LoadConfigurationFile(bool full) {
   ShowTree();
 }
 
+bool TMainForm::OpenConfiguration(const QString& path, int dumpVariant) {
+  const bool dump = path.endsWith(".bin", Qt::CaseSensitive);
+  const int variant = dump ? dumpVariant : ConfigFileVariant(path.toStdString());
+  if (variant != 0) {
+    if (!Panel || Panel->Variant != variant) NewConfiguration(variant);
+    Panel->NewConfiguration();
+  }
+  if (variant == 0 || !LoadFile(path, !path.endsWith(".keys", Qt::CaseSensitive))) {
+    Dialogs().Message(this, TMessageKind::Error, ApplicationTitle, LoadErrorMessage);
+    return false;
+  }
+  ShowTree();
+  return true;
+}
+
 bool TMainForm::LoadFile(const QString& path, bool full) {
   // Only ".bin" in exactly these letters is a dump; any other name is read as the variant's files.
   if (path.endsWith(".bin", Qt::CaseSensitive)) return DumpLoaded(*Panel, path);
