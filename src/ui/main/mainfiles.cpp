@@ -65,6 +65,7 @@ void TMainForm::SaveConfigurationFile(bool full) {
     return;
   }
   SetFileTitle(path);
+  RememberRecentFile(path);
 }
 
 void TMainForm::LoadConfigurationFile(bool full) {
@@ -83,6 +84,7 @@ void TMainForm::LoadConfigurationFile(bool full) {
     Dialogs().Message(this, TMessageKind::Error, ApplicationTitle, LoadErrorMessage);
     return;
   }
+  RememberRecentFile(path);
   ShowTree();
 }
 
@@ -97,6 +99,7 @@ bool TMainForm::OpenConfiguration(const QString& path, int dumpVariant) {
     Dialogs().Message(this, TMessageKind::Error, ApplicationTitle, LoadErrorMessage);
     return false;
   }
+  RememberRecentFile(path);
   ShowTree();
   return true;
 }
