@@ -18,6 +18,14 @@ QByteArray ReadBytes(const char* name) { return QByteArray::fromBase64(ReadSetti
 
 void WriteBytes(const char* name, const QByteArray& bytes) { WriteSetting(name, QString::fromLatin1(bytes.toBase64())); }
 
+// A splitter with a part hidden (the items area of a node without elements) would
+// store that part as empty; the sizes stored before are kept then.
+void SaveSplitter(const char* name, const QSplitter& splitter) {
+  for (int i = 0; i < splitter.count(); ++i)
+    if (splitter.widget(i)->isHidden()) return;
+  WriteBytes(name, splitter.saveState());
+}
+
 }  // namespace
 
 void TMainForm::RestoreLayout() {
@@ -31,7 +39,7 @@ void TMainForm::RestoreLayout() {
 
 void TMainForm::SaveLayout() {
   WriteBytes(SettingGeometry, saveGeometry());
-  WriteBytes(SettingMiddleSplitter, splMiddle->saveState());
-  WriteBytes(SettingLeftSplitter, splLeft->saveState());
+  SaveSplitter(SettingMiddleSplitter, *splMiddle);
+  SaveSplitter(SettingLeftSplitter, *splLeft);
   WriteSetting(SettingItemsView, pgcItems->currentIndex() == 0 ? "grid" : "list");
 }
