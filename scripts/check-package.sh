@@ -42,7 +42,10 @@ dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "$deb: the run-time 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
-desktop-file-validate "$root/usr/share/applications/$app_id.desktop"
+entry="$root/usr/share/applications/$app_id.desktop"
+desktop-file-validate "$entry"
+grep -qxF "Exec=tarvik-configurator %f" "$entry" || fail "$entry does not start the program with its file"
+grep -qxF "Icon=$app_id" "$entry" || fail "$entry does not name the installed icon"
 appstreamcli validate --no-net --explain "$root/usr/share/metainfo/$app_id.metainfo.xml" >/dev/null
 if command -v lintian >/dev/null; then
   # Errors fail; warnings and notes that a locally built package draws are shown only.
