@@ -90,7 +90,8 @@ void TMainForm::LoadConfigurationFile(bool full) {
 
 bool TMainForm::OpenConfiguration(const QString& path, int dumpVariant) {
   const bool dump = path.endsWith(".bin", Qt::CaseSensitive);
-  const int variant = dump ? dumpVariant : ConfigFileVariant(path.toStdString());
+  // A missing key file would load as nothing at all, which is no error for the loader.
+  const int variant = !QFileInfo(path).isFile() ? 0 : dump ? dumpVariant : ConfigFileVariant(path.toStdString());
   if (variant != 0) {
     if (!Panel || Panel->Variant != variant) NewConfiguration(variant);
     Panel->NewConfiguration();

@@ -139,10 +139,11 @@ TEST_F(StartFiles, KeysAreGuardsAndADumpTakesTheGivenVariant) {
 
 TEST_F(StartFiles, UnreadableFileGivesTheOpenDialogsErrorBox) {
   std::ofstream(Path("junk.cfg").toStdString()) << "not an archive";
-  for (const QString& name : {QString("junk.cfg"), QString("missing.cfg")}) {
+  for (const QString& name : {QString("junk.cfg"), QString("missing.cfg"), QString("missing.keys"),
+                              QString("missing.bin")}) {
     SCOPED_TRACE(name.toStdString());
     Script.Messages.clear();
-    EXPECT_FALSE(Form->OpenConfiguration(Path(name), 0));
+    EXPECT_FALSE(Form->OpenConfiguration(Path(name), 1));
     ASSERT_EQ(Script.Messages.size(), 1u);
     EXPECT_EQ(Script.Messages[0].Kind, TMessageKind::Error);
     EXPECT_EQ(Script.Messages[0].Title, ApplicationTitle);
