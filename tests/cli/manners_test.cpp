@@ -60,6 +60,10 @@ TEST_F(CliTest, ConfiguratorAnswersItsCommandLineWithoutADisplay) {
     EXPECT_EQ(run.Out, "") << item.Arguments;
     EXPECT_EQ(run.Err, std::string("tarvik-configurator: ") + item.Message + " (see tarvik-configurator --help)\n");
   }
+  // Sound options but no display: one line on standard error instead of a crash.
+  const TRun window = RunCommand(WithoutDisplay("--simulate guard"));
+  EXPECT_EQ(window.Status, 1);
+  EXPECT_EQ(window.Err.rfind("tarvik-configurator: no display to show the window on", 0), 0u) << window.Err;
 }
 
 }  // namespace

@@ -181,6 +181,14 @@ int RunConfigurator(int argc, char** argv) {
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return 0;
   }
+  // Qt would abort with a page of plugin messages; one line says what is missing.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    std::fputs("tarvik-configurator: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set);"
+               " tarvik-cli works without one\n",
+               stderr);
+    return 1;
+  }
   QApplication application(argc, argv);
   application.setOrganizationName("Vestar");
   application.setApplicationName("Tarvik Configurator");
