@@ -143,7 +143,8 @@ bool TCANReadThread::Pass() {
   if (TxCount == 0 && QuietUntil == 0) FrameNextPacket();
   if (!WriteDevice(backlog, idle)) return false;
   if (idle) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // A frame the program queues meanwhile goes out at once, not after the nap.
+    Owner.PacketQueue.WaitForPush(std::chrono::milliseconds(1));
     Housekeeping();
   }
   return true;

@@ -60,11 +60,35 @@ void TVirtualFtUnit::Stall(std::chrono::milliseconds duration) {
   StalledUntil = steady_clock::now() + duration;
 }
 
+void TVirtualFtUnit::SetClock(std::function<uint64_t()> nowUs) {
+  std::lock_guard guard(Lock);
+  Clock = std::move(nowUs);
+}
+
+uint8_t TVirtualFtUnit::LatencyMs() const {
+  std::lock_guard guard(Lock);
+  return Latency;
+}
+
+uint64_t TVirtualFtUnit::NowUs() const {
+  if (Clock) return Clock();
+  return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 FT_STATUS TVirtualFtUnit::Claim() {
   std::lock_guard guard(Lock);
   if (!IsPlugged) return FT_DEVICE_NOT_FOUND;
   if (OpenHere || OpenElsewhere) return FT_DEVICE_NOT_OPENED;
   OpenHere = true;
+  Latency = FtDefaultLatencyMs;
+  return FT_OK;
+}
+
+FT_STATUS TVirtualFtUnit::HostLatency(uint8_t ms) {
+  std::lock_guard guard(Lock);
+  if (!IsPlugged) return FT_IO_ERROR;
+  if (ms == 0) return FT_INVALID_PARAMETER;
+  Latency = ms;
   return FT_OK;
 }
 
@@ -95,7 +119,8 @@ FT_STATUS TVirtualFtUnit::HostTake(uint8_t* bytes, uint32_t count, uint32_t& tak
   taken = 0;
   if (!IsPlugged) return FT_IO_ERROR;
   Model->Pump();
-  if (!Stalled()) taken = uint32_t(Take(bytes, count));
+  if (!Stalled()) taken = uint32_t(Take(bytes, std::min<size_t>(count, Released())));
+  if (Available() == 0) WaitingSinceUs = 0;
   return FT_OK;
 }
 
@@ -104,7 +129,7 @@ FT_STATUS TVirtualFtUnit::HostStatus(uint32_t& rxBytes) {
   rxBytes = 0;
   if (!IsPlugged) return FT_IO_ERROR;
   Model->Pump();
-  if (!Stalled()) rxBytes = uint32_t(std::min<size_t>(Available(), UINT32_MAX));
+  if (!Stalled()) rxBytes = uint32_t(std::min<size_t>(Released(), UINT32_MAX));
   return FT_OK;
 }
 
@@ -114,6 +139,7 @@ FT_STATUS TVirtualFtUnit::HostPurge(uint32_t mask) {
   if (mask & FT_PURGE_RX) {
     uint8_t scrap[256];
     while (size_t n = Model->HostRead(scrap, sizeof scrap)) ModelDelivered += n;
+    WaitingSinceUs = 0;
   }
   return FT_OK;
 }
@@ -133,6 +159,20 @@ FT_STATUS TVirtualFtUnit::HostBaudRate(uint32_t bitsPerSecond) {
 }
 
 bool TVirtualFtUnit::Stalled() const { return steady_clock::now() < StalledUntil; }
+
+// Once released, what waits goes to the host as a whole and the timer starts again
+// with the next byte.
+size_t TVirtualFtUnit::Released() {
+  const size_t waiting = Available();
+  if (waiting == 0) {
+    WaitingSinceUs = 0;
+    return 0;
+  }
+  const uint64_t now = NowUs();
+  if (WaitingSinceUs == 0) WaitingSinceUs = now;
+  if (waiting < FtPacketPayload && now - WaitingSinceUs < uint64_t(Latency) * 1000) return 0;
+  return waiting;
+}
 
 // Model bytes up to the next injection point, then the injection, and so on.
 size_t TVirtualFtUnit::Take(uint8_t* bytes, size_t count) {

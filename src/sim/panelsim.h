@@ -28,6 +28,14 @@
 #include "sim/simfaults.h"
 #include "support/datetime.h"
 
+// What the panel does with a read request that comes while it still sends the reply
+// to an older one.
+enum TReadOverlap {
+  roQueue,    // answers it after the older reply
+  roAbandon,  // drops what is left of the older reply and answers the new request
+  roIgnore,   // ignores the new request
+};
+
 struct TSimModule {
   uint8_t Type = 0;
   uint8_t Address = 1;  // 99 = waiting for an address: announces itself instead of answering polls
@@ -108,6 +116,14 @@ public:
   TSimFaults Faults = 0;
   bool HasFault(TSimFault fault) const { return (Faults & fault) != 0; }
 
+  TReadOverlap ReadOverlap = roQueue;
+
+  // The panel stores one write frame per 10 ms and needs 100 ms after a fill's result
+  // before it takes the next fill: a write frame sent sooner after the previous one,
+  // or a fill sooner after that result, is dropped unanswered and counted here.
+  uint64_t EarlyWrites() const { return EarlyWriteCount; }
+  uint64_t EarlyFills() const { return EarlyFillCount; }
+
   // The next count fill commands fail with result 2 and change nothing.
   void InjectEraseFaults(int count) { EraseFaults = count; }
   // The next CRC reply goes out with a wrong CRC (needs the panel on a bus).
@@ -179,8 +195,14 @@ private:
   std::string DisplayLine2() const;
   int ConfiguredWires() const;
 
+  // Whether the frame, sent at the bus time it was queued, comes too soon after the
+  // reference (0 = none) for the gap; a frame in time becomes the new reference.
+  bool TooEarly(uint64_t& referenceUs, uint64_t gapUs, uint64_t& early);
+
   int PanelVariant;
   TImage Mem{};
+  uint64_t LastWriteUs = 0, LastFillResultUs = 0;
+  uint64_t EarlyWriteCount = 0, EarlyFillCount = 0;
   bool Programming = false;
   int EraseFaults = 0;
   // A silent-read or silent-write fault has struck: memory transfer commands go

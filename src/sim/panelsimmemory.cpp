@@ -10,6 +10,13 @@
 namespace {
 
 constexpr int MinRun = 8;  // runs of this many equal bytes go out as one block frame
+constexpr uint64_t StoreTimeUs = 10'000;  // one write frame stored per this time
+constexpr uint64_t FillPauseUs = 100'000;
+
+bool IsReadReply(const TCanFrame& frame) {
+  const uint32_t command = frame.Id & 0xFFFF0000;
+  return command == 0x18700000 || command == 0x18760000;
+}
 constexpr int ConfigAreaSize = ConfigAreaEnd - ConfigAreaStart + 1;
 
 uint16_t Le16(const uint8_t* bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
@@ -67,6 +74,10 @@ void TPanelSim::PokeMemory(int address, const uint8_t* bytes, int count) {
 // the system UID) is answered, and then the panel falls silent.
 void TPanelSim::HandleRead(const TCanFrame& frame) {
   if (frame.Len < 3 || TransferSilent) return;
+  if (TSimBus* bus = Bus(); bus && ReadOverlap != roQueue && bus->PendingFrames(*this, IsReadReply) > 0) {
+    if (ReadOverlap == roIgnore) return;
+    bus->WithdrawFrames(*this, IsReadReply);
+  }
   const int count = frame.Data[0] == 0 ? 256 : frame.Data[0];
   const int address = Le16(&frame.Data[1]);
   SendReadReply(address, count);
@@ -95,7 +106,7 @@ void TPanelSim::SendReadReply(int address, int count) {
 
 // Writes are not answered; outside programming mode they are ignored.
 void TPanelSim::HandleWrite(const TCanFrame& frame) {
-  if (!Programming) return;
+  if (!Programming || TooEarly(LastWriteUs, StoreTimeUs, EarlyWriteCount)) return;
   const int address = Parameter(frame);
   const int inside = ClippedCount(address, std::min<int>(frame.Len, 8));
   if (inside > 0) std::copy_n(frame.Data.begin(), inside, Mem.begin() + address);
@@ -104,6 +115,8 @@ void TPanelSim::HandleWrite(const TCanFrame& frame) {
 void TPanelSim::HandleFill(const TCanFrame& frame) {
   if (frame.Len < 3 || TransferSilent) return;
   if (!Programming || HasFault(sfRefuseWrite)) return SendWriteResult(1);
+  uint64_t pauseFrom = LastFillResultUs;
+  if (TooEarly(pauseFrom, FillPauseUs, EarlyFillCount)) return;
   if (EraseFaults > 0 || HasFault(sfEraseError)) {
     if (EraseFaults > 0) --EraseFaults;
     return SendWriteResult(2);
@@ -112,7 +125,18 @@ void TPanelSim::HandleFill(const TCanFrame& frame) {
   const int inside = ClippedCount(start, Le16(frame.Data.data()));
   if (inside > 0) std::fill_n(Mem.begin() + start, inside, frame.Data[2]);
   SendWriteResult(0);
+  LastFillResultUs = BusNow();
   TransferSilent = HasFault(sfSilentWrite);
+}
+
+bool TPanelSim::TooEarly(uint64_t& referenceUs, uint64_t gapUs, uint64_t& early) {
+  const uint64_t sent = Bus() ? Bus()->DeliveredQueuedUs() : 0;
+  if (referenceUs != 0 && sent < referenceUs + gapUs) {
+    ++early;
+    return true;
+  }
+  referenceUs = sent;
+  return false;
 }
 
 void TPanelSim::SendWriteResult(uint8_t result) { Reply(0x18770000, &result, 1); }

@@ -39,7 +39,7 @@ public:
     for (auto& [address, bytes] : WriteItems) QueueIfChanged(address, bytes.data(), int(bytes.size()));
   }
 
-  using TTarvik::EraseDueTick;
+  using TTarvik::EraseDueUs;
 };
 
 std::vector<uint8_t> Payload(const TCanFrame& frame) {
@@ -419,7 +419,7 @@ TEST_F(Transfer, WriteResultsThatStopTheWrite) {
     EXPECT_EQ(panel.MasterAccess, !c.DropsAccess) << int(c.Code);
     EXPECT_EQ(panel.Reading, !c.DropsAccess) << int(c.Code);
     EXPECT_EQ(panel.Writing, !c.DropsAccess) << int(c.Code);
-    EXPECT_EQ(panel.EraseDueTick, 0u) << int(c.Code);  // no second fill follows
+    EXPECT_EQ(panel.EraseDueUs, 0u) << int(c.Code);  // no second fill follows
     EXPECT_TRUE(panel.WriteQueue.empty()) << int(c.Code);
   }
 }

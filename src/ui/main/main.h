@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QUrl>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,6 +90,8 @@ public:
   // The connection: timers and the operations that need the panel's consent.
   void tmrConnectTimer();
   void tmrTickTimer();
+  // Milliseconds to the request timer's next turn.
+  int NextRequestTurnMs() const;
   void tmrRequestTimer();
   void tmrUpdateTimer();
   void tmrResetLedsTimer();
@@ -324,5 +327,7 @@ private:
   // While the adapter dialog is open the connection makes no attempts of its own.
   bool AdapterDialogShown = false;
   bool ExchangeWatchOn = false;
+  // A frame-routing turn has been posted by the adapter's thread and not yet run.
+  std::atomic<bool> FrameTurnPosted{false};
   bool WaitCursorOn = false;
 };

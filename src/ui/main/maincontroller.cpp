@@ -1,6 +1,7 @@
 // The connection controller's timers: connecting and pinging the adapter, handing the
 // received frames to the panel object, pacing its requests, and the two watchdogs.
 #include <QTimer>
+#include <algorithm>
 
 #include "support/ticks.h"
 #include "ui/services/dialogservice.h"
@@ -36,12 +37,26 @@ void TMainForm::CreateTimers() {
   tmrConnect = NewTimer("tmrConnect", ConnectIntervalMs, &TMainForm::tmrConnectTimer);
   tmrTick = NewTimer("tmrTick", TickIntervalMs, &TMainForm::tmrTickTimer);
   tmrRequest = NewTimer("tmrRequest", RequestIntervalMs, &TMainForm::tmrRequestTimer);
+  tmrRequest->setTimerType(Qt::PreciseTimer);
   tmrUpdate = NewTimer("tmrUpdate", UpdateIntervalMs, &TMainForm::tmrUpdateTimer);
   tmrResetLeds = NewTimer("tmrResetLeds", ResetLedsIntervalMs, &TMainForm::tmrResetLedsTimer);
   tmrResetLeds->setSingleShot(true);
   tmrUID = NewTimer("tmrUID", SyncWaitMs, &TMainForm::tmrUIDTimer);
   tmrTimeOut = NewTimer("tmrTimeOut", TimeOutIntervalMs, &TMainForm::tmrTimeOutTimer);
   for (QTimer* timer : {tmrConnect, tmrTick, tmrRequest, tmrUpdate}) timer->start();
+  // Frames are routed as soon as the adapter's thread has them, the 10 ms tick being
+  // only the fallback: a reply that completes a read request lets the next request
+  // go out at once. One turn is posted at a time.
+  Adapter->FrameQueue.SetOnPushed([this] {
+    if (FrameTurnPosted.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          FrameTurnPosted = false;
+          tmrTickTimer();
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void TMainForm::tmrConnectTimer() {
@@ -89,11 +104,13 @@ void TMainForm::actFenraSelectExecute() {
 
 void TMainForm::tmrTickTimer() {
   TCanFrame frame;
-  // A reply that completes a read request lets the next request go out at once
-  // rather than on the request timer's next turn.
-  const size_t reading = Panel ? Panel->ReadQueue.size() : 0;
-  while (Adapter->FrameQueue.Pop(frame)) RouteFrame(frame);
-  if (Panel && Panel->ReadQueue.size() < reading && !Panel->ReadQueue.empty()) Panel->ReadStep();
+  bool routed = false;
+  while (Adapter->FrameQueue.Pop(frame)) {
+    RouteFrame(frame);
+    routed = true;
+  }
+  // The read step follows the replies rather than the request timer.
+  if (routed && Panel && !Panel->ReadQueue.empty()) Panel->ReadStep();
 }
 
 void TMainForm::RouteFrame(const TCanFrame& frame) {
@@ -106,16 +123,24 @@ void TMainForm::RouteFrame(const TCanFrame& frame) {
   if (UpdaterSink) UpdaterSink(frame);
 }
 
+// The timer comes back after 10 ms, or sooner when a write frame falls due then.
 void TMainForm::tmrRequestTimer() {
   if (!Panel) return;
   tmrRequest->stop();
   // Restarted however the turn ends.
   struct TRestart {
-    QTimer* Timer;
-    ~TRestart() { Timer->start(); }
-  } restart{tmrRequest};
+    TMainForm& Form;
+    ~TRestart() { Form.tmrRequest->start(Form.NextRequestTurnMs()); }
+  } restart{*this};
   Panel->ReadStep();
   Panel->WriteStep();
+}
+
+int TMainForm::NextRequestTurnMs() const {
+  const uint64_t due = Panel ? Panel->WriteDueUs() : 0;
+  const uint64_t now = TickUs();
+  if (due <= now) return RequestIntervalMs;
+  return int(std::min<uint64_t>((due - now + 999) / 1000, RequestIntervalMs));
 }
 
 void TMainForm::tmrResetLedsTimer() {
