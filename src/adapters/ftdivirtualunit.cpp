@@ -65,6 +65,11 @@ void TVirtualFtUnit::SetClock(std::function<uint64_t()> nowUs) {
   Clock = std::move(nowUs);
 }
 
+void TVirtualFtUnit::SetLatencyModel(bool on) {
+  std::lock_guard guard(Lock);
+  LatencyModel = on;
+}
+
 uint8_t TVirtualFtUnit::LatencyMs() const {
   std::lock_guard guard(Lock);
   return Latency;
@@ -120,7 +125,7 @@ FT_STATUS TVirtualFtUnit::HostTake(uint8_t* bytes, uint32_t count, uint32_t& tak
   if (!IsPlugged) return FT_IO_ERROR;
   Model->Pump();
   if (!Stalled()) taken = uint32_t(Take(bytes, std::min<size_t>(count, Released())));
-  if (Available() == 0) WaitingSinceUs = 0;
+  Free -= std::min<size_t>(Free, taken);
   return FT_OK;
 }
 
@@ -140,6 +145,7 @@ FT_STATUS TVirtualFtUnit::HostPurge(uint32_t mask) {
     uint8_t scrap[256];
     while (size_t n = Model->HostRead(scrap, sizeof scrap)) ModelDelivered += n;
     WaitingSinceUs = 0;
+    Free = 0;
   }
   return FT_OK;
 }
@@ -160,18 +166,23 @@ FT_STATUS TVirtualFtUnit::HostBaudRate(uint32_t bitsPerSecond) {
 
 bool TVirtualFtUnit::Stalled() const { return steady_clock::now() < StalledUntil; }
 
-// Once released, what waits goes to the host as a whole and the timer starts again
-// with the next byte.
+// Bytes once released stay readable; those that come after them wait for the timer,
+// which starts with the first of them.
 size_t TVirtualFtUnit::Released() {
   const size_t waiting = Available();
-  if (waiting == 0) {
+  Free = std::min(Free, waiting);
+  if (!LatencyModel) return waiting;
+  if (waiting == Free) {
     WaitingSinceUs = 0;
-    return 0;
+    return Free;
   }
   const uint64_t now = NowUs();
   if (WaitingSinceUs == 0) WaitingSinceUs = now;
-  if (waiting < FtPacketPayload && now - WaitingSinceUs < uint64_t(Latency) * 1000) return 0;
-  return waiting;
+  if (waiting >= FtPacketPayload || now - WaitingSinceUs >= uint64_t(Latency) * 1000) {
+    Free = waiting;
+    WaitingSinceUs = 0;
+  }
+  return Free;
 }
 
 // Model bytes up to the next injection point, then the injection, and so on.

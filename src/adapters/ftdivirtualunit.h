@@ -53,6 +53,8 @@ public:
   // The clock of the latency timer, in microseconds (tests move it by hand); an
   // empty function restores the steady clock.
   void SetClock(std::function<uint64_t()> nowUs);
+  // Whether bytes wait for the latency timer at all (on from the start).
+  void SetLatencyModel(bool on);
   uint8_t LatencyMs() const;
 
   // Runs f(model) under the unit's lock.
@@ -88,7 +90,8 @@ private:
   size_t Take(uint8_t* bytes, size_t count);
   size_t Available() const;
   // What the host may read now under the latency timer: all that waits once a
-  // packet's payload has gathered or the timer has run out, else nothing.
+  // packet's payload has gathered or the timer has run out, else what was released
+  // before.
   size_t Released();
   uint64_t NowUs() const;
 
@@ -106,6 +109,8 @@ private:
   std::deque<TInjection> Injected;
   uint64_t ModelDelivered = 0;
   uint8_t Latency = FtDefaultLatencyMs;
-  uint64_t WaitingSinceUs = 0;  // 0 = nothing waits
+  bool LatencyModel = true;
+  size_t Free = 0;              // bytes released to the host and not yet read
+  uint64_t WaitingSinceUs = 0;  // when the first byte after them came; 0 = none
   std::function<uint64_t()> Clock;
 };

@@ -84,7 +84,7 @@ uint64_t TPanelSim::Advance(uint64_t nowUs) {
     SendStateCycle();
     NextStateUs = std::max(NextStateUs + StatePeriodUs, nowUs + 1);
   }
-  return std::min({NextStatusUs, NextUidUs, NextStateUs});
+  return std::min({NextStatusUs, NextUidUs, NextStateUs, FeedReadReply(nowUs)});
 }
 
 uint16_t TPanelSim::SystemUid() const { return uint16_t(Mem[UidAddress] | Mem[UidAddress + 1] << 8); }

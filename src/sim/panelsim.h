@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@
 
 // What the panel does with a read request that comes while it still sends the reply
 // to an older one.
+// The panel sends the frames of a read reply one after another, each a moment after
+// the one before has gone out, so that a request waiting for the bus gets it between
+// them (the replies would win every arbitration against it otherwise).
 enum TReadOverlap {
   roQueue,    // answers it after the older reply
   roAbandon,  // drops what is left of the older reply and answers the new request
@@ -165,6 +169,11 @@ private:
   void HandleFill(const TCanFrame& frame);
   void HandleCrc(const TCanFrame& frame);
   void SendReadReply(int address, int count);
+  // Puts the next frame of the read replies on the bus once the one before has gone
+  // out and the panel has had its moment to prepare it; the bus time at which it
+  // wants to be called again (SimNever when no reply is left).
+  uint64_t FeedReadReply(uint64_t nowUs);
+  bool Answering();
   void SendWriteResult(uint8_t result);
 
   // Keys and programming (panelsimkeys.cpp).
@@ -202,6 +211,8 @@ private:
   int PanelVariant;
   TImage Mem{};
   uint64_t LastWriteUs = 0, LastFillResultUs = 0;
+  std::deque<TCanFrame> ReadReplies;  // frames of read replies not yet handed to the bus
+  uint64_t NextReplyUs = 0;
   uint64_t EarlyWriteCount = 0, EarlyFillCount = 0;
   bool Programming = false;
   int EraseFaults = 0;

@@ -12,6 +12,7 @@ namespace {
 constexpr int MinRun = 8;  // runs of this many equal bytes go out as one block frame
 constexpr uint64_t StoreTimeUs = 10'000;  // one write frame stored per this time
 constexpr uint64_t FillPauseUs = 100'000;
+constexpr uint64_t ReplyPrepareUs = 40;  // two bit times at 50 kbit/s
 
 bool IsReadReply(const TCanFrame& frame) {
   const uint32_t command = frame.Id & 0xFFFF0000;
@@ -22,6 +23,14 @@ constexpr int ConfigAreaSize = ConfigAreaEnd - ConfigAreaStart + 1;
 uint16_t Le16(const uint8_t* bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
 
 int Parameter(const TCanFrame& frame) { return int(frame.Id & 0xFFFF); }
+
+TCanFrame ReplyFrame(uint32_t id, std::initializer_list<uint8_t> data) {
+  TCanFrame frame;
+  frame.Id = id;
+  frame.Len = uint8_t(data.size());
+  std::copy(data.begin(), data.end(), frame.Data.begin());
+  return frame;
+}
 
 // Length of the run of equal bytes at address, not looking past end.
 int RunLength(const TImage& memory, int address, int end) {
@@ -74,9 +83,10 @@ void TPanelSim::PokeMemory(int address, const uint8_t* bytes, int count) {
 // the system UID) is answered, and then the panel falls silent.
 void TPanelSim::HandleRead(const TCanFrame& frame) {
   if (frame.Len < 3 || TransferSilent) return;
-  if (TSimBus* bus = Bus(); bus && ReadOverlap != roQueue && bus->PendingFrames(*this, IsReadReply) > 0) {
+  if (ReadOverlap != roQueue && Answering()) {
     if (ReadOverlap == roIgnore) return;
-    bus->WithdrawFrames(*this, IsReadReply);
+    ReadReplies.clear();
+    if (Bus()) Bus()->WithdrawFrames(*this, IsReadReply);
   }
   const int count = frame.Data[0] == 0 ? 256 : frame.Data[0];
   const int address = Le16(&frame.Data[1]);
@@ -92,16 +102,39 @@ void TPanelSim::SendReadReply(int address, int count) {
   while (at < end) {
     const int run = RunLength(Mem, at, end);
     if (run >= MinRun) {
-      const uint8_t block[3] = {uint8_t(run), uint8_t(run >> 8), Mem[size_t(at)]};
-      Reply(0x18760000 + uint32_t(at), block, 3);
+      ReadReplies.push_back(ReplyFrame(0x18760000 + uint32_t(at), {uint8_t(run), uint8_t(run >> 8), Mem[size_t(at)]}));
       at += run;
       continue;
     }
     int stop = at + 1;
     while (stop < end && stop - at < 8 && RunLength(Mem, stop, end) < MinRun) ++stop;
-    Reply(0x18700000 + uint32_t(at), Mem.data() + at, stop - at);
+    TCanFrame data = ReplyFrame(0x18700000 + uint32_t(at), {});
+    data.Len = uint8_t(stop - at);
+    std::copy_n(Mem.begin() + at, data.Len, data.Data.begin());
+    ReadReplies.push_back(data);
     at = stop;
   }
+  FeedReadReply(BusNow());
+}
+
+bool TPanelSim::Answering() {
+  return !ReadReplies.empty() || (Bus() && Bus()->PendingFrames(*this, IsReadReply) > 0);
+}
+
+uint64_t TPanelSim::FeedReadReply(uint64_t nowUs) {
+  if (ReadReplies.empty()) return SimNever;
+  TSimBus* bus = Bus();
+  if (!bus) {
+    ReadReplies.clear();
+    return SimNever;
+  }
+  if (bus->PendingFrames(*this, IsReadReply) > 0) return nowUs + ReplyPrepareUs;
+  if (nowUs < NextReplyUs) return NextReplyUs;
+  const TCanFrame frame = ReadReplies.front();
+  ReadReplies.pop_front();
+  Send(frame);
+  NextReplyUs = nowUs + bus->FrameTimeUs(frame) + ReplyPrepareUs;
+  return ReadReplies.empty() ? SimNever : NextReplyUs;
 }
 
 // Writes are not answered; outside programming mode they are ignored.

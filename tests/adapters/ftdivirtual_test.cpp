@@ -39,7 +39,9 @@ protected:
     auto model = std::make_shared<TScriptModel>();
     model->Out = std::move(out);
     Models.push_back(model);
-    return Backend.Plug(serial, description, model);
+    auto unit = Backend.Plug(serial, description, model);
+    unit->SetLatencyModel(false);  // the test of the latency timer turns it on
+    return unit;
   }
   std::unique_ptr<TFtDevice> Open(const std::string& serial) {
     std::unique_ptr<TFtDevice> device;
@@ -148,6 +150,59 @@ TEST_F(VirtualFtTest, ReadWithTimeoutWaitsForBytesThatComeLater) {
   ASSERT_EQ(device->Read(buffer, sizeof buffer, got), FT_OK);  // returns once all four came
   EXPECT_EQ(got, 4u);
   EXPECT_GE(Models[0]->Pumps, 5);
+}
+
+// Received bytes wait until 62 have gathered (a USB packet's payload) or the latency
+// timer has run out since the first of them came: 16 ms from every open, or what
+// the host set.
+TEST_F(VirtualFtTest, LatencyTimerHoldsBytesUntilAPacketIsFullOrItRunsOut) {
+  auto unit = PlugScript("A1", "dev");
+  unit->SetLatencyModel(true);
+  uint64_t now = 1'000'000;
+  unit->SetClock([&] { return now; });
+  const auto give = [&](size_t count) {
+    unit->WithModel([&](TByteDeviceModel& model) {
+      static_cast<TScriptModel&>(model).Out.resize(static_cast<TScriptModel&>(model).Out.size() + count, 0x55);
+    });
+  };
+  const auto waiting = [&](TFtDevice& device) {
+    uint32_t rx = 0, tx = 0, events = 0;
+    EXPECT_EQ(device.GetStatus(rx, tx, events), FT_OK);
+    return rx;
+  };
+  struct TCase {
+    uint8_t SetMs;  // 0: the timer as the open left it
+    size_t Bytes;
+    uint64_t HeldUs;  // 0: not held at all
+  };
+  const TCase cases[] = {{0, 10, 16'000}, {0, 62, 0}, {0, 61, 16'000}, {2, 10, 2'000}, {2, 100, 0}};
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(std::to_string(test.SetMs) + " ms, " + std::to_string(test.Bytes) + " bytes");
+    auto device = Open("A1");
+    EXPECT_EQ(unit->LatencyMs(), 16);
+    if (test.SetMs) ASSERT_EQ(device->SetLatencyTimer(test.SetMs), FT_OK);
+    give(test.Bytes);
+    if (test.HeldUs) {
+      EXPECT_EQ(waiting(*device), 0u);
+      now += test.HeldUs - 1;
+      EXPECT_EQ(waiting(*device), 0u);
+      uint8_t buffer[128];
+      uint32_t got = 9;
+      ASSERT_EQ(device->Read(buffer, sizeof buffer, got), FT_OK);
+      EXPECT_EQ(got, 0u);
+      now += 1;
+    }
+    EXPECT_EQ(waiting(*device), test.Bytes);
+    EXPECT_EQ(ReadAll(*device).size(), test.Bytes);
+    // The timer starts again with the next byte.
+    give(1);
+    EXPECT_EQ(waiting(*device), 0u);
+    now += 16'000;
+    EXPECT_EQ(ReadAll(*device).size(), 1u);
+    device.reset();
+  }
+  auto device = Open("A1");
+  EXPECT_EQ(device->SetLatencyTimer(0), FT_INVALID_PARAMETER);
 }
 
 TEST_F(VirtualFtTest, HostCallsReachTheModel) {

@@ -36,7 +36,10 @@ std::vector<TCanFrame> TPanelBench::Take() {
 std::vector<TCanFrame> TPanelBench::Exchange(uint32_t id, std::initializer_list<uint8_t> data) {
   Take();
   Port.SendFrame(MakeFrame(id, data));
+  // The panel sends a reply's frames a moment apart: the bus is idle for good only
+  // when it stays so a while.
   Bus.RunUntilIdle();
+  while (Bus.RunFor(1000), !Bus.Idle()) Bus.RunUntilIdle();
   return Take();
 }
 
