@@ -143,6 +143,7 @@ void TMainForm::tmrTimeOutTimer() {
   }
   UpdateProgress();
   UpdateWait();
+  UpdateDeviceInterlock();
   ShowBox(TMessageKind::Error, ExchangeError);
   tmrTimeOut->start();
 }

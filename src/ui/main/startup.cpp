@@ -35,8 +35,10 @@ bool IsWritableFolder(const QString& folder) {
 }
 
 void PrintUsage(const QString& error) {
-  std::fprintf(stderr, "%s\nusage: tarvik-configurator [--simulate guard|fire [--sim-image IMG.bin]]\n",
-               error.toLocal8Bit().constData());
+  std::fprintf(stderr,
+               "%s\nusage: tarvik-configurator [--simulate guard|fire [--sim-image IMG.bin] "
+               "[--sim-fault NAME[,NAME...]]]\nsimulated faults:\n%s",
+               error.toLocal8Bit().constData(), SimFaultHelp().c_str());
 }
 
 // The devices the adapter driver and the key reader work with: real FTDI devices, or
@@ -54,7 +56,10 @@ bool OpenDevices(const TStartOptions& options, TDevices& devices) {
   }
   std::string error;
   devices.Simulated = TSimulatedInstallation::Create(options.SimulateVariant, options.SimImage.toStdString(), error);
-  if (devices.Simulated) return true;
+  if (devices.Simulated) {
+    devices.Simulated->SetFaults(options.SimFaults);
+    return true;
+  }
   Dialogs().Message(nullptr, TMessageKind::Error, ApplicationTitle, QString::fromStdString(error));
   return false;
 }
@@ -107,12 +112,17 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
       if (options.SimulateVariant == 0) options.Error = "--simulate takes guard or fire, not " + variant;
     } else if (argument == "--sim-image" && hasValue) {
       options.SimImage = arguments[++i];
+    } else if (argument == "--sim-fault" && hasValue) {
+      std::string error;
+      if (!ParseSimFaults(arguments[++i].toStdString(), options.SimFaults, error))
+        options.Error = QString::fromStdString(error);
     } else {
       options.Error = "unknown or incomplete option " + argument;
     }
     if (!options.Error.isEmpty()) return options;
   }
-  if (!options.SimImage.isEmpty() && options.SimulateVariant == 0) options.Error = "--sim-image needs --simulate";
+  if (options.SimulateVariant == 0 && !options.SimImage.isEmpty()) options.Error = "--sim-image needs --simulate";
+  if (options.SimulateVariant == 0 && options.SimFaults != 0) options.Error = "--sim-fault needs --simulate";
   return options;
 }
 
