@@ -178,7 +178,8 @@ public:
   // transfer and erase flags, the key check and the wait and progress texts are
   // cleared, so that no late reply is taken for a transfer that has ended.
   void AbandonExchange();
-  // Ends a pending key check (the caller has taken a key report as its answer).
+  // Ends a pending key check (the caller has taken a key report as its answer) and,
+  // unless a transfer runs, the deadline that waited for it.
   void EndKeyCheck();
 
   // The device interlock, asked by every window and session that talks to the panel:

@@ -37,9 +37,11 @@ void TTarvik::AbandonExchange() {
   StageText.clear();
 }
 
+// The key's deadline is met with it; a transfer keeps its own.
 void TTarvik::EndKeyCheck() {
   KeyChecking = false;
   PendingKey.clear();
+  if (!Reading && !Writing) Deadline = 0;
 }
 
 std::string TTarvik::VariantMismatch() const {

@@ -20,7 +20,6 @@ constexpr uint8_t FireMasterLevel = 7;
 bool TakePendingKey(TTarvik& panel) {
   if (panel.PendingKey.empty() || panel.PendingKey != panel.LastKeyCode) return false;
   panel.EndKeyCheck();
-  if (!panel.Reading && !panel.Writing) panel.Deadline = 0;
   return true;
 }
 

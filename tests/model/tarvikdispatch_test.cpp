@@ -116,9 +116,35 @@ TEST_F(PanelProtocol, OneFrameOperations) {
   }
 }
 
-TEST_F(PanelProtocol, ClockRequestArmsTheReplyDeadline) {
+TEST_F(PanelProtocol, ClockRequestArmsTheDeadlineThatItsReplyMeets) {
   Guard.RequestClock();
   EXPECT_EQ(Guard.Deadline, Ticks + 2000);
+  Feed(Guard, 0x00020000, {0x05, 24, 17, 12, 30, 0});
+  EXPECT_EQ(Guard.Deadline, 0u);
+  // A clock that nobody asked for leaves another exchange's deadline alone.
+  Guard.Deadline = Ticks + 5000;
+  Feed(Guard, 0x00020000, {0x05, 24, 17, 12, 30, 1});
+  EXPECT_EQ(Guard.Deadline, Ticks + 5000);
+}
+
+TEST_F(PanelProtocol, FireKeyCheckEndsWhenTheStatusShowedProgrammingModeFirst) {
+  const int& keys = CountCalls(Fire.OnKey);
+  Fire.ApplyKey("0102030405060A", true, 2);
+  TBytes report = Payload(LastSent());
+  report[7] = 3;
+  Feed(Fire, 0x00000000, {0x0F, 0, 0x04, 0x03, 0x0C, 0, 0, 0});  // programming bit, fire variant
+  ASSERT_TRUE(Fire.MasterAccess);
+  EXPECT_TRUE(Fire.KeyChecking);
+  // The report of another key leaves the check and its deadline armed.
+  Feed(Fire, 0x08400000, {1, 1, 1, 1, 1, 1, 1, 3});
+  EXPECT_EQ(keys, 0);
+  EXPECT_TRUE(Fire.KeyChecking);
+  EXPECT_EQ(Fire.Deadline, Ticks + 2000);
+  Feed(Fire, 0x08400000, report);
+  EXPECT_EQ(keys, 1);
+  EXPECT_FALSE(Fire.KeyChecking);
+  EXPECT_EQ(Fire.Deadline, 0u);
+  EXPECT_EQ(Fire.LastKeyLevel, 7);
 }
 
 TEST_F(PanelProtocol, ReadRequestOf256BytesSendsCountZero) {

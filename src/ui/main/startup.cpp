@@ -69,7 +69,10 @@ bool OpenDevices(const TStartOptions& options, TDevices& devices) {
   }
   std::string error;
   devices.Simulated = TSimulatedInstallation::Create(options.SimulateVariant, options.SimImage.toStdString(), error);
-  if (devices.Simulated) return true;
+  if (devices.Simulated) {
+    devices.Simulated->SetFaults(options.SimFaults);
+    return true;
+  }
   Dialogs().Message(nullptr, TMessageKind::Error, ApplicationTitle, QString::fromStdString(error));
   return false;
 }
@@ -136,18 +139,23 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
       options.File = argument;
     } else if (!argument.startsWith('-')) {
       options.Error = "only one file can be opened, not also " + argument;
+    } else if (argument == "--sim-fault" && hasValue) {
+      std::string error;
+      if (!ParseSimFaults(arguments[++i].toStdString(), options.SimFaults, error))
+        options.Error = QString::fromStdString(error);
     } else {
       options.Error = "unknown or incomplete option " + argument;
     }
     if (!options.Error.isEmpty()) return options;
   }
-  if (!options.SimImage.isEmpty() && options.SimulateVariant == 0) options.Error = "--sim-image needs --simulate";
+  if (options.SimulateVariant == 0 && !options.SimImage.isEmpty()) options.Error = "--sim-image needs --simulate";
+  if (options.SimulateVariant == 0 && options.SimFaults != 0) options.Error = "--sim-fault needs --simulate";
   CheckStartFile(options);
   return options;
 }
 
 QString StartOptionsHelp() {
-  return "Usage: tarvik-configurator [OPTIONS] [FILE]\n"
+  return QString("Usage: tarvik-configurator [OPTIONS] [FILE]\n"
          "The desktop configurator of Tarvik guard and fire panels: edits a panel configuration,\n"
          "keeps it in files and reads and writes it from and to a panel through a USB-CAN adapter.\n"
          "\n"
@@ -161,6 +169,8 @@ QString StartOptionsHelp() {
          "                          variant instead of real adapters\n"
          "  --sim-image IMG.bin     the simulated panel's memory (default: its demonstration\n"
          "                          content)\n"
+         "  --sim-fault NAME[,NAME...]  faults of the simulated panel:\n") +
+         QString::fromStdString(SimFaultHelp()) +
          "  -h, --help              show this help and exit\n"
          "  --version               show the version and exit\n"
          "\n"
