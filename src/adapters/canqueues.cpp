@@ -64,9 +64,14 @@ bool TCANQueue<TItem>::WaitForItem(std::chrono::steady_clock::time_point until) 
 }
 
 template <class TItem>
-void TCANQueue<TItem>::WaitForPush(std::chrono::microseconds most) {
+uint64_t TCANQueue<TItem>::PushCount() const {
+  std::lock_guard guard(Lock);
+  return Pushes;
+}
+
+template <class TItem>
+void TCANQueue<TItem>::WaitForPush(uint64_t seen, std::chrono::microseconds most) {
   std::unique_lock guard(Lock);
-  const uint64_t seen = Pushes;
   Pushed.wait_for(guard, most, [&] { return Pushes != seen; });
 }
 

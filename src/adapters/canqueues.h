@@ -46,9 +46,12 @@ public:
   // Waits until an item is waiting or the time has passed; true when one is waiting.
   // For the consumer that drains the queue.
   bool WaitForItem(std::chrono::steady_clock::time_point until);
-  // Waits until the next push or for at most the time given. For a loop that has
-  // other work besides this queue and would otherwise sleep.
-  void WaitForPush(std::chrono::microseconds most);
+  // Pushes so far, for WaitForPush.
+  uint64_t PushCount() const;
+  // Waits until there have been more pushes than seen, or for at most the time given.
+  // For a loop that has other work besides this queue and would otherwise sleep: it
+  // takes the count before it looks at the queue, so that no push slips in between.
+  void WaitForPush(uint64_t seen, std::chrono::microseconds most);
   // Called, on the pushing thread and outside the queue's lock, after every push; an
   // empty function (the default) is skipped. Set it while nothing pushes, or clear it
   // before the pushing thread goes away.

@@ -82,6 +82,10 @@ public:
   bool CrcOk() const { return LoaderCrcOk; }
   bool LoaderReady() const { return LoaderIsReady; }
   uint64_t LastPacketTime() const { return LastPacket; }
+  // Whether a packet of the owner's queue is being framed or written, and the
+  // microsecond tick (TickUs) at which the transmit buffer was last written out whole.
+  bool Holding() const { return TxHolding; }
+  uint64_t LastWrittenUs() const { return TxWrittenUs; }
   TFenraStatistics Statistics() const { return Stats.Snapshot(); }
   void SetStatistics(const TFenraStatistics& stats) { Stats.Assign(stats); }
 
@@ -115,6 +119,8 @@ private:
   std::atomic<bool> Done{false};
   std::atomic<bool> IsOpened{false};
   std::atomic<bool> ResetRequest{false};
+  std::atomic<bool> TxHolding{false};
+  std::atomic<uint64_t> TxWrittenUs{0};
 
   std::unique_ptr<TFtDevice> Handle;
   mutable std::mutex InfoLock;  // the texts below

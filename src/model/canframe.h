@@ -14,4 +14,11 @@ public:
   virtual ~TFrameSink() = default;
   // False when the frame could not be queued for sending.
   virtual bool SendFrame(const TCanFrame& frame) = 0;
+  // For a sink that queues frames before they go on: true while a frame handed over
+  // has not yet left; lastSentUs is the microsecond tick (TickUs) at which the last
+  // one left, 0 when unknown. A sink that sends at once has nothing on its way.
+  virtual bool Transmitting(uint64_t& lastSentUs) const {
+    lastSentUs = 0;
+    return false;
+  }
 };

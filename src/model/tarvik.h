@@ -21,9 +21,9 @@ constexpr int EventCounterAddress = 0x001C;  // linear event log: counter word, 
 // How long a request that the panel answers (a read, a fill, the CRC) may go without
 // an answer before the exchange is given up.
 constexpr uint64_t ExchangeTimeoutMs = 5000;
-// The panel takes one write frame per 10 ms; the few hundred microseconds more cover
-// the adapter's transport, which may move one frame a little nearer to the next.
-constexpr uint64_t WriteGapUs = 10'200;
+// The panel takes one write frame per 10 ms, counted from when the frame went on to
+// the bus; the margin covers rounding between the clocks.
+constexpr uint64_t WriteGapUs = 10'050;
 
 using TImage = std::array<uint8_t, ImageSize>;
 
@@ -217,12 +217,17 @@ protected:
   // and is removed; false when the head is not a stage line.
   bool TakeStageLine(TRequestQueue& queue);
   bool SendNextLine(uint64_t now, bool& processed);
+  // When the next write frame may go: 10 ms after the last one left the adapter's
+  // queue, as far as the adapter tells; 0 while that one is still on its way.
+  uint64_t NextWriteAllowedUs() const;
 
   // Microsecond tick from which the second erase fill may go out (0 = not armed);
   // WriteStep sends it.
   uint64_t EraseDueUs = 0;
-  // Microsecond tick from which the next write frame may go out.
+  // Microsecond tick from which the next write frame may go out, and the one at which
+  // the last write frame was handed to the adapter (0 = none yet).
   uint64_t NextWriteUs = 0;
+  uint64_t WriteSentUs = 0;
   // The clock was asked for and its reply meets the deadline that RequestClock armed.
   bool ClockAsked = false;
   const uint8_t OwnVariant;

@@ -1,5 +1,6 @@
 // Writing the configuration to the panel: the erase by two fills, the panel's write
 // results, and the write step that sends the changed items one frame at a time.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -14,6 +15,8 @@ constexpr int EraseHalf = (ConfigAreaEnd - ConfigAreaStart + 1) / 2;
 constexpr int SecondHalfStart = ConfigAreaStart + EraseHalf;
 // The panel needs this pause after the first fill's result before it takes the second.
 constexpr uint64_t SecondFillDelayUs = 100'000;
+// How often a write frame that waits for the one before it to leave the adapter looks again.
+constexpr uint64_t TransmitPollUs = 250;
 
 enum TWriteResult : uint8_t { wrDone = 0, wrNotAuthorised = 1, wrEraseError = 2 };
 
@@ -30,7 +33,7 @@ void TTarvik::StartConfigWrite() {
   BusyText = "Подготовка к записи конфигурации. Пожалуйста, подождите...";
   WritePrepared = true;
   EraseDueUs = 0;
-  NextWriteUs = 0;
+  NextWriteUs = WriteSentUs = 0;
   SendZeroFill(*this, ConfigAreaStart, EraseHalf);
   ErasePending = true;
 }
@@ -81,9 +84,20 @@ void TTarvik::HandleWriteResult(const uint8_t* data, int length) {
   }
 }
 
+uint64_t TTarvik::NextWriteAllowedUs() const {
+  uint64_t left = 0;
+  if (Adapter && Adapter->Transmitting(left)) return 0;
+  // A frame held up in the adapter's queue went on late: the pause counts from then,
+  // so that two frames never reach the bus together.
+  if (WriteSentUs != 0 && left >= WriteSentUs) return std::max(NextWriteUs, left + WriteGapUs);
+  return std::max<uint64_t>(NextWriteUs, 1);
+}
+
 uint64_t TTarvik::WriteDueUs() const {
   if (ErasePending) return EraseDueUs;
-  return WriteQueue.empty() ? 0 : NextWriteUs;
+  if (WriteQueue.empty()) return 0;
+  const uint64_t allowed = NextWriteAllowedUs();
+  return allowed != 0 ? allowed : TickUs() + TransmitPollUs;
 }
 
 bool TTarvik::WriteStep() {
@@ -119,7 +133,10 @@ bool TTarvik::SendNextLine(uint64_t now, bool& processed) {
   const bool fits = length > 0 && length <= 8 && address > 0 && address + length <= ImageSize;
   if (!counter && address != 0 && length == 0) return false;
   const bool sends = counter || (address != 0 && fits);
-  if (sends && now < NextWriteUs) return false;
+  if (sends) {
+    const uint64_t allowed = NextWriteAllowedUs();
+    if (allowed == 0 || now < allowed) return false;
+  }
   uint8_t data[8] = {};
   if (counter) {
     // Counter and wrap marker of the linear event log.
@@ -130,7 +147,10 @@ bool TTarvik::SendNextLine(uint64_t now, bool& processed) {
     std::memcpy(data, Image.data() + address, size_t(length));
     SendFrame(cmdMemoryWrite + uint32_t(address), data, length);
   }
-  if (sends) NextWriteUs = now + WriteGapUs;
+  if (sends) {
+    NextWriteUs = now + WriteGapUs;
+    WriteSentUs = now;
+  }
   WriteQueue.pop_front();
   ++StageDone;
   processed = true;

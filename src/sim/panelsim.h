@@ -57,6 +57,12 @@ struct TSimTrouble {
   std::string Text;  // UTF-8; sent in Windows-1251, at most 18 characters
 };
 
+// The reply to a read of count bytes (1..256) at address: up to 8 bytes per data
+// frame, a data frame ending where a run of 8 or more equal bytes begins and the run
+// going out as one block frame; nothing past the memory. The fewest frames that carry
+// the bytes.
+std::vector<TCanFrame> ReadReplyFrames(const TImage& memory, int address, int count);
+
 class TPanelSim : public TSimNode {
 public:
   // A blank panel: configuration area all zero, empty linear event log, no modules.

@@ -94,26 +94,32 @@ void TPanelSim::HandleRead(const TCanFrame& frame) {
   if (HasFault(sfSilentRead) && address != SystemUidAddress) TransferSilent = true;
 }
 
-// Up to 8 bytes per data frame; a data frame ends where a run of 8 or more equal
-// bytes begins, and the run goes out as one block frame.
-void TPanelSim::SendReadReply(int address, int count) {
+std::vector<TCanFrame> ReadReplyFrames(const TImage& memory, int address, int count) {
+  std::vector<TCanFrame> frames;
+  if (address < 0) return frames;
   const int end = address + ClippedCount(address, count);
   int at = address;
   while (at < end) {
-    const int run = RunLength(Mem, at, end);
+    const int run = RunLength(memory, at, end);
     if (run >= MinRun) {
-      ReadReplies.push_back(ReplyFrame(0x18760000 + uint32_t(at), {uint8_t(run), uint8_t(run >> 8), Mem[size_t(at)]}));
+      frames.push_back(ReplyFrame(0x18760000 + uint32_t(at), {uint8_t(run), uint8_t(run >> 8), memory[size_t(at)]}));
       at += run;
       continue;
     }
     int stop = at + 1;
-    while (stop < end && stop - at < 8 && RunLength(Mem, stop, end) < MinRun) ++stop;
+    while (stop < end && stop - at < 8 && RunLength(memory, stop, end) < MinRun) ++stop;
     TCanFrame data = ReplyFrame(0x18700000 + uint32_t(at), {});
     data.Len = uint8_t(stop - at);
-    std::copy_n(Mem.begin() + at, data.Len, data.Data.begin());
-    ReadReplies.push_back(data);
+    std::copy_n(memory.begin() + at, data.Len, data.Data.begin());
+    frames.push_back(data);
     at = stop;
   }
+  return frames;
+}
+
+void TPanelSim::SendReadReply(int address, int count) {
+  const std::vector<TCanFrame> frames = ReadReplyFrames(Mem, address, count);
+  ReadReplies.insert(ReadReplies.end(), frames.begin(), frames.end());
   FeedReadReply(BusNow());
 }
 

@@ -207,6 +207,17 @@ TEST_P(PanelTransfer, ReadOfAFullPanelBringsEveryByteOnce) {
     const auto items = std::count_if(list.ReadQueue.begin(), list.ReadQueue.end(),
                                      [](const std::string& line) { return line.rfind("Stage", 0) != 0; });
     EXPECT_EQ(trace.With(cmdMemoryRead).size(), size_t(items));
+
+    // What was read is written back whole.
+    rig.PresentKey(rig.Sim.MasterKey());
+    ASSERT_TRUE(rig.Panel->MasterAccess);
+    rig.Panel->ResultText.clear();
+    ASSERT_TRUE(rig.WriteConfiguration());
+    EXPECT_EQ(rig.Panel->ResultText, "*Конфигурация успешно записана");
+    const std::vector<uint8_t> written = ConfigArea(rig.Panel->Image), held = ConfigArea(rig.Sim.Memory());
+    ASSERT_EQ(written.size(), held.size());
+    for (size_t i = 0; i < written.size(); ++i)
+      if (written[i] != held[i]) ADD_FAILURE() << "at " << std::hex << i + ConfigAreaStart;
   }
 }
 
