@@ -38,20 +38,12 @@ inline void LoadBenchImage(TPanelSim& panel, const TBenchImage& image) {
 
 inline double FrameSeconds(const TCanFrame& frame) { return double(CanFrameBits(frame)) / BenchBitRate; }
 
-inline TCanFrame BenchFrame(uint32_t id, std::vector<uint8_t> data) {
-  TCanFrame frame;
-  frame.Id = id;
-  frame.Len = uint8_t(data.size());
-  std::copy(data.begin(), data.end(), frame.Data.begin());
-  return frame;
-}
-
 // The CRC request of the configuration area and a reply to it.
 inline double CrcExchangeSeconds() {
   const int length = ConfigAreaEnd - ConfigAreaStart + 1;
   const uint8_t low = uint8_t(length), high = uint8_t(length >> 8);
-  return FrameSeconds(BenchFrame(cmdCrcRequest + ConfigAreaStart, {low, high})) +
-         FrameSeconds(BenchFrame(cmdCrcReply, {low, high, 0x5A, 0xA5}));
+  return FrameSeconds(MakeFrame(cmdCrcRequest + ConfigAreaStart, {low, high})) +
+         FrameSeconds(MakeFrame(cmdCrcReply, {low, high, 0x5A, 0xA5}));
 }
 
 inline double ReadWireMinSeconds(int variant, const TImage& memory) {
@@ -61,16 +53,16 @@ inline double ReadWireMinSeconds(int variant, const TImage& memory) {
   for (const std::string& line : panel->ReadQueue) {
     if (QueueName(line).rfind("Stage", 0) == 0) continue;
     const int address = QueueNumber(QueueName(line)), count = QueueNumber(QueueValue(line));
-    seconds += FrameSeconds(BenchFrame(cmdMemoryRead, {uint8_t(count), uint8_t(address), uint8_t(address >> 8)}));
+    seconds += FrameSeconds(MakeFrame(cmdMemoryRead, {uint8_t(count), uint8_t(address), uint8_t(address >> 8)}));
     for (const TCanFrame& reply : ReadReplyFrames(memory, address, count)) seconds += FrameSeconds(reply);
   }
-  return seconds + CrcExchangeSeconds() + FrameSeconds(BenchFrame(cmdSessionEnd, {0}));
+  return seconds + CrcExchangeSeconds() + FrameSeconds(MakeFrame(cmdSessionEnd, {0}));
 }
 
 // From the write's trace: how many write frames were sent.
 inline double WritePacingMinSeconds(const TSimTrace& trace) {
-  const double fill = FrameSeconds(BenchFrame(cmdMemoryFill + ConfigAreaStart, {0xF0, 0x27, 0}));
-  const double result = FrameSeconds(BenchFrame(cmdWriteResult, {0}));
+  const double fill = FrameSeconds(MakeFrame(cmdMemoryFill + ConfigAreaStart, {0xF0, 0x27, 0}));
+  const double result = FrameSeconds(MakeFrame(cmdWriteResult, {0}));
   return 2 * (fill + result) + 0.100 + 0.010 * double(trace.With(cmdMemoryWrite).size()) + CrcExchangeSeconds();
 }
 

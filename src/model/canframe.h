@@ -1,13 +1,24 @@
 #pragma once
 // One CAN frame with a 29-bit identifier, and the sink that sends frames to the bus.
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 struct TCanFrame {
   uint32_t Id = 0;
   uint8_t Len = 0;
   std::array<uint8_t, 8> Data{};
 };
+
+// A frame with these data bytes (at most 8 are kept).
+inline TCanFrame MakeFrame(uint32_t id, std::initializer_list<uint8_t> data) {
+  TCanFrame frame;
+  frame.Id = id;
+  frame.Len = uint8_t(std::min<size_t>(data.size(), frame.Data.size()));
+  std::copy_n(data.begin(), frame.Len, frame.Data.begin());
+  return frame;
+}
 
 class TFrameSink {
 public:

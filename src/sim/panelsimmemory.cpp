@@ -24,14 +24,6 @@ uint16_t Le16(const uint8_t* bytes) { return uint16_t(bytes[0] | bytes[1] << 8);
 
 int Parameter(const TCanFrame& frame) { return int(frame.Id & 0xFFFF); }
 
-TCanFrame ReplyFrame(uint32_t id, std::initializer_list<uint8_t> data) {
-  TCanFrame frame;
-  frame.Id = id;
-  frame.Len = uint8_t(data.size());
-  std::copy(data.begin(), data.end(), frame.Data.begin());
-  return frame;
-}
-
 // Length of the run of equal bytes at address, not looking past end.
 int RunLength(const TImage& memory, int address, int end) {
   int next = address + 1;
@@ -102,13 +94,13 @@ std::vector<TCanFrame> ReadReplyFrames(const TImage& memory, int address, int co
   while (at < end) {
     const int run = RunLength(memory, at, end);
     if (run >= MinRun) {
-      frames.push_back(ReplyFrame(0x18760000 + uint32_t(at), {uint8_t(run), uint8_t(run >> 8), memory[size_t(at)]}));
+      frames.push_back(MakeFrame(0x18760000 + uint32_t(at), {uint8_t(run), uint8_t(run >> 8), memory[size_t(at)]}));
       at += run;
       continue;
     }
     int stop = at + 1;
     while (stop < end && stop - at < 8 && RunLength(memory, stop, end) < MinRun) ++stop;
-    TCanFrame data = ReplyFrame(0x18700000 + uint32_t(at), {});
+    TCanFrame data = MakeFrame(0x18700000 + uint32_t(at), {});
     data.Len = uint8_t(stop - at);
     std::copy_n(memory.begin() + at, data.Len, data.Data.begin());
     frames.push_back(data);

@@ -5,14 +5,6 @@
 #include "model/tarvikkeycode.h"
 #include "model/tarvikutils.h"
 
-TCanFrame MakeFrame(uint32_t id, std::initializer_list<uint8_t> data) {
-  TCanFrame frame;
-  frame.Id = id;
-  frame.Len = uint8_t(data.size());
-  std::copy(data.begin(), data.end(), frame.Data.begin());
-  return frame;
-}
-
 TPanelBench::TPanelBench(int variant, bool defaults) : Panel(variant) {
   if (defaults) Panel.LoadDefaults();
   Bus.Attach(Panel);
