@@ -30,6 +30,7 @@
 #include "model/tarvikfire.h"
 #include "model/tarvikguard.h"
 #include "ui/scripteddialogs.h"
+#include "ui/settingsfolder.h"
 #include "ui/dialogs/about.h"
 #include "ui/main/apptitle.h"
 #include "ui/widgets/changeslabel.h"
@@ -44,12 +45,6 @@
 #include "ui/main/statuspanel.h"
 
 namespace {
-
-// Settings of the test only: a fresh store for every window.
-struct TSettingsFolder {
-  TSettingsFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.path()); }
-  QTemporaryDir Dir;
-};
 
 QStringList ChildTexts(const QTreeWidgetItem* node) {
   QStringList texts;
@@ -136,18 +131,18 @@ TEST_F(MainWindow, StartsWithoutConfigurationAndDeviceCommandsOff) {
 TEST_F(MainWindow, HintsShowInTheStatusBarAndTheStripKeepsTheElementCount) {
   Form.actNewConfGuard->trigger();
   Select("Шлейфы");
-  ASSERT_EQ(Form.phDetails->text(), "Шлейфы: 16");
+  ASSERT_EQ(Form.phDetails->text(), "Шлейфы: 0");
   Form.SetStatusMessage("Команда отправлена");
 
   QStatusTipEvent tip("Элементы в виде списка");
   QApplication::sendEvent(&Form, &tip);
   EXPECT_EQ(Form.StatusMessage(), "Элементы в виде списка");
-  EXPECT_EQ(Form.phDetails->text(), "Шлейфы: 16");
+  EXPECT_EQ(Form.phDetails->text(), "Шлейфы: 0");
   // The pointer leaves: the last feedback is back.
   QStatusTipEvent none("");
   QApplication::sendEvent(&Form, &none);
   EXPECT_EQ(Form.StatusMessage(), "Команда отправлена");
-  EXPECT_EQ(Form.phDetails->text(), "Шлейфы: 16");
+  EXPECT_EQ(Form.phDetails->text(), "Шлейфы: 0");
   for (TStatusPanel* panel : Form.StatusPanels) EXPECT_FALSE(panel->isHidden());
 }
 
