@@ -157,6 +157,15 @@ TEST_F(Accessibility, IconOnlyButtonsCarryTheirActionsCaptionAndFieldsTheirLabel
   EXPECT_EQ(serial, "Серийный номер");
 }
 
+TEST_F(Accessibility, AdapterMenuCommandsAreAlsoInTheDeviceMenu) {
+  QMenu* device = nullptr;
+  for (QAction* menu : Form.menuBar()->actions())
+    if (menu->text() == "Прибор") device = menu->menu();
+  ASSERT_NE(device, nullptr);
+  for (QAction* action : Form.pmFenra->actions())
+    if (!action->isSeparator()) EXPECT_TRUE(device->actions().contains(action)) << action->text().toStdString();
+}
+
 TEST_F(Accessibility, StatusIconsTellTheirState) {
   QLabel* adapter = Form.StatusPanels[0]->Icon();
   EXPECT_EQ(adapter->accessibleName(), "Фенра: не подключен");
