@@ -37,6 +37,7 @@ class TItemsGrid;
 class TItemsList;
 class TKeyro;
 class TProgressForm;
+struct TRecentFile;
 class TStatusPanel;
 class TWireSelectionForm;
 enum class TMessageKind;
@@ -112,10 +113,18 @@ public:
   // Configurations.
   void CreatePanel(int variant);
   void ShowConfiguration();
+  // Asks about unsaved changes first (see ConfirmDiscardChanges).
   void NewConfiguration(int variant);
   // The save dialog, then the save; false when cancelled or failed.
   bool SaveConfigurationFile(bool full);
   void LoadConfigurationFile(bool full);
+  // Opens a file named outside the open dialog (the command line, the recent files): a
+  // ".cfg" of the variant its entry tells, a guard ".keys", or a ".bin" of dumpVariant.
+  // A file that cannot be read gives the open dialog's error box; false then, and also when
+  // the user keeps unsaved changes.
+  bool OpenConfiguration(const QString& path, int dumpVariant);
+  // The recent files menu, rebuilt from the settings.
+  void RefreshRecentMenu();
   void ReadKeysFile();
 
   // Unsaved changes. The window keeps one flag: the configuration has changed since it
@@ -231,6 +240,7 @@ public:
   TItemsList* lvItems = nullptr;
   TChangesLabel* lblChanges = nullptr;
   QMenu* pmFenra = nullptr;
+  QMenu* mnRecent = nullptr;
   QTimer* tmrConnect = nullptr;
   QTimer* tmrTick = nullptr;
   QTimer* tmrRequest = nullptr;
@@ -294,6 +304,7 @@ private:
   void CreateAdapters(TFtBackend& backend);
   void CreateActions();
   void CreateMenus();
+  void CreateRecentMenu(QMenu* file);
   void CreateToolBar();
   void CreateMainPanel();
   QWidget* CreatePropertyArea();
@@ -345,7 +356,15 @@ private:
   // A configuration now held as it is in a file (path, empty for none) or just made.
   void ConfigurationStored(const QString& path);
   void ConfigurationRead();
+  // A new configuration of the variant in a new panel object, without asking.
+  void MakeConfiguration(int variant);
   bool LoadFile(const QString& path, bool full);
+  // Puts a file just opened or saved first in the recent files.
+  void RememberRecentFile(const QString& path);
+  void OpenRecentFile(const TRecentFile& file);
+  // The window's size, position, splitters and element view, kept between runs.
+  void RestoreLayout();
+  void SaveLayout();
   bool HasItemsArea(int code) const;
   void ShowItemsArea(bool visible);
   QString NodeText(int code) const;

@@ -78,6 +78,7 @@ void TMainForm::CreateMenus() {
   file->addAction(actFwUpdate);
   file->addSeparator();
   file->addActions({actLoadFromFile, actSave, actSaveToFile});
+  CreateRecentMenu(file);
   file->addSeparator();
   file->addAction(actExit);
   QMenu* device = menuBar()->addMenu("Прибор");

@@ -83,6 +83,7 @@ bool TMainForm::WriteFile(const QString& path, bool full) {
     return false;
   }
   SetFileTitle(path);
+  RememberRecentFile(path);
   // The guard key file holds only the keys: the configuration is not saved by it.
   if (!guard || full) ConfigurationStored(path);
   return true;
@@ -105,7 +106,26 @@ void TMainForm::LoadConfigurationFile(bool full) {
     Dialogs().Message(this, TMessageKind::Error, ApplicationTitle, LoadErrorMessage);
     return;
   }
+  RememberRecentFile(path);
   ShowTree();
+}
+
+bool TMainForm::OpenConfiguration(const QString& path, int dumpVariant) {
+  if (!ConfirmDiscardChanges()) return false;
+  const bool dump = path.endsWith(".bin", Qt::CaseSensitive);
+  // A missing key file would load as nothing at all, which is no error for the loader.
+  const int variant = !QFileInfo(path).isFile() ? 0 : dump ? dumpVariant : ConfigFileVariant(path.toStdString());
+  if (variant != 0) {
+    if (!Panel || Panel->Variant != variant) MakeConfiguration(variant);
+    Panel->NewConfiguration();
+  }
+  if (variant == 0 || !LoadFile(path, !path.endsWith(".keys", Qt::CaseSensitive))) {
+    Dialogs().Message(this, TMessageKind::Error, ApplicationTitle, LoadErrorMessage);
+    return false;
+  }
+  RememberRecentFile(path);
+  ShowTree();
+  return true;
 }
 
 bool TMainForm::LoadFile(const QString& path, bool full) {

@@ -7,7 +7,10 @@
 #include "ui/main/main.h"
 
 void TMainForm::NewConfiguration(int variant) {
-  if (!ConfirmDiscardChanges()) return;
+  if (ConfirmDiscardChanges()) MakeConfiguration(variant);
+}
+
+void TMainForm::MakeConfiguration(int variant) {
   Panel.reset();
   CreatePanel(variant);
   ShowConfiguration();
