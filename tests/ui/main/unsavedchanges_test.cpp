@@ -80,6 +80,9 @@ const TReplacingCommand ReplacingCommands[] = {
        form.actLoadFromFile->trigger();
      },
      [](TMainForm& form, TScriptedDialogs&) { return form.Panel->ObjectName == "Другой"; }},
+    {"a recent file or one named at start",
+     [](TMainForm& form, TScriptedDialogs&, const QString& other) { form.OpenConfiguration(other, 1); },
+     [](TMainForm& form, TScriptedDialogs&) { return form.Panel->ObjectName == "Другой"; }},
     {"read from the panel", [](TMainForm& form, TScriptedDialogs&, const QString&) { form.actLoadFromDevice->trigger(); },
      // Without an adapter the read itself says so.
      [](TMainForm&, TScriptedDialogs& script) {
