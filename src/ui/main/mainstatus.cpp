@@ -13,7 +13,8 @@ namespace {
 constexpr int AdapterIconLeft = 2;
 constexpr int ActivityIconLeft = 6;
 
-// Each panel's narrowest width and the longest texts it shows: it is sized to fit them.
+// Each panel's narrowest width and the longest texts it usually shows: it is sized to fit
+// them, and grows for a rarer longer one (a sleeping adapter, its loader mode).
 struct TPanelShape {
   int MinimumWidth;
   const char* Name;
@@ -23,8 +24,7 @@ struct TPanelShape {
 const TPanelShape& PanelShape(int panel) {
   static const TPanelShape shapes[3] = {
       {350, "Состояние Фенра",
-       {"        Фенра FENRASIM1 V1.23 канал 2 (уст.2) [XX] 500 кбит/с спит 00:00:00",
-        "        Фенра FENRASIM1 B1.00 прошивка  [CRC не сошлось] [загрузчик не готов]"}},
+       {"        Фенра FENRASIM1 V205 канал 2 (уст.2) [XX] 500 кбит/с"}},
       {70, "Обмен по шине CAN", {"        Rx/Tx"}},
       {300, "Состояние прибора",
        {"Тарвик-Ф версия 255.255  Синхронизация выполнена (ПРОГ)",
@@ -49,6 +49,8 @@ void TMainForm::CreateStatusBar() {
   lblStatusMessage = new QLabel(bar);
   lblStatusMessage->setObjectName("lblStatusMessage");
   lblStatusMessage->setAccessibleName("Сообщение");
+  // A long message is cut rather than widening the window.
+  lblStatusMessage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bar->addWidget(lblStatusMessage, 1);
   StatusPanels[0]->AddIcon(AdapterIconLeft, "Фенра");
   StatusPanels[1]->AddIcon(ActivityIconLeft, "Прием/передача по шине CAN");

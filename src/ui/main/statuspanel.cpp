@@ -20,15 +20,21 @@ int TStatusPanel::WidthFor(const QString& text) const {
 }
 
 void TStatusPanel::FitWidth() {
-  int width = std::max(MinimumWidth, WidthFor(text()));
-  for (const QString& longest : Longest) width = std::max(width, WidthFor(longest));
-  setFixedWidth(width);
+  Width = std::max(MinimumWidth, WidthFor(text()));
+  for (const QString& longest : Longest) Width = std::max(Width, WidthFor(longest));
+  updateGeometry();
 }
+
+QSize TStatusPanel::sizeHint() const { return {Width, QLabel::sizeHint().height()}; }
+
+QSize TStatusPanel::minimumSizeHint() const { return {MinimumWidth, QLabel::minimumSizeHint().height()}; }
 
 void TStatusPanel::SetText(const QString& text) {
   if (this->text() == text) return;
   setText(text);
-  if (WidthFor(text) > width()) setFixedWidth(WidthFor(text));
+  if (WidthFor(text) <= Width) return;
+  Width = WidthFor(text);
+  updateGeometry();
 }
 
 void TStatusPanel::changeEvent(QEvent* event) {

@@ -1,8 +1,9 @@
 #pragma once
 // One panel of the main window's status bar: a text, and optionally a 16x16 icon drawn
 // over the start of the text (the texts leave room for it with leading spaces). The
-// panel is as wide as its longest text in the window's font, never narrower than its
-// minimum width; a text wider than that widens it.
+// panel asks for the width of its longest text in the window's font, and for more when
+// a text wider than that is shown; a window too narrow for that can squeeze it down to
+// its minimum width, never below.
 #include <QLabel>
 #include <QStringList>
 
@@ -21,6 +22,8 @@ public:
   QLabel* Icon() const { return Picture; }
   // The width the text needs in the panel's font.
   int WidthFor(const QString& text) const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
 protected:
   void changeEvent(QEvent* event) override;
@@ -30,6 +33,7 @@ private:
 
   const int MinimumWidth;
   const QStringList Longest;
+  int Width = 0;
   QLabel* Picture = nullptr;
   QString Hint;
   int Index = -1;

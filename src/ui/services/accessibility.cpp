@@ -106,18 +106,20 @@ bool Hook(QObject& object) {
 // through the accessibility interface: that item becomes the current one, and a list
 // reports the click. The grid, whose selection is a rectangle, tells such a choice
 // apart itself.
+void FollowChoice(QAbstractItemView& view, const QItemSelection& selected) {
+  QModelIndexList gained;
+  for (const QModelIndex& index : selected.indexes())
+    if (index.column() == 0) gained << index;
+  if (gained.size() != 1 || gained.first().row() == view.currentIndex().row()) return;
+  view.selectionModel()->setCurrentIndex(gained.first(), QItemSelectionModel::NoUpdate);
+  if (auto* list = qobject_cast<QListWidget*>(&view)) emit list->itemClicked(list->item(gained.first().row()));
+}
+
 void FollowSelection(QAbstractItemView& view) {
   if (!view.selectionModel() || view.selectionMode() == QAbstractItemView::ContiguousSelection || !Hook(view))
     return;
   QObject::connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, &view,
-                   [&view](const QItemSelection& selected) {
-                     QModelIndexList gained;
-                     for (const QModelIndex& index : selected.indexes())
-                       if (index.column() == 0) gained << index;
-                     if (gained.size() != 1 || gained.first().row() == view.currentIndex().row()) return;
-                     view.selectionModel()->setCurrentIndex(gained.first(), QItemSelectionModel::NoUpdate);
-                     if (auto* list = qobject_cast<QListWidget*>(&view)) emit list->itemClicked(list->item(gained.first().row()));
-                   });
+                   [&view](const QItemSelection& selected) { FollowChoice(view, selected); });
 }
 
 void FollowSelectionInCombo(QComboBox& combo) {

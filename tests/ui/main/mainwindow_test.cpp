@@ -110,7 +110,7 @@ TEST_F(MainWindow, StartsWithoutConfigurationAndDeviceCommandsOff) {
   EXPECT_EQ(Form.StatusText(1), "        Rx/Tx");
   EXPECT_EQ(Form.StatusText(2), "");
   const int widths[] = {350, 70, 300};
-  for (int i = 0; i < 3; ++i) EXPECT_GE(Form.StatusPanels[i]->width(), widths[i]);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Form.StatusPanels[i]->minimumSizeHint().width(), widths[i]);
   EXPECT_EQ(Form.AdapterIcon(), 25);
   EXPECT_EQ(Form.ActivityIcon(), 28);
   EXPECT_EQ(Form.StatusPanels[0]->Icon()->toolTip(), "Фенра");
