@@ -140,6 +140,7 @@ void TEnterKeyForm::RefreshHint() {
   lblHint->setVisible(!hint.isEmpty());
   // The dialog grows as much as a long hint needs.
   setFixedSize(DialogWidth, std::max(DialogHeight, layout()->totalHeightForWidth(DialogWidth)));
+  layout()->activate();
 }
 
 void TEnterKeyForm::FormShow() { ceKeyPIN->setFocus(Qt::OtherFocusReason); }
