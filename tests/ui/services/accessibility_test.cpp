@@ -25,6 +25,7 @@
 #include "ui/dialogs/dt.h"
 #include "ui/dialogs/enterkey.h"
 #include "ui/dialogs/helpform.h"
+#include "ui/dialogs/keyroselectform.h"
 #include "ui/dialogs/lineselection.h"
 #include "ui/dialogs/progress.h"
 #include "ui/dialogs/selection.h"
@@ -131,6 +132,8 @@ TEST_F(Accessibility, EveryControlOfEveryWindowHasAName) {
       {"key entry", static_cast<QWidget*>(Form.FormEnterKey)},
       {"help", static_cast<QWidget*>(Form.FormHelp)},
   };
+  TFormKeyroSelect keyro(&Form);
+  EXPECT_EQ(Unnamed(keyro).join("; ").toStdString(), "") << "key reader choice";
   for (const auto& [name, window] : windows) EXPECT_EQ(Unnamed(*window).join("; ").toStdString(), "") << name;
   QStringList adapterDialog{"not shown"};
   Script.OnExec = [&adapterDialog](QDialog& dialog) {
