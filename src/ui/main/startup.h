@@ -16,6 +16,8 @@ public:
   explicit TSingleInstance(const QString& lockPath = DefaultLockPath());
   // False when another instance holds the lock.
   bool Acquire();
+  // Lets the next instance start; done when the window closes, before the process ends.
+  void Release();
   // The lock in the user's runtime folder, or in the temporary folder without one.
   static QString DefaultLockPath();
 
@@ -31,21 +33,29 @@ QString ProgramFolder();
 // Where "conf.log" and "canusb.log" go, with a trailing separator: the program's
 // folder when it is writable, else the per-user data folder.
 QString LogFolder();
-// The folder of the help pages: "help" next to the program, else the source tree's
-// docs/help; empty when neither exists.
+// The folder of the help pages: "help" next to the program, the installed
+// share/tarvik/help beside the program's bin folder, else the source tree's docs/help;
+// empty when none exists.
 QString FindHelpFolder();
 
-// "--simulate guard|fire [--sim-image IMG.bin] [--sim-fault NAME[,NAME...]]": run
-// against a simulated panel, with its memory from the image and the faults switched on.
+// "[--simulate guard|fire [--sim-image IMG.bin] [--sim-fault NAME[,NAME...]]]
+// [--variant guard|fire] [FILE]", or "--help", or "--version"; the simulated panel gets
+// its memory from the image and the faults switched on.
 struct TStartOptions {
   int SimulateVariant = 0;  // 0 real adapters, 1 guard, 2 fire
   QString SimImage;         // memory image of the simulated panel; empty = its demo content
   TSimFaults SimFaults = 0; // faults of the simulated panel (sim/simfaults.h)
+  QString File;             // the configuration to open at start; empty for none
+  int DumpVariant = 0;      // the variant a ".bin" File is read as
+  bool Help = false;
+  bool Version = false;
   QString Error;            // what was wrong with the command line; empty when fine
 };
 
 // arguments without the program name.
 TStartOptions ParseStartOptions(const QStringList& arguments);
+// The text of --help.
+QString StartOptionsHelp();
 
 // The program: returns the process exit code.
 int RunConfigurator(int argc, char** argv);
