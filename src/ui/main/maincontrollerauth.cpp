@@ -122,6 +122,8 @@ void TMainForm::PanelSystemUid() {
 
 void TMainForm::PanelKeyReported() {
   if (EnteredKey.empty()) {
+    // A key applied from the device menu: the first report answers it too.
+    Panel->EndKeyCheck();
     if (Panel->LastKeyCode.empty()) return;
     if (FormEnterKey && FormEnterKey->isVisible())
       FormEnterKey->SetKeyText(QString::fromStdString(Panel->LastKeyCode));
