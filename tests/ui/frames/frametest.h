@@ -21,7 +21,7 @@ protected:
     ASSERT_EQ(found.size(), 1) << text.toStdString();
     Form.tvConfig->setCurrentItem(found[0]);
   }
-  // The frame of a node, with element 0 under the cursor.
+  // The frame of a node; the grid keeps its cursor from the node before.
   template <class T>
   T& Show(const QString& node) {
     Select(node);
