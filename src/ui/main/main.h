@@ -22,6 +22,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QSplitter;
 class QStackedWidget;
 class QTimer;
@@ -364,6 +365,8 @@ private:
   QString NodeText(int code) const;
   void ConnectFrame(TEditorFrame& frame, TWireDialog wires);
   void CreateGuardFrames();
+  QScrollArea* FrameHolder();
+  QScrollArea* scrFrame = nullptr;
 
   QWidget* Frame = nullptr;
   // While the adapter dialog is open the connection makes no attempts of its own.
