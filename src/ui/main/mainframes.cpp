@@ -1,16 +1,14 @@
 // The editor frames: made once, placed in the property area by variant and node code,
 // handed the element under the grid cursor, and their events answered; the mark of
 // their unapplied edits.
-#include <QLayout>
 #include <QScrollArea>
 
+#include "adapters/keyro.h"
 #include "model/tarvikitems.h"
 #include "ui/frames/guard/guardframes.h"
 #include "ui/frames/keyreaderwait.h"
 #include "ui/main/main.h"
 #include "ui/widgets/changeslabel.h"
-
-#include "adapters/keyro.h"
 
 void TMainForm::CreateFrames() {
   if (!Frames.empty()) return;
