@@ -1,6 +1,7 @@
 // The editor frames: made once, placed in the property area by variant and node code,
 // handed the element under the grid cursor, and their events answered; the mark of
 // their unapplied edits.
+#include <QLayout>
 #include <QScrollArea>
 
 #include "adapters/keyro.h"
