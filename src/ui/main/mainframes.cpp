@@ -9,6 +9,7 @@
 #include "ui/frames/guard/guardframes.h"
 #include "ui/frames/keyreaderwait.h"
 #include "ui/main/main.h"
+#include "ui/services/accessibility.h"
 #include "ui/widgets/changeslabel.h"
 
 void TMainForm::CreateFrames() {
@@ -31,16 +32,21 @@ void TMainForm::CreateGuardFrames() {
 }
 
 void TMainForm::ConnectFrame(TEditorFrame& frame, TWireDialog wires) {
-  frame.EditRunner = [this](const std::function<void()>& change) { RunFrameEdit(change); };
+  frame.EditRunner = [this](const std::function<void()>& change) {
+    RunFrameEdit([&change] {
+      change();
+      return true;
+    });
+  };
   frame.ReaderWait = KeyWait;
   frame.OnApply = [this] {
     const int code = SelectedCode();
     if (code != ekObject) CopyToSelection(code);
   };
   switch (wires) {
-    case wdRelay: frame.OnSelectWires = [this] { RunFrameEdit([this] { PickRelayWires(); }); }; break;
+    case wdRelay: frame.OnSelectWires = [this] { RunFrameEdit([this] { return PickRelayWires(); }); }; break;
     case wdElement:
-      frame.OnSelectWires = [this] { RunFrameEdit([this] { PickElementWires(SelectedCode()); }); };
+      frame.OnSelectWires = [this] { RunFrameEdit([this] { return PickElementWires(SelectedCode()); }); };
       break;
     case wdNone: break;
   }
@@ -62,7 +68,9 @@ void TMainForm::ForgetFrames() {
   for (const auto& frame : Frames) frame->Forget();
 }
 
-void TMainForm::RunFrameEdit(const std::function<void()>& change) { change(); }
+void TMainForm::RunFrameEdit(const std::function<bool()>& change) {
+  if (change()) MarkModified();
+}
 
 bool TMainForm::ShowReportedKey(const std::string& digits) {
   auto* frame = qobject_cast<TEditorFrame*>(Frame);
@@ -99,6 +107,7 @@ void TMainForm::ShowFrame(QWidget* frame) {
   Frame = frame;
   if (!Frame) return;
   holder->setWidget(Frame);
+  MakeAccessible(*Frame);
   Frame->show();
 }
 
