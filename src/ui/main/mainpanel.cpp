@@ -11,6 +11,7 @@ void TMainForm::NewConfiguration(int variant) {
 }
 
 void TMainForm::MakeConfiguration(int variant) {
+  ForgetFrames();
   Panel.reset();
   CreatePanel(variant);
   ShowConfiguration();
@@ -38,6 +39,7 @@ void TMainForm::CreatePanel(int variant) {
 
 void TMainForm::ShowConfiguration() {
   if (!Panel) return;
+  ForgetFrames();
   Panel->NewConfiguration();
   ShowTree();
 }
