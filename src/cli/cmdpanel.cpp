@@ -143,8 +143,9 @@ TExitCode RunEvents(const TCliArgs& args, std::ostream& out, std::ostream& err) 
 std::string SimulatedPanelHelp() {
   return "The simulated panel's МАСТЕР key: " + TPanelSim(1).DefaultMasterKey() + " (guard), " +
          TPanelSim(2).DefaultMasterKey() +
-         " (fire); an image given\n"
-         "with --sim-image may hold another. Without --key the panel's own one is presented.\n"
+         " (fire);\n"
+         "an image given with --sim-image may hold another. Without --key the panel's own one\n"
+         "is presented.\n"
          "--sim-fault NAME[,NAME...] makes the simulated panel misbehave (see the help page\n"
          "\"Неисправности имитатора\"); each ends as the program's window would end it:\n" +
          SimFaultHelp();

@@ -39,9 +39,10 @@ void TTarvik::AbandonExchange() {
 
 // The key's deadline is met with it; a transfer keeps its own.
 void TTarvik::EndKeyCheck() {
+  const bool waited = KeyChecking;
   KeyChecking = false;
   PendingKey.clear();
-  if (!Reading && !Writing) Deadline = 0;
+  if (waited && !Reading && !Writing && !WritePrepared && !LogClearPending && !LogClearWritten) Deadline = 0;
 }
 
 std::string TTarvik::VariantMismatch() const {

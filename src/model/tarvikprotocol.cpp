@@ -78,6 +78,8 @@ bool TTarvik::ApplyKey(const std::string& text, bool remember, uint8_t mode) {
   DigitsToKeyCode(padded, data);
   if (ScramblesKeys()) ScrambleKeyCode(data, SystemUid);
   data[7] = mode;
-  if (mode == KeyModePresent) Deadline = Tick64() + ReplyTimeoutMs;
+  // Only a remembered key's report can be told apart as its answer, so only its
+  // check waits against a deadline.
+  if (KeyChecking) Deadline = Tick64() + ReplyTimeoutMs;
   return SendFrame(cmdModuleKey, data, 8);
 }

@@ -27,9 +27,9 @@ std::string KnownSimFaults() {
   return names;
 }
 
-std::string SimFaultHelp() {
+std::string SimFaultHelp(const std::string& indent) {
   std::string text;
-  for (const TSimFaultInfo& info : FaultTable) text += std::string("  ") + info.Name + ": " + info.Help + "\n";
+  for (const TSimFaultInfo& info : FaultTable) text += indent + info.Name + ": " + info.Help + "\n";
   return text;
 }
 

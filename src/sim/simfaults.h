@@ -24,5 +24,6 @@ using TSimFaults = uint32_t;
 bool ParseSimFaults(const std::string& list, TSimFaults& faults, std::string& error);
 // The known names, comma-separated, in their order above.
 std::string KnownSimFaults();
-// One line per fault: its name and what the panel then does (for --help texts).
-std::string SimFaultHelp();
+// One line per fault after the indent: its name and what the panel then does (for
+// --help texts).
+std::string SimFaultHelp(const std::string& indent = "  ");

@@ -83,6 +83,7 @@ void TMainForm::RunAuthorised(int operation) {
   if (Panel->MasterAccess) {
     PendingOperation = poNone;
     if (operation == poReadConfig) {
+      ForgetFrames();
       Panel->NewConfiguration();
       Panel->StartConfigRead();
     } else if (operation == poWriteConfig) {
@@ -122,9 +123,13 @@ void TMainForm::PanelSystemUid() {
 
 void TMainForm::PanelKeyReported() {
   if (EnteredKey.empty()) {
+    // A key applied from the device menu: the first report answers it too.
+    Panel->EndKeyCheck();
     if (Panel->LastKeyCode.empty()) return;
     if (FormEnterKey && FormEnterKey->isVisible())
       FormEnterKey->SetKeyText(QString::fromStdString(Panel->LastKeyCode));
+    else
+      ShowReportedKey(Panel->LastKeyCode);
     Panel->LastKeyCode.clear();
     return;
   }

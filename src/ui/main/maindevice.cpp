@@ -15,14 +15,16 @@ constexpr uint8_t KeyModeAutostartOn = 10;
 }  // namespace
 
 void TMainForm::ConnectDeviceActions() {
-  connect(actLoadFromDevice, &QAction::triggered, this, &TMainForm::ReadConfiguration);
-  connect(actSaveToDevice, &QAction::triggered, this, &TMainForm::WriteConfiguration);
+  connect(actLoadFromDevice, &QAction::triggered, this, &TMainForm::actLoadFromDeviceExecute);
+  connect(actSaveToDevice, &QAction::triggered, this, &TMainForm::actSaveToDeviceExecute);
   // Each command is refused while another exchange with the panel runs.
   connect(actDevDateTime, &QAction::triggered, this, [this] {
     if (FormDateTime && !RefuseWhileBusy()) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
   });
   connect(actDevRestart, &QAction::triggered, this, [this] {
-    if (Panel && !RefuseWhileBusy()) Panel->EndSession(true);
+    if (!Panel || RefuseWhileBusy()) return;
+    Panel->EndSession(true);
+    SetStatusMessage(CommandSentText);
   });
   const std::pair<QAction*, uint8_t> keyActions[] = {
       {actDevApplyKey, KeyModePresent},
@@ -35,6 +37,6 @@ void TMainForm::ConnectDeviceActions() {
       if (!FormEnterKey || RefuseWhileBusy()) return;
       // A presented key's check ends with its report or with the exchange deadline.
       StartExchangeWatch();
-      RunApplyKey(*FormEnterKey, Panel.get(), mode, PendingOperation);
+      if (RunApplyKey(*FormEnterKey, Panel.get(), mode, PendingOperation)) SetStatusMessage(CommandSentText);
     });
 }

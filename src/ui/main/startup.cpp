@@ -13,6 +13,7 @@
 #include "session/siminstallation.h"
 #include "ui/main/apptitle.h"
 #include "ui/services/dialogservice.h"
+#include "ui/services/translation.h"
 #include "ui/main/main.h"
 
 namespace {
@@ -83,6 +84,8 @@ TSingleInstance::TSingleInstance(const QString& lockPath) : Lock(lockPath) { Loc
 
 bool TSingleInstance::Acquire() { return Lock.tryLock(0); }
 
+void TSingleInstance::Release() { Lock.unlock(); }
+
 QString TSingleInstance::DefaultLockPath() {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder.isEmpty()) folder = QDir::tempPath();
@@ -131,6 +134,10 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
       if (options.SimulateVariant == 0) options.Error = "--simulate takes guard or fire, not " + variant;
     } else if (argument == "--sim-image" && hasValue) {
       options.SimImage = arguments[++i];
+    } else if (argument == "--sim-fault" && hasValue) {
+      std::string error;
+      if (!ParseSimFaults(arguments[++i].toStdString(), options.SimFaults, error))
+        options.Error = QString::fromStdString(error);
     } else if (argument == "--variant" && hasValue) {
       const QString variant = arguments[++i];
       options.DumpVariant = VariantOfName(variant);
@@ -139,10 +146,6 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
       options.File = argument;
     } else if (!argument.startsWith('-')) {
       options.Error = "only one file can be opened, not also " + argument;
-    } else if (argument == "--sim-fault" && hasValue) {
-      std::string error;
-      if (!ParseSimFaults(arguments[++i].toStdString(), options.SimFaults, error))
-        options.Error = QString::fromStdString(error);
     } else {
       options.Error = "unknown or incomplete option " + argument;
     }
@@ -169,8 +172,10 @@ QString StartOptionsHelp() {
          "                          variant instead of real adapters\n"
          "  --sim-image IMG.bin     the simulated panel's memory (default: its demonstration\n"
          "                          content)\n"
-         "  --sim-fault NAME[,NAME...]  faults of the simulated panel:\n") +
-         QString::fromStdString(SimFaultHelp()) +
+         "  --sim-fault NAME[,NAME...]\n"
+         "                          make the simulated panel misbehave (help page\n"
+         "                          \"Неисправности имитатора\"):\n") +
+         QString::fromStdString(SimFaultHelp(std::string(28, ' '))) +
          "  -h, --help              show this help and exit\n"
          "  --version               show the version and exit\n"
          "\n"
@@ -205,6 +210,7 @@ int RunConfigurator(int argc, char** argv) {
   application.setDesktopFileName(TARVIK_APP_ID);
   application.setStyle(new THintStyle);
   application.setWindowIcon(QIcon(":/icons/tarvik.png"));
+  LoadQtTranslation(application);
   TSingleInstance instance;
   if (!CheckSingleInstance(instance)) return 1;
 
@@ -212,6 +218,8 @@ int RunConfigurator(int argc, char** argv) {
   if (!OpenDevices(options, devices)) return 1;
   // The main window goes before the devices it works with.
   TMainForm mainForm(devices.Backend());
+  mainForm.OnClosed = [&instance] { instance.Release(); };
+  if (devices.Simulated) mainForm.SimulatedMasterKey = [&devices] { return devices.Simulated->MasterKey(); };
   mainForm.CreateWindows();
   mainForm.show();
   if (!options.File.isEmpty()) mainForm.OpenConfiguration(options.File, options.DumpVariant);

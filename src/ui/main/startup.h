@@ -16,6 +16,8 @@ public:
   explicit TSingleInstance(const QString& lockPath = DefaultLockPath());
   // False when another instance holds the lock.
   bool Acquire();
+  // Lets the next instance start; done when the window closes, before the process ends.
+  void Release();
   // The lock in the user's runtime folder, or in the temporary folder without one.
   static QString DefaultLockPath();
 
@@ -37,8 +39,8 @@ QString LogFolder();
 QString FindHelpFolder();
 
 // "[--simulate guard|fire [--sim-image IMG.bin] [--sim-fault NAME[,NAME...]]]
-// [--variant guard|fire] [FILE]", or "--help", or "--version": run against a simulated
-// panel, with its memory from the image and the faults switched on.
+// [--variant guard|fire] [FILE]", or "--help", or "--version"; the simulated panel gets
+// its memory from the image and the faults switched on.
 struct TStartOptions {
   int SimulateVariant = 0;  // 0 real adapters, 1 guard, 2 fire
   QString SimImage;         // memory image of the simulated panel; empty = its demo content
