@@ -1,0 +1,63 @@
+#include "ui/frames/fire/fireintsirenframe.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "ui/frames/fire/firecontrols.h"
+#include "ui/frames/timebyteedit.h"
+
+TFrameFireIntSiren::TFrameFireIntSiren(QWidget* parent)
+    : TFireWiresFrame("TFrameFireIntSiren", "btnWiresSZU", parent) {
+  auto* grid = new QGridLayout(this);
+  cbSZUType = NewList("cbSZUType",
+                      {"Отключено", "По пожару", "По пожару или вниманию", "Дублирование звуковых сигналов"}, this);
+  AddRow(grid, 0, "Функция СЗО:", cbSZUType);
+  cbSZUMode = NewList("cbSZUMode", {"Пульсирующий 1 Гц", "Постоянный"}, this);
+  lblSZUMode = AddRow(grid, 1, "Режим работы:", cbSZUMode);
+  grid->addWidget(btnWires, 2, 1, Qt::AlignLeft);
+  WorkTimeSZU = AddTimeRow(grid, 3, "seWorkTimeSZU", "Время работы:");
+  cbSZUOffMode = NewList(
+      "cbSZUOffMode", {"По времени", "По времени или ключу уровня 2", "По времени или ключу уровня 1 или 2"}, this);
+  lblSZUOffMode = AddRow(grid, 4, "Отключение:", cbSZUOffMode);
+  grid->addWidget(btnApply, 5, 1, Qt::AlignLeft);
+  grid->setColumnStretch(2, 1);
+  grid->setRowStretch(6, 1);
+  ChainTabs({cbSZUType, cbSZUMode, btnWires, WorkTimeSZU.Edit->Minutes, WorkTimeSZU.Edit->Seconds, cbSZUOffMode,
+             btnApply});
+
+  connect(cbSZUType, &QComboBox::currentIndexChanged, this, [this] {
+    UpdateVisibility();
+    MarkChanged();
+  });
+  WatchChanges(cbSZUMode);
+  WatchChanges(cbSZUOffMode);
+  UpdateVisibility();
+}
+
+void TFrameFireIntSiren::SetElement(TTarvikFireIntSiren* siren) {
+  Siren = siren;
+  FillGuard fill(*this);
+  SelectItem(cbSZUType, siren ? siren->SirenType : 0);
+  SelectItem(cbSZUMode, siren ? siren->WorkMode : 0);
+  WorkTimeSZU.Edit->SetByte(siren ? siren->WorkTime : 0);
+  SelectItem(cbSZUOffMode, siren ? siren->OffMode : 0);
+  RefreshWires();
+  UpdateVisibility();
+}
+
+void TFrameFireIntSiren::UpdateVisibility() {
+  const int type = cbSZUType->currentIndex();
+  SetVisible({lblSZUMode, cbSZUMode, btnWires, WorkTimeSZU.Label, WorkTimeSZU.Edit, lblSZUOffMode, cbSZUOffMode},
+             type == 1 || type == 2);
+}
+
+void TFrameFireIntSiren::StoreControls() {
+  if (!Siren) return;
+  Siren->SirenType = ItemOr(cbSZUType, Siren->SirenType);
+  Siren->WorkMode = ItemOr(cbSZUMode, Siren->WorkMode);
+  Siren->WorkTime = WorkTimeSZU.Edit->Byte();
+  Siren->OffMode = ItemOr(cbSZUOffMode, Siren->OffMode);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The editor of the relays of the QD-1 load control modules.
+#include "ui/frames/fire/firerelaybase.h"
+
+class TFrameFireRelayQD : public TFireRelayBase {
+  Q_OBJECT
+public:
+  explicit TFrameFireRelayQD(QWidget* parent = nullptr);
+
+  QLabel* lblWarning;
+
+protected:
+  void UpdateVisibility() override;
+};

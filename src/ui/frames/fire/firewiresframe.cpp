@@ -1,0 +1,33 @@
+#include "ui/frames/fire/firewiresframe.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "ui/frames/fire/firecontrols.h"
+#include "ui/frames/timebyteedit.h"
+
+TFireWiresFrame::TFireWiresFrame(const char* name, const char* buttonName, QWidget* parent)
+    : TEditorFrame(name, parent) {
+  btnWires = new QPushButton(WireButtonCaption(nullptr), this);
+  btnWires->setObjectName(buttonName);
+  btnWires->setAutoDefault(false);
+  connect(btnWires, &QPushButton::clicked, this, [this] {
+    if (OnSelectWires) OnSelectWires();
+    RefreshWires();
+  });
+}
+
+void TFireWiresFrame::RefreshWires() { btnWires->setText(WireButtonCaption(Wires())); }
+
+TFireWiresFrame::TTimeRow TFireWiresFrame::AddTimeRow(QGridLayout* grid, int row, const char* baseName,
+                                                      const QString& label) {
+  auto* edit = new TTimeByteEdit(baseName, label, this);
+  auto* caption = new QLabel(label, this);
+  caption->setBuddy(edit->Minutes);
+  grid->addWidget(caption, row, 0);
+  grid->addWidget(edit, row, 1);
+  connect(edit, &TTimeByteEdit::Changed, this, &TFireWiresFrame::MarkChanged);
+  return {caption, edit};
+}

@@ -1,0 +1,65 @@
+#include "ui/frames/fire/firezoneframe.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "ui/frames/fire/firecontrols.h"
+#include "ui/frames/timebyteedit.h"
+
+namespace {
+
+constexpr int FireZone = 1;
+
+}  // namespace
+
+TFrameFireZone::TFrameFireZone(QWidget* parent) : TFireWiresFrame("TFrameFireZone", "btnWires", parent) {
+  auto* grid = new QGridLayout(this);
+  cbZoneType = NewList("cbZoneType", {"Отключена", "Пожар"}, this);
+  AddRow(grid, 0, "Тип зоны оповещения:", cbZoneType);
+  lblWires = AddRow(grid, 1, "Шлейфы:", btnWires);
+  TimeDelay = AddTimeRow(grid, 2, "seTimeDelay", "Время задержки:");
+  TimeWork = AddTimeRow(grid, 3, "seTimeWork", "Время работы:");
+  cbOffMode = NewList(
+      "cbOffMode", {"По времени", "По времени или ключу уровня 2", "По времени или ключу уровня 1 или 2"}, this);
+  lblOffMode = AddRow(grid, 4, "Отключение:", cbOffMode);
+  grid->addWidget(btnApply, 5, 1, Qt::AlignLeft);
+  grid->setColumnStretch(2, 1);
+  grid->setRowStretch(6, 1);
+  ChainTabs({cbZoneType, btnWires, TimeDelay.Edit->Minutes, TimeDelay.Edit->Seconds, TimeWork.Edit->Minutes,
+             TimeWork.Edit->Seconds, cbOffMode, btnApply});
+
+  connect(cbZoneType, &QComboBox::currentIndexChanged, this, [this] {
+    UpdateVisibility();
+    MarkChanged();
+  });
+  WatchChanges(cbOffMode);
+  UpdateVisibility();
+}
+
+void TFrameFireZone::SetElement(TTarvikFireZone* zone) {
+  Zone = zone;
+  FillGuard fill(*this);
+  SelectItem(cbZoneType, zone ? zone->ZoneType : 0);
+  TimeDelay.Edit->SetByte(zone ? zone->DelayTime : 0);
+  TimeWork.Edit->SetByte(zone ? zone->WorkTime : 0);
+  SelectItem(cbOffMode, zone ? zone->OffMode : 0);
+  RefreshWires();
+  UpdateVisibility();
+}
+
+void TFrameFireZone::UpdateVisibility() {
+  SetVisible({lblWires, btnWires, TimeDelay.Label, TimeDelay.Edit, TimeWork.Label, TimeWork.Edit, lblOffMode,
+              cbOffMode},
+             cbZoneType->currentIndex() == FireZone);
+}
+
+void TFrameFireZone::StoreControls() {
+  if (!Zone) return;
+  Zone->ZoneType = ItemOr(cbZoneType, Zone->ZoneType);
+  Zone->DelayTime = TimeDelay.Edit->Byte();
+  Zone->WorkTime = TimeWork.Edit->Byte();
+  Zone->OffMode = ItemOr(cbOffMode, Zone->OffMode);
+}
