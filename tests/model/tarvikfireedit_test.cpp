@@ -18,7 +18,7 @@ TEST(FireRelayTypeList, ResetIsItemFiveAndTypeFifteen) {
 }
 
 TEST(ExtSirenDelay, RoundsDownToStepsOfThirtySeconds) {
-  const std::pair<int, int> cases[] = {{0, 0},     {29, 0},    {30, 30},   {95, 90}, {449, 420},
+  const std::pair<int, int> cases[] = {{0, 0},     {29, 0},    {30, 30},    {95, 90}, {449, 420},
                                        {450, 450}, {451, 450}, {9999, 450}, {-5, 0}};
   for (const auto& [typed, rounded] : cases) EXPECT_EQ(RoundExtSirenDelay(typed), rounded) << typed;
   EXPECT_EQ(ExtSirenDelayTime(95), 3);
@@ -36,14 +36,14 @@ TEST(BpsSerial, TypedDigitMayNotPassTheBound) {
   };
   const TCase cases[] = {
       {"", 0, 0, '7', true},
-      {"400000000", 9, 0, '0', true},           // exactly the bound
-      {"400000000", 9, 0, '1', false},          // the bound + 1
-      {"400000000", 0, 0, '1', true},           // 1400000000, at the front
-      {"4000000000", 10, 0, '0', false},        // eleven digits
-      {"4000000000", 9, 1, '0', true},          // replaces the last digit
-      {"4000000000", 0, 10, '9', true},         // replaces everything
-      {"399999999", 0, 0, '4', false},          // 4399999999
-      {"123", 1, 1, 'x', false},                // not a digit
+      {"400000000", 9, 0, '0', true},              // exactly the bound
+      {"400000000", 9, 0, '1', false},             // the bound + 1
+      {"400000000", 0, 0, '1', true},              // 1400000000, at the front
+      {"4000000000", 10, 0, '0', false},           // eleven digits
+      {"4000000000", 9, 1, '0', true},             // replaces the last digit
+      {"4000000000", 0, 10, '9', true},            // replaces everything
+      {"399999999", 0, 0, '4', false},             // 4399999999
+      {"123", 1, 1, 'x', false},                   // not a digit
       {"99999999999999999999", 0, 0, '1', false},  // past 64 bits
   };
   for (const TCase& c : cases)

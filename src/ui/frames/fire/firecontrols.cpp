@@ -4,26 +4,13 @@
 #include <QGridLayout>
 #include <QLabel>
 
-QComboBox* NewList(const char* name, const QStringList& items, QWidget* parent) {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(name);
-  list->setEditable(false);
-  list->addItems(items);
-  return list;
-}
+#include "ui/frames/framecontrols.h"
 
-QLabel* AddRow(QGridLayout* grid, int row, const QString& label, QWidget* control) {
-  auto* caption = new QLabel(label, grid->parentWidget());
-  caption->setBuddy(control);
-  control->setAccessibleName(label);
+QLabel* AddGridRow(QGridLayout* grid, int row, const QString& label, QWidget* control) {
+  QLabel* caption = NewLabel(label, control, grid->parentWidget());
   grid->addWidget(caption, row, 0);
   grid->addWidget(control, row, 1);
   return caption;
-}
-
-void SetHint(QWidget* control, const QString& hint) {
-  control->setToolTip(hint);
-  control->setStatusTip(hint);
 }
 
 void SetVisible(std::initializer_list<QWidget*> widgets, bool visible) {
@@ -43,8 +30,4 @@ void SelectItem(QComboBox* list, int value) { list->setCurrentIndex(value < list
 uint8_t ItemOr(const QComboBox* list, uint8_t stored) {
   const int item = list->currentIndex();
   return item >= 0 ? uint8_t(item) : stored;
-}
-
-QString WireButtonCaption(const TWireSet* mask) {
-  return mask ? QString("Шлейфы - [%1]").arg(BitCount(*mask)) : QString("Шлейфы");
 }

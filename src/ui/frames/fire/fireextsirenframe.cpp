@@ -8,6 +8,7 @@
 
 #include "model/tarvikfireedit.h"
 #include "ui/frames/fire/firecontrols.h"
+#include "ui/frames/framecontrols.h"
 
 namespace {
 
@@ -17,18 +18,18 @@ constexpr int ZoneCount = 16;
 
 TFrameFireExtSiren::TFrameFireExtSiren(QWidget* parent) : TEditorFrame("TFrameFireExtSiren", parent) {
   auto* grid = new QGridLayout(this);
-  cbExtSZUType = NewList("cbExtSZUType", {"Отключено", "По пожару в зоне СЗО"}, this);
-  AddRow(grid, 0, "Функция СЗО:", cbExtSZUType);
+  cbExtSZUType = NewComboBox("cbExtSZUType", "Функция СЗО:", {"Отключено", "По пожару в зоне СЗО"}, this);
+  AddGridRow(grid, 0, "Функция СЗО:", cbExtSZUType);
   seExtSzoDelay = new QSpinBox(this);
   seExtSzoDelay->setObjectName("seExtSzoDelay");
   seExtSzoDelay->setRange(0, ExtSirenDelayMaxSeconds);
   seExtSzoDelay->setSingleStep(ExtSirenDelayStep);
   SetHint(seExtSzoDelay, "задержка перед включением с шагом 30 сек. (v1.13/2.10)");
-  lblExtSzoDelay = AddRow(grid, 1, "Задержка, сек:", seExtSzoDelay);
+  lblExtSzoDelay = AddGridRow(grid, 1, "Задержка, сек:", seExtSzoDelay);
   seZoneNo = new QSpinBox(this);
   seZoneNo->setObjectName("seZoneNo");
   seZoneNo->setRange(1, ZoneCount);
-  lblZoneNo = AddRow(grid, 2, "Номер зоны:", seZoneNo);
+  lblZoneNo = AddGridRow(grid, 2, "Номер зоны:", seZoneNo);
   grid->addWidget(btnApply, 3, 1, Qt::AlignLeft);
   grid->setColumnStretch(2, 1);
   grid->setRowStretch(4, 1);

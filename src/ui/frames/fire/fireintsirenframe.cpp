@@ -7,26 +7,27 @@
 #include <QSpinBox>
 
 #include "ui/frames/fire/firecontrols.h"
+#include "ui/frames/framecontrols.h"
 #include "ui/frames/timebyteedit.h"
 
-TFrameFireIntSiren::TFrameFireIntSiren(QWidget* parent)
-    : TFireWiresFrame("TFrameFireIntSiren", "btnWiresSZU", parent) {
+TFrameFireIntSiren::TFrameFireIntSiren(QWidget* parent) : TFireWiresFrame("TFrameFireIntSiren", "btnWiresSZU", parent) {
   auto* grid = new QGridLayout(this);
-  cbSZUType = NewList("cbSZUType",
-                      {"Отключено", "По пожару", "По пожару или вниманию", "Дублирование звуковых сигналов"}, this);
-  AddRow(grid, 0, "Функция СЗО:", cbSZUType);
-  cbSZUMode = NewList("cbSZUMode", {"Пульсирующий 1 Гц", "Постоянный"}, this);
-  lblSZUMode = AddRow(grid, 1, "Режим работы:", cbSZUMode);
+  cbSZUType = NewComboBox("cbSZUType", "Функция СЗО:",
+                          {"Отключено", "По пожару", "По пожару или вниманию", "Дублирование звуковых сигналов"}, this);
+  AddGridRow(grid, 0, "Функция СЗО:", cbSZUType);
+  cbSZUMode = NewComboBox("cbSZUMode", "Режим работы:", {"Пульсирующий 1 Гц", "Постоянный"}, this);
+  lblSZUMode = AddGridRow(grid, 1, "Режим работы:", cbSZUMode);
   grid->addWidget(btnWires, 2, 1, Qt::AlignLeft);
   WorkTimeSZU = AddTimeRow(grid, 3, "seWorkTimeSZU", "Время работы:");
-  cbSZUOffMode = NewList(
-      "cbSZUOffMode", {"По времени", "По времени или ключу уровня 2", "По времени или ключу уровня 1 или 2"}, this);
-  lblSZUOffMode = AddRow(grid, 4, "Отключение:", cbSZUOffMode);
+  cbSZUOffMode = NewComboBox(
+      "cbSZUOffMode",
+      "Отключение:", {"По времени", "По времени или ключу уровня 2", "По времени или ключу уровня 1 или 2"}, this);
+  lblSZUOffMode = AddGridRow(grid, 4, "Отключение:", cbSZUOffMode);
   grid->addWidget(btnApply, 5, 1, Qt::AlignLeft);
   grid->setColumnStretch(2, 1);
   grid->setRowStretch(6, 1);
-  ChainTabs({cbSZUType, cbSZUMode, btnWires, WorkTimeSZU.Edit->Minutes, WorkTimeSZU.Edit->Seconds, cbSZUOffMode,
-             btnApply});
+  ChainTabs(
+      {cbSZUType, cbSZUMode, btnWires, WorkTimeSZU.Edit->Minutes, WorkTimeSZU.Edit->Seconds, cbSZUOffMode, btnApply});
 
   connect(cbSZUType, &QComboBox::currentIndexChanged, this, [this] {
     UpdateVisibility();

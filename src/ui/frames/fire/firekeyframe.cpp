@@ -9,12 +9,11 @@
 #include <QRegularExpressionValidator>
 
 #include "ui/frames/fire/firecontrols.h"
+#include "ui/frames/framecontrols.h"
 
 namespace {
 
-bool IsHexDigit(QChar c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+bool IsHexDigit(QChar c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 // A key that would put anything but hex digits into the field; Backspace, editing and
 // moving keys type nothing printable.
@@ -35,20 +34,15 @@ TFrameFireKey::TFrameFireKey(QWidget* parent) : TEditorFrame("TFrameFireKey", pa
   // Pasted text is held to hex digits as well.
   edKeyPIN->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), edKeyPIN));
   edKeyPIN->installEventFilter(this);
-  AddRow(grid, 0, "Ключ / пин:", edKeyPIN);
-  btnKey = new QPushButton("...", this);
-  btnKey->setObjectName("btnKey");
-  btnKey->setAutoDefault(false);
+  AddGridRow(grid, 0, "Ключ / пин:", edKeyPIN);
+  btnKey = NewButton("btnKey", "...", this);
   btnKey->setAccessibleName("Считать ключ при помощи адаптера");
   SetHint(btnKey, "Считать ключ при помощи адаптера");
   grid->addWidget(btnKey, 0, 2);
-  cbKeyAccessLevel = NewList(
-      "cbKeyAccessLevel", {"Не назначен", "Уровень доступа 1", "Уровень доступа 2", "Уровень доступа 3"}, this);
-  AddRow(grid, 1, "Уровень доступа:", cbKeyAccessLevel);
-  btnDeleteKey = new QPushButton("Удалить", this);
-  btnDeleteKey->setObjectName("btnDeleteKey");
-  btnDeleteKey->setAccessibleName("Удалить");
-  btnDeleteKey->setAutoDefault(false);
+  cbKeyAccessLevel = NewComboBox("cbKeyAccessLevel", "Уровень доступа:",
+                                 {"Не назначен", "Уровень доступа 1", "Уровень доступа 2", "Уровень доступа 3"}, this);
+  AddGridRow(grid, 1, "Уровень доступа:", cbKeyAccessLevel);
+  btnDeleteKey = NewButton("btnDeleteKey", "Удалить", this);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(btnApply);
   buttons->addWidget(btnDeleteKey);
@@ -90,8 +84,7 @@ void TFrameFireKey::btnDeleteKeyClick() {
 }
 
 bool TFrameFireKey::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edKeyPIN && event->type() == QEvent::KeyPress &&
-      TypesOtherThanHex(*static_cast<QKeyEvent*>(event))) {
+  if (watched == edKeyPIN && event->type() == QEvent::KeyPress && TypesOtherThanHex(*static_cast<QKeyEvent*>(event))) {
     QApplication::beep();
     return true;
   }

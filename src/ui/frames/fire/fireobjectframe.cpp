@@ -14,6 +14,7 @@
 #include "model/tarvikfire.h"
 #include "model/tarvikfireedit.h"
 #include "ui/frames/fire/firecontrols.h"
+#include "ui/frames/framecontrols.h"
 #include "ui/frames/modulefield.h"
 
 namespace {
@@ -25,7 +26,7 @@ struct TModuleRow {
   const char* Label;
   int Type;
 };
-constexpr TModuleRow ModuleRows[] = {{"QL-1", 0}, {"QL-2", 4}, {"QR-2", 5},  {"QB-1", 11}, {"QD-1", 8},
+constexpr TModuleRow ModuleRows[] = {{"QL-1", 0}, {"QL-2", 4}, {"QR-2", 5}, {"QB-1", 11}, {"QD-1", 8},
                                      {"QT-3", 1}, {"QT-4", 2}, {"QG-1", 3}, {"QX-1", 12}, {"QF-1", 9}};
 constexpr int ModuleRowsPerColumn = 5;
 
@@ -59,8 +60,8 @@ TFrameFireObject::TFrameFireObject(QWidget* parent) : TEditorFrame("TFrameFireOb
   order.insert(order.end(), {chkBpsLinkCheck, edBspSerialNum, btnApply});
   for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
-  for (QWidget* control : std::initializer_list<QWidget*>{dtpObjectDate, edObjectName, edObjectAddress,
-                                                         seVerification, chkBpsLinkCheck})
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{dtpObjectDate, edObjectName, edObjectAddress, seVerification, chkBpsLinkCheck})
     WatchChanges(control);
   for (TModuleField* field : Modules) field->OnChanged = [this] { MarkChanged(); };
   edBspSerialNum->installEventFilter(this);
@@ -74,11 +75,11 @@ QWidget* TFrameFireObject::CreateObjectGroup() {
   dtpObjectDate->setObjectName("dtpObjectDate");
   dtpObjectDate->setCalendarPopup(true);
   dtpObjectDate->setDisplayFormat("dd.MM.yyyy");
-  AddRow(grid, 0, "Дата создания конфигурации:", dtpObjectDate);
+  AddGridRow(grid, 0, "Дата создания конфигурации:", dtpObjectDate);
   edObjectName = NewTextField("edObjectName", group);
-  AddRow(grid, 1, "Название объекта:", edObjectName);
+  AddGridRow(grid, 1, "Название объекта:", edObjectName);
   edObjectAddress = NewTextField("edObjectAddress", group);
-  AddRow(grid, 2, "Адрес объекта:", edObjectAddress);
+  AddGridRow(grid, 2, "Адрес объекта:", edObjectAddress);
   return group;
 }
 
@@ -88,7 +89,7 @@ QWidget* TFrameFireObject::CreateSystemGroup() {
   seVerification = new QSpinBox(group);
   seVerification->setObjectName("seVerification");
   seVerification->setRange(1, 255);
-  AddRow(grid, 0, "Время верификации, сек:", seVerification);
+  AddGridRow(grid, 0, "Время верификации, сек:", seVerification);
   return group;
 }
 

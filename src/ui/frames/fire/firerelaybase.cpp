@@ -7,18 +7,19 @@
 #include <QSpinBox>
 
 #include "ui/frames/fire/firecontrols.h"
+#include "ui/frames/framecontrols.h"
 #include "ui/frames/timebyteedit.h"
 
 TFireRelayBase::TFireRelayBase(const char* name, const TLists& lists, QWidget* parent)
     : TFireWiresFrame(name, "btnWires", parent), Grid(new QGridLayout(this)), OffModeFirst(lists.OffModeFirst) {
-  cbRelayType = NewList("cbRelayType", lists.Types, this);
-  AddRow(Grid, NextRow++, lists.TypeLabel, cbRelayType);
+  cbRelayType = NewComboBox("cbRelayType", lists.TypeLabel, lists.Types, this);
+  AddGridRow(Grid, NextRow++, lists.TypeLabel, cbRelayType);
   Grid->addWidget(btnWires, NextRow++, 1, Qt::AlignLeft);
-  cbOffMode = NewList("cbOffMode", lists.OffModes, this);
-  if (OffModeFirst) lblOffMode = AddRow(Grid, NextRow++, "Отключение:", cbOffMode);
+  cbOffMode = NewComboBox("cbOffMode", "Отключение:", lists.OffModes, this);
+  if (OffModeFirst) lblOffMode = AddGridRow(Grid, NextRow++, "Отключение:", cbOffMode);
   TimeDelay = AddTimeRow(Grid, NextRow++, "seTimeDelay", "Время задержки:");
   TimeWork = AddTimeRow(Grid, NextRow++, "seTimeWork", "Время работы:");
-  if (!OffModeFirst) lblOffMode = AddRow(Grid, NextRow++, "Отключение:", cbOffMode);
+  if (!OffModeFirst) lblOffMode = AddGridRow(Grid, NextRow++, "Отключение:", cbOffMode);
   Grid->setColumnStretch(2, 1);
 
   connect(cbRelayType, &QComboBox::currentIndexChanged, this, [this] {

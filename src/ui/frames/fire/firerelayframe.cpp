@@ -8,6 +8,7 @@
 
 #include "model/tarvikfireedit.h"
 #include "ui/frames/fire/firecontrols.h"
+#include "ui/frames/framecontrols.h"
 #include "ui/frames/timebyteedit.h"
 #include "ui/services/dialogservice.h"
 #include "ui/widgets/checklistbox.h"
@@ -17,14 +18,10 @@ namespace {
 constexpr int TroubleCount = 8;
 constexpr int TroubleItemHeight = 17;
 const char* const TroubleTexts[TroubleCount] = {
-    "Тампер прибора или внешнего модуля открыт",
-    "Авария любого СЗО в системе",
-    "Потеря связи с любым модулем по одному из каналов",
-    "Потеря связи с любым модулем по двум каналам",
-    "Неисправность любого светодиода УД в системе",
-    "Отсутствие сети 220 В на приборе или любом QF-1",
-    "Разряд или отсутствие АКБ в приборе или любом QF-1",
-    "Отсутствие одной из линий питания 12В на выносных модулях",
+    "Тампер прибора или внешнего модуля открыт",          "Авария любого СЗО в системе",
+    "Потеря связи с любым модулем по одному из каналов",  "Потеря связи с любым модулем по двум каналам",
+    "Неисправность любого светодиода УД в системе",       "Отсутствие сети 220 В на приборе или любом QF-1",
+    "Разряд или отсутствие АКБ в приборе или любом QF-1", "Отсутствие одной из линий питания 12В на выносных модулях",
 };
 
 // Items of the function list.
@@ -34,14 +31,14 @@ constexpr int AutomaticsItem = 4;
 }  // namespace
 
 TFrameFireRelay::TFrameFireRelay(QWidget* parent)
-    : TFireRelayBase("TFrameFireRelay",
-                     {"Функция реле:",
-                      {"Отключено", "ШС \"пожар\"", "ШС \"внимание\"", "ШС \"неисправность\"",
-                       "По запуску автоматики ПДЗ", "Сброс дымовых извещателей"},
-                      {"По времени", "По времени или ключу уровня 2", "По времени или ключу уровня 1 или 2",
-                       "По состоянию"},
-                      true},
-                     parent) {
+    : TFireRelayBase(
+          "TFrameFireRelay",
+          {"Функция реле:",
+           {"Отключено", "ШС \"пожар\"", "ШС \"внимание\"", "ШС \"неисправность\"", "По запуску автоматики ПДЗ",
+            "Сброс дымовых извещателей"},
+           {"По времени", "По времени или ключу уровня 2", "По времени или ключу уровня 1 или 2", "По состоянию"},
+           true},
+          parent) {
   chklbEventRelays = new TCheckListBox(1, TroubleItemHeight, this);
   chklbEventRelays->setObjectName("chklbEventRelays");
   chklbEventRelays->setAccessibleName("Неисправности");
@@ -50,7 +47,7 @@ TFrameFireRelay::TFrameFireRelay(QWidget* parent)
   chklbEventRelays->setMinimumHeight(TroubleCount * TroubleItemHeight + 4);
   Grid->addWidget(chklbEventRelays, NextRow++, 0, 1, 3);
   lblWarning = new QLabel(MessageBoxText("функция реле \"по запуску пожарной автоматики ПДЗ\"\r\n"
-                          "доступна только для версии ППКП 1.13 / 2.10 и выше"),
+                                         "доступна только для версии ППКП 1.13 / 2.10 и выше"),
                           this);
   lblWarning->setObjectName("lblWarning");
   lblWarning->setStyleSheet("color: red");

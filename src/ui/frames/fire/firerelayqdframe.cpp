@@ -17,16 +17,15 @@ constexpr int FireItem = 1;
 }  // namespace
 
 TFrameFireRelayQD::TFrameFireRelayQD(QWidget* parent)
-    : TFireRelayBase("TFrameFireRelayQD",
-                     {"Тип реле QD:",
-                      {"Отключено", "\"Пожар\""},
-                      {"По времени", "По времени или ключу уровня 2"},
-                      false},
-                     parent) {
-  lblWarning = new QLabel(MessageBoxText("ВНИМАНИЕ! Не допускайте \r\nодновременной коммутации \r\nбольших нагрузок.\r\n\r\n"
-                          "Настраивайте задержку и\r\nвремя работы каждого реле\r\nв соответствии с мощностью\r\n"
-                          "нагрузки и источника питания!"),
-                          this);
+    : TFireRelayBase(
+          "TFrameFireRelayQD",
+          {"Тип реле QD:", {"Отключено", "\"Пожар\""}, {"По времени", "По времени или ключу уровня 2"}, false},
+          parent) {
+  lblWarning =
+      new QLabel(MessageBoxText("ВНИМАНИЕ! Не допускайте \r\nодновременной коммутации \r\nбольших нагрузок.\r\n\r\n"
+                                "Настраивайте задержку и\r\nвремя работы каждого реле\r\nв соответствии с мощностью\r\n"
+                                "нагрузки и источника питания!"),
+                 this);
   lblWarning->setObjectName("lblWarning");
   lblWarning->setStyleSheet("color: maroon");
   Grid->addWidget(lblWarning, 0, 3, NextRow, 1, Qt::AlignTop);

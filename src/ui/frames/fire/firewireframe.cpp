@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "ui/frames/fire/firecontrols.h"
+#include "ui/frames/framecontrols.h"
 
 namespace {
 
@@ -19,14 +20,16 @@ constexpr int ReactionOfType[] = {0, 1, 3};
 
 TFrameFireWire::TFrameFireWire(QWidget* parent) : TEditorFrame("TFrameFireWire", parent) {
   auto* grid = new QGridLayout(this);
-  cbWireType = NewList("cbWireType", {"Отключен", "Пожарный на обрыв", "Дымовой двухпроводный"}, this);
-  AddRow(grid, 0, "Тип шлейфа:", cbWireType);
-  cbWireReaction = NewList("cbWireReaction", {"50 мсек", "250 мсек", "500 мсек", "750 мсек"}, this);
-  lblWireReaction = AddRow(grid, 1, "Время реакции:", cbWireReaction);
+  cbWireType =
+      NewComboBox("cbWireType", "Тип шлейфа:", {"Отключен", "Пожарный на обрыв", "Дымовой двухпроводный"}, this);
+  AddGridRow(grid, 0, "Тип шлейфа:", cbWireType);
+  cbWireReaction =
+      NewComboBox("cbWireReaction", "Время реакции:", {"50 мсек", "250 мсек", "500 мсек", "750 мсек"}, this);
+  lblWireReaction = AddGridRow(grid, 1, "Время реакции:", cbWireReaction);
   cbWireReaction->setEnabled(false);
   lblWireReaction->setEnabled(false);
-  cbWireMode = NewList("cbWireMode", {"4 состояния", "5 состояний"}, this);
-  AddRow(grid, 2, "Режим:", cbWireMode);
+  cbWireMode = NewComboBox("cbWireMode", "Режим:", {"4 состояния", "5 состояний"}, this);
+  AddGridRow(grid, 2, "Режим:", cbWireMode);
   chkWireVerification = new QCheckBox("Верификация", this);
   chkWireVerification->setObjectName("chkWireVerification");
   chkWireVerification->setAccessibleName("Верификация");

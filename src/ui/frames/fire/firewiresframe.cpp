@@ -5,14 +5,14 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "ui/frames/fire/firecontrols.h"
+#include "ui/frames/framecontrols.h"
 #include "ui/frames/timebyteedit.h"
 
 TFireWiresFrame::TFireWiresFrame(const char* name, const char* buttonName, QWidget* parent)
     : TEditorFrame(name, parent) {
-  btnWires = new QPushButton(WireButtonCaption(nullptr), this);
-  btnWires->setObjectName(buttonName);
-  btnWires->setAutoDefault(false);
+  btnWires = NewButton(buttonName, WireButtonCaption(nullptr), this);
+  // The caption changes with the count; the name stays.
+  btnWires->setAccessibleName("Шлейфы");
   connect(btnWires, &QPushButton::clicked, this, [this] {
     if (OnSelectWires) OnSelectWires();
     RefreshWires();
@@ -24,8 +24,7 @@ void TFireWiresFrame::RefreshWires() { btnWires->setText(WireButtonCaption(Wires
 TFireWiresFrame::TTimeRow TFireWiresFrame::AddTimeRow(QGridLayout* grid, int row, const char* baseName,
                                                       const QString& label) {
   auto* edit = new TTimeByteEdit(baseName, label, this);
-  auto* caption = new QLabel(label, this);
-  caption->setBuddy(edit->Minutes);
+  QLabel* caption = NewLabel(label, edit->Minutes, this);
   grid->addWidget(caption, row, 0);
   grid->addWidget(edit, row, 1);
   connect(edit, &TTimeByteEdit::Changed, this, &TFireWiresFrame::MarkChanged);

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 
 #include "ui/frames/fire/firecontrols.h"
+#include "ui/frames/framecontrols.h"
 #include "ui/frames/timebyteedit.h"
 
 namespace {
@@ -17,14 +18,14 @@ constexpr int FireZone = 1;
 
 TFrameFireZone::TFrameFireZone(QWidget* parent) : TFireWiresFrame("TFrameFireZone", "btnWires", parent) {
   auto* grid = new QGridLayout(this);
-  cbZoneType = NewList("cbZoneType", {"Отключена", "Пожар"}, this);
-  AddRow(grid, 0, "Тип зоны оповещения:", cbZoneType);
-  lblWires = AddRow(grid, 1, "Шлейфы:", btnWires);
+  cbZoneType = NewComboBox("cbZoneType", "Тип зоны оповещения:", {"Отключена", "Пожар"}, this);
+  AddGridRow(grid, 0, "Тип зоны оповещения:", cbZoneType);
+  lblWires = AddGridRow(grid, 1, "Шлейфы:", btnWires);
   TimeDelay = AddTimeRow(grid, 2, "seTimeDelay", "Время задержки:");
   TimeWork = AddTimeRow(grid, 3, "seTimeWork", "Время работы:");
-  cbOffMode = NewList(
-      "cbOffMode", {"По времени", "По времени или ключу уровня 2", "По времени или ключу уровня 1 или 2"}, this);
-  lblOffMode = AddRow(grid, 4, "Отключение:", cbOffMode);
+  cbOffMode = NewComboBox("cbOffMode", "Отключение:",
+                          {"По времени", "По времени или ключу уровня 2", "По времени или ключу уровня 1 или 2"}, this);
+  lblOffMode = AddGridRow(grid, 4, "Отключение:", cbOffMode);
   grid->addWidget(btnApply, 5, 1, Qt::AlignLeft);
   grid->setColumnStretch(2, 1);
   grid->setRowStretch(6, 1);
@@ -51,9 +52,9 @@ void TFrameFireZone::SetElement(TTarvikFireZone* zone) {
 }
 
 void TFrameFireZone::UpdateVisibility() {
-  SetVisible({lblWires, btnWires, TimeDelay.Label, TimeDelay.Edit, TimeWork.Label, TimeWork.Edit, lblOffMode,
-              cbOffMode},
-             cbZoneType->currentIndex() == FireZone);
+  SetVisible(
+      {lblWires, btnWires, TimeDelay.Label, TimeDelay.Edit, TimeWork.Label, TimeWork.Edit, lblOffMode, cbOffMode},
+      cbZoneType->currentIndex() == FireZone);
 }
 
 void TFrameFireZone::StoreControls() {

@@ -1,5 +1,7 @@
 // The fire object frame: filling from the panel object, the serial number limits while
 // typing and pasting, the module address dialog and what Apply writes.
+#include "ui/frames/fire/fireobjectframe.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -11,7 +13,6 @@
 
 #include "model/tarvikfire.h"
 #include "ui/dialogs/selection.h"
-#include "ui/frames/fire/fireobjectframe.h"
 #include "ui/frames/modulefield.h"
 #include "ui/scripteddialogs.h"
 
@@ -87,8 +88,8 @@ TEST_F(FireObjectFrame, SerialNumberStaysWithinTheBound) {
   struct TPaste {
     QString Text, Shown;
   };
-  for (const TPaste& paste : {TPaste{"0042", "42"}, TPaste{"4000000001", "4000000000"}, TPaste{"-7", ""},
-                              TPaste{"12a", ""}}) {
+  for (const TPaste& paste :
+       {TPaste{"0042", "42"}, TPaste{"4000000001", "4000000000"}, TPaste{"-7", ""}, TPaste{"12a", ""}}) {
     Frame.edBspSerialNum->selectAll();
     Frame.edBspSerialNum->insert(paste.Text);
     EXPECT_EQ(Frame.edBspSerialNum->text(), paste.Shown) << paste.Text.toStdString();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -27,8 +28,10 @@ TEST(FireRelayFrame, ResetFunctionIsShownForFifteenAndStoredAsFifteen) {
     QString Shown;
     uint8_t Applied;
   };
-  const TCase cases[] = {{4, "По запуску автоматики ПДЗ", 4}, {5, "Сброс дымовых извещателей", 15},
-                         {15, "Сброс дымовых извещателей", 15}, {9, "Сброс дымовых извещателей", 15}};
+  const TCase cases[] = {{4, "По запуску автоматики ПДЗ", 4},
+                         {5, "Сброс дымовых извещателей", 15},
+                         {15, "Сброс дымовых извещателей", 15},
+                         {9, "Сброс дымовых извещателей", 15}};
   for (const TCase& c : cases) {
     TFrameFireRelay frame;
     TTarvikRelay relay;

@@ -54,8 +54,11 @@ TEST(FireWireFrame, TypeSetsReactionAndOffersVerificationToFourStateSmokeOnly) {
     QString Reaction;
     bool Verification;
   };
-  const TCase cases[] = {{0, 0, "50 мсек", false},  {1, 0, "250 мсек", false}, {2, 0, "750 мсек", true},
-                         {2, 1, "750 мсек", false}, {1, 1, "250 мсек", false}};
+  const TCase cases[] = {{0, 0, "50 мсек", false},
+                         {1, 0, "250 мсек", false},
+                         {2, 0, "750 мсек", true},
+                         {2, 1, "750 мсек", false},
+                         {1, 1, "250 мсек", false}};
   for (const TCase& c : cases) {
     TFrameFireWire frame;
     TTarvikWire wire;

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSet>
 #include <functional>
 #include <memory>
@@ -41,8 +42,8 @@ TFrameUnderTest MakeFrame(const QString& kind, TElements& elements) {
     auto frame = std::make_unique<TFrameFireIntSiren>();
     frame->SetElement(&elements.IntSiren);
     QComboBox* type = frame->cbSZUType;
-    return {std::move(frame), type,
-            {"cbSZUMode", "btnWiresSZU", "seWorkTimeSZUMin", "seWorkTimeSZUSec", "cbSZUOffMode"}};
+    return {
+        std::move(frame), type, {"cbSZUMode", "btnWiresSZU", "seWorkTimeSZUMin", "seWorkTimeSZUSec", "cbSZUOffMode"}};
   }
   if (kind == "extsiren") {
     auto frame = std::make_unique<TFrameFireExtSiren>();
@@ -103,8 +104,7 @@ TEST(FireFrameVisibility, ControlsAndTheirLabelsFollowTheType) {
       EXPECT_EQ(control->isVisibleTo(t.Frame.get()), c.Shown.contains(name)) << (where + name).toStdString();
       for (QLabel* label : t.Frame->findChildren<QLabel*>())
         if (label->buddy() == control)
-          EXPECT_EQ(label->isVisibleTo(t.Frame.get()), c.Shown.contains(name))
-              << (where + label->text()).toStdString();
+          EXPECT_EQ(label->isVisibleTo(t.Frame.get()), c.Shown.contains(name)) << (where + label->text()).toStdString();
     }
   }
 }
