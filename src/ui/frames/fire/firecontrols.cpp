@@ -4,7 +4,10 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include "model/tarvikfire.h"
 #include "ui/frames/framecontrols.h"
+
+TTarvikFire* AsFire(TTarvik* panel) { return dynamic_cast<TTarvikFire*>(panel); }
 
 QLabel* AddGridRow(QGridLayout* grid, int row, const QString& label, QWidget* control) {
   QLabel* caption = NewLabel(label, control, grid->parentWidget());
@@ -15,14 +18,6 @@ QLabel* AddGridRow(QGridLayout* grid, int row, const QString& label, QWidget* co
 
 void SetVisible(std::initializer_list<QWidget*> widgets, bool visible) {
   for (QWidget* widget : widgets) widget->setVisible(visible);
-}
-
-void ChainTabs(std::initializer_list<QWidget*> widgets) {
-  QWidget* previous = nullptr;
-  for (QWidget* widget : widgets) {
-    if (previous) QWidget::setTabOrder(previous, widget);
-    previous = widget;
-  }
 }
 
 void SelectItem(QComboBox* list, int value) { list->setCurrentIndex(value < list->count() ? value : -1); }

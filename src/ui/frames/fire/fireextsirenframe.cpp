@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "model/tarvikfire.h"
 #include "model/tarvikfireedit.h"
 #include "ui/frames/fire/firecontrols.h"
 #include "ui/frames/framecontrols.h"
@@ -33,7 +34,7 @@ TFrameFireExtSiren::TFrameFireExtSiren(QWidget* parent) : TEditorFrame("TFrameFi
   grid->addWidget(btnApply, 3, 1, Qt::AlignLeft);
   grid->setColumnStretch(2, 1);
   grid->setRowStretch(4, 1);
-  ChainTabs({cbExtSZUType, seExtSzoDelay, seZoneNo, btnApply});
+  OrderTabs();
 
   connect(cbExtSZUType, &QComboBox::currentIndexChanged, this, [this] {
     UpdateVisibility();
@@ -72,4 +73,9 @@ void TFrameFireExtSiren::StoreControls() {
   Siren->SirenType = ItemOr(cbExtSZUType, Siren->SirenType);
   Siren->DelayTime = ExtSirenDelayTime(seExtSzoDelay->value());
   Siren->ZoneIndex = uint8_t(seZoneNo->value() - 1);
+}
+
+void TFrameFireExtSiren::ShowElement(TTarvik* panel, int, int index) {
+  TTarvikFire* fire = AsFire(panel);
+  SetElement(fire ? fire->ExtSirens.Find(index, false) : nullptr);
 }

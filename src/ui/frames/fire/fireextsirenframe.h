@@ -12,6 +12,8 @@ class TFrameFireExtSiren : public TEditorFrame {
 public:
   explicit TFrameFireExtSiren(QWidget* parent = nullptr);
 
+  void ShowElement(TTarvik* panel, int code, int index) override;
+
   void SetElement(TTarvikFireExtSiren* siren);
   TTarvikFireExtSiren* Element() const { return Siren; }
 

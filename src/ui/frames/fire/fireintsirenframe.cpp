@@ -6,18 +6,19 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "model/tarvikfire.h"
 #include "ui/frames/fire/firecontrols.h"
 #include "ui/frames/framecontrols.h"
 #include "ui/frames/timebyteedit.h"
 
-TFrameFireIntSiren::TFrameFireIntSiren(QWidget* parent) : TFireWiresFrame("TFrameFireIntSiren", "btnWiresSZU", parent) {
+TFrameFireIntSiren::TFrameFireIntSiren(QWidget* parent) : TFireWiresFrame("TFrameFireIntSiren", parent) {
   auto* grid = new QGridLayout(this);
   cbSZUType = NewComboBox("cbSZUType", "Функция СЗО:",
                           {"Отключено", "По пожару", "По пожару или вниманию", "Дублирование звуковых сигналов"}, this);
   AddGridRow(grid, 0, "Функция СЗО:", cbSZUType);
   cbSZUMode = NewComboBox("cbSZUMode", "Режим работы:", {"Пульсирующий 1 Гц", "Постоянный"}, this);
   lblSZUMode = AddGridRow(grid, 1, "Режим работы:", cbSZUMode);
-  grid->addWidget(btnWires, 2, 1, Qt::AlignLeft);
+  grid->addWidget(CreateWiresButton("btnWiresSZU"), 2, 1, Qt::AlignLeft);
   WorkTimeSZU = AddTimeRow(grid, 3, "seWorkTimeSZU", "Время работы:");
   cbSZUOffMode = NewComboBox(
       "cbSZUOffMode",
@@ -26,8 +27,7 @@ TFrameFireIntSiren::TFrameFireIntSiren(QWidget* parent) : TFireWiresFrame("TFram
   grid->addWidget(btnApply, 5, 1, Qt::AlignLeft);
   grid->setColumnStretch(2, 1);
   grid->setRowStretch(6, 1);
-  ChainTabs(
-      {cbSZUType, cbSZUMode, btnWires, WorkTimeSZU.Edit->Minutes, WorkTimeSZU.Edit->Seconds, cbSZUOffMode, btnApply});
+  OrderTabs();
 
   connect(cbSZUType, &QComboBox::currentIndexChanged, this, [this] {
     UpdateVisibility();
@@ -45,7 +45,7 @@ void TFrameFireIntSiren::SetElement(TTarvikFireIntSiren* siren) {
   SelectItem(cbSZUMode, siren ? siren->WorkMode : 0);
   WorkTimeSZU.Edit->SetByte(siren ? siren->WorkTime : 0);
   SelectItem(cbSZUOffMode, siren ? siren->OffMode : 0);
-  RefreshWires();
+  RefreshWireCaption();
   UpdateVisibility();
 }
 
@@ -61,4 +61,9 @@ void TFrameFireIntSiren::StoreControls() {
   Siren->WorkMode = ItemOr(cbSZUMode, Siren->WorkMode);
   Siren->WorkTime = WorkTimeSZU.Edit->Byte();
   Siren->OffMode = ItemOr(cbSZUOffMode, Siren->OffMode);
+}
+
+void TFrameFireIntSiren::ShowElement(TTarvik* panel, int, int index) {
+  TTarvikFire* fire = AsFire(panel);
+  SetElement(fire ? fire->IntSirens.Find(index, false) : nullptr);
 }

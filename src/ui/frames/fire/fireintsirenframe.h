@@ -10,6 +10,8 @@ class TFrameFireIntSiren : public TFireWiresFrame {
 public:
   explicit TFrameFireIntSiren(QWidget* parent = nullptr);
 
+  void ShowElement(TTarvik* panel, int code, int index) override;
+
   void SetElement(TTarvikFireIntSiren* siren);
   TTarvikFireIntSiren* Element() const { return Siren; }
 

@@ -1,29 +1,20 @@
 #include "ui/frames/fire/firekeyframe.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
+#include "model/tarvik.h"
 #include "ui/frames/fire/firecontrols.h"
 #include "ui/frames/framecontrols.h"
+#include "ui/frames/keycodevalidator.h"
+#include "ui/frames/keyreaderwait.h"
 
 namespace {
 
-bool IsHexDigit(QChar c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-
-// A key that would put anything but hex digits into the field; Backspace, editing and
-// moving keys type nothing printable.
-bool TypesOtherThanHex(const QKeyEvent& key) {
-  const QString text = key.text();
-  if (text.isEmpty() || !text[0].isPrint()) return false;
-  for (QChar c : text)
-    if (!IsHexDigit(c)) return true;
-  return false;
-}
+const char* const ReadKeyHint = "Считать ключ при помощи адаптера";
 
 }  // namespace
 
@@ -31,13 +22,11 @@ TFrameFireKey::TFrameFireKey(QWidget* parent) : TEditorFrame("TFrameFireKey", pa
   auto* grid = new QGridLayout(this);
   edKeyPIN = new QLineEdit(this);
   edKeyPIN->setObjectName("edKeyPIN");
-  // Pasted text is held to hex digits as well.
-  edKeyPIN->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]*"), edKeyPIN));
-  edKeyPIN->installEventFilter(this);
+  // Hex digits in the case they are typed; anything else beeps.
+  new TKeyCodeValidator(edKeyPIN, false);
   AddGridRow(grid, 0, "Ключ / пин:", edKeyPIN);
   btnKey = NewButton("btnKey", "...", this);
-  btnKey->setAccessibleName("Считать ключ при помощи адаптера");
-  SetHint(btnKey, "Считать ключ при помощи адаптера");
+  btnKey->setAccessibleName(ReadKeyHint);
   grid->addWidget(btnKey, 0, 2);
   cbKeyAccessLevel = NewComboBox("cbKeyAccessLevel", "Уровень доступа:",
                                  {"Не назначен", "Уровень доступа 1", "Уровень доступа 2", "Уровень доступа 3"}, this);
@@ -50,11 +39,17 @@ TFrameFireKey::TFrameFireKey(QWidget* parent) : TEditorFrame("TFrameFireKey", pa
   grid->addLayout(buttons, 2, 1, 1, 2);
   grid->setColumnStretch(3, 1);
   grid->setRowStretch(3, 1);
-  ChainTabs({edKeyPIN, btnKey, cbKeyAccessLevel, btnApply, btnDeleteKey});
+  OrderTabs(btnDeleteKey);
 
   WatchChanges(edKeyPIN);
   WatchChanges(cbKeyAccessLevel);
+  connect(btnKey, &QPushButton::clicked, this, &TFrameFireKey::btnKeyClick);
   connect(btnDeleteKey, &QPushButton::clicked, this, &TFrameFireKey::btnDeleteKeyClick);
+  RefreshReaderState();
+}
+
+void TFrameFireKey::ShowElement(TTarvik* panel, int, int index) {
+  SetElement(panel ? panel->Keys.Find(index, false) : nullptr);
 }
 
 void TFrameFireKey::SetElement(TTarvikKey* key) {
@@ -66,8 +61,23 @@ void TFrameFireKey::SetElement(TTarvikKey* key) {
   SelectItem(cbKeyAccessLevel, assigned ? key->Level : 0);
 }
 
-void TFrameFireKey::ShowReportedKey(const std::string& code) {
-  if (edKeyPIN->isVisible()) edKeyPIN->setText(QString::fromStdString(code));
+bool TFrameFireKey::ShowReportedKey(const std::string& digits) {
+  if (!edKeyPIN->isVisible()) return false;
+  edKeyPIN->setText(QString::fromStdString(digits));
+  return true;
+}
+
+void TFrameFireKey::RefreshReaderState() { ShowReaderState(*btnKey, ReaderWait, ReadKeyHint); }
+
+void TFrameFireKey::showEvent(QShowEvent* event) {
+  RefreshReaderState();
+  TEditorFrame::showEvent(event);
+}
+
+// The code of the next key touched to the reader goes into the field as a typed one.
+void TFrameFireKey::btnKeyClick() {
+  if (ReaderWait)
+    ReaderWait->Start([this](const std::string& digits) { edKeyPIN->setText(QString::fromStdString(digits)); });
 }
 
 void TFrameFireKey::StoreControls() {
@@ -76,17 +86,8 @@ void TFrameFireKey::StoreControls() {
   Key->Level = edKeyPIN->text().trimmed().isEmpty() ? 0 : ItemOr(cbKeyAccessLevel, Key->Level);
 }
 
+// Applies even when the field was empty already.
 void TFrameFireKey::btnDeleteKeyClick() {
   edKeyPIN->clear();
-  // Applies even when the field was empty already.
-  btnApply->setEnabled(true);
-  btnApply->click();
-}
-
-bool TFrameFireKey::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edKeyPIN && event->type() == QEvent::KeyPress && TypesOtherThanHex(*static_cast<QKeyEvent*>(event))) {
-    QApplication::beep();
-    return true;
-  }
-  return TEditorFrame::eventFilter(watched, event);
+  Apply();
 }

@@ -15,20 +15,16 @@
 #include "model/tarvikfireedit.h"
 #include "ui/frames/fire/firecontrols.h"
 #include "ui/frames/framecontrols.h"
-#include "ui/frames/modulefield.h"
+#include "ui/frames/modulefields.h"
 
 namespace {
 
 constexpr int TextLimit = 80;
 
-// The fire panel's module types, left column then right column.
-struct TModuleRow {
-  const char* Label;
-  int Type;
-};
-constexpr TModuleRow ModuleRows[] = {{"QL-1", 0}, {"QL-2", 4}, {"QR-2", 5}, {"QB-1", 11}, {"QD-1", 8},
-                                     {"QT-3", 1}, {"QT-4", 2}, {"QG-1", 3}, {"QX-1", 12}, {"QF-1", 9}};
-constexpr int ModuleRowsPerColumn = 5;
+// The fire panel's module types with the addresses offered, left column then right.
+const std::vector<TModuleFieldSpec> ModuleSpecs = {{"QL-1", 0, 4},   {"QL-2", 4, 32}, {"QR-2", 5, 32}, {"QB-1", 11, 32},
+                                                   {"QD-1", 8, 32},  {"QT-3", 1, 8},  {"QT-4", 2, 16}, {"QG-1", 3, 8},
+                                                   {"QX-1", 12, 32}, {"QF-1", 9, 32}};
 
 // Configuration dates count whole days from 30 December 1899.
 const QDate DayZero(1899, 12, 30);
@@ -49,21 +45,24 @@ TFrameFireObject::TFrameFireObject(QWidget* parent) : TEditorFrame("TFrameFireOb
   auto* layout = new QGridLayout(this);
   layout->addWidget(CreateObjectGroup(), 0, 0);
   layout->addWidget(CreateSystemGroup(), 1, 0);
-  layout->addWidget(CreateModulesGroup(), 0, 1, 2, 1);
+  gbModules = new TModuleFields(ModuleSpecs, this);
+  layout->addWidget(gbModules, 0, 1, 2, 1);
   layout->addWidget(CreateLinkGroup(), 2, 0, 1, 2);
   layout->addWidget(btnApply, 3, 0, Qt::AlignLeft);
   layout->setColumnStretch(2, 1);
   layout->setRowStretch(4, 1);
 
-  std::vector<QWidget*> order = {dtpObjectDate, edObjectName, edObjectAddress, seVerification};
-  for (TModuleField* field : Modules) order.insert(order.end(), {field->edCount, field->btnSelect});
-  order.insert(order.end(), {chkBpsLinkCheck, edBspSerialNum, btnApply});
-  for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+  OrderTabs();
 
   for (QWidget* control :
        std::initializer_list<QWidget*>{dtpObjectDate, edObjectName, edObjectAddress, seVerification, chkBpsLinkCheck})
     WatchChanges(control);
-  for (TModuleField* field : Modules) field->OnChanged = [this] { MarkChanged(); };
+  // A confirmed module dialog stores its mask at once, before Apply.
+  gbModules->OnMaskChosen = [this](int type, uint32_t mask) {
+    if (!Panel) return;
+    RunEdit([this, type, mask] { Panel->ModuleMasks[size_t(type)] = mask; });
+    MarkChanged();
+  };
   edBspSerialNum->installEventFilter(this);
   connect(edBspSerialNum, &QLineEdit::textChanged, this, &TFrameFireObject::edBspSerialNumChange);
 }
@@ -93,18 +92,6 @@ QWidget* TFrameFireObject::CreateSystemGroup() {
   return group;
 }
 
-QWidget* TFrameFireObject::CreateModulesGroup() {
-  auto* group = new QGroupBox(" Внутренние и периферийные модули ", this);
-  auto* grid = new QGridLayout(group);
-  int position = 0;
-  for (const TModuleRow& row : ModuleRows) {
-    const int column = position / ModuleRowsPerColumn * 3;
-    Modules.push_back(new TModuleField(grid, position % ModuleRowsPerColumn, column, row.Label, row.Type));
-    ++position;
-  }
-  return group;
-}
-
 QWidget* TFrameFireObject::CreateLinkGroup() {
   auto* group = new QGroupBox("Параметры связи с УОО", this);
   auto* grid = new QGridLayout(group);
@@ -124,14 +111,14 @@ QWidget* TFrameFireObject::CreateLinkGroup() {
   return group;
 }
 
-void TFrameFireObject::SetModuleDialog(TFormModuleSelection* dialog) {
-  for (TModuleField* field : Modules) field->SetDialog(dialog);
-}
+void TFrameFireObject::SetModuleDialog(TFormModuleSelection* dialog) { gbModules->Dialog = dialog; }
+
+void TFrameFireObject::SetPanelObject(TTarvik* panel) { SetPanel(AsFire(panel)); }
 
 void TFrameFireObject::SetPanel(TTarvikFire* panel) {
   Panel = panel;
   FillGuard fill(*this);
-  for (TModuleField* field : Modules) field->SetPanel(panel);
+  gbModules->SetPanel(panel);
   if (!panel) return;
   dtpObjectDate->setDate(ToQDate(panel->CreationDate));
   edObjectName->setText(QString::fromStdString(panel->ObjectName));

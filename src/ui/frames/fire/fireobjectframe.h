@@ -1,8 +1,6 @@
 #pragma once
 // The fire object editor: object information, verification time, the module addresses
 // and the link to the monitoring unit (УОО) with the panel's serial number for it.
-#include <vector>
-
 #include "ui/frames/editorframe.h"
 
 class QCheckBox;
@@ -10,7 +8,7 @@ class QDateEdit;
 class QLineEdit;
 class QSpinBox;
 class TFormModuleSelection;
-class TModuleField;
+class TModuleFields;
 class TTarvikFire;
 
 class TFrameFireObject : public TEditorFrame {
@@ -18,6 +16,7 @@ class TFrameFireObject : public TEditorFrame {
 public:
   explicit TFrameFireObject(QWidget* parent = nullptr);
 
+  void SetPanelObject(TTarvik* panel) override;
   void SetPanel(TTarvikFire* panel);
   // The module address dialog the module buttons open.
   void SetModuleDialog(TFormModuleSelection* dialog);
@@ -26,7 +25,7 @@ public:
   QLineEdit* edObjectName;
   QLineEdit* edObjectAddress;
   QSpinBox* seVerification;
-  std::vector<TModuleField*> Modules;
+  TModuleFields* gbModules;
   QCheckBox* chkBpsLinkCheck;
   QLineEdit* edBspSerialNum;
 
@@ -37,7 +36,6 @@ protected:
 private:
   QWidget* CreateObjectGroup();
   QWidget* CreateSystemGroup();
-  QWidget* CreateModulesGroup();
   QWidget* CreateLinkGroup();
   void edBspSerialNumChange();
   // Whether a typed key may go into the serial number field.

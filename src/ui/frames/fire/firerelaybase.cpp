@@ -11,15 +11,14 @@
 #include "ui/frames/timebyteedit.h"
 
 TFireRelayBase::TFireRelayBase(const char* name, const TLists& lists, QWidget* parent)
-    : TFireWiresFrame(name, "btnWires", parent), Grid(new QGridLayout(this)), OffModeFirst(lists.OffModeFirst) {
+    : TFireWiresFrame(name, parent), Grid(new QGridLayout(this)) {
   cbRelayType = NewComboBox("cbRelayType", lists.TypeLabel, lists.Types, this);
   AddGridRow(Grid, NextRow++, lists.TypeLabel, cbRelayType);
-  Grid->addWidget(btnWires, NextRow++, 1, Qt::AlignLeft);
-  cbOffMode = NewComboBox("cbOffMode", "Отключение:", lists.OffModes, this);
-  if (OffModeFirst) lblOffMode = AddGridRow(Grid, NextRow++, "Отключение:", cbOffMode);
+  Grid->addWidget(CreateWiresButton("btnWires"), NextRow++, 1, Qt::AlignLeft);
+  if (lists.OffModeFirst) AddOffModeRow(lists.OffModes);
   TimeDelay = AddTimeRow(Grid, NextRow++, "seTimeDelay", "Время задержки:");
   TimeWork = AddTimeRow(Grid, NextRow++, "seTimeWork", "Время работы:");
-  if (!OffModeFirst) lblOffMode = AddGridRow(Grid, NextRow++, "Отключение:", cbOffMode);
+  if (!lists.OffModeFirst) AddOffModeRow(lists.OffModes);
   Grid->setColumnStretch(2, 1);
 
   connect(cbRelayType, &QComboBox::currentIndexChanged, this, [this] {
@@ -29,12 +28,9 @@ TFireRelayBase::TFireRelayBase(const char* name, const TLists& lists, QWidget* p
   WatchChanges(cbOffMode);
 }
 
-QList<QWidget*> TFireRelayBase::CommonTabOrder() const {
-  QList<QWidget*> order = {cbRelayType, btnWires};
-  if (OffModeFirst) order << cbOffMode;
-  order << TimeDelay.Edit->Minutes << TimeDelay.Edit->Seconds << TimeWork.Edit->Minutes << TimeWork.Edit->Seconds;
-  if (!OffModeFirst) order << cbOffMode;
-  return order;
+void TFireRelayBase::AddOffModeRow(const QStringList& items) {
+  cbOffMode = NewComboBox("cbOffMode", "Отключение:", items, this);
+  lblOffMode = AddGridRow(Grid, NextRow++, "Отключение:", cbOffMode);
 }
 
 void TFireRelayBase::SetElement(TTarvikRelay* relay) {
@@ -45,7 +41,7 @@ void TFireRelayBase::SetElement(TTarvikRelay* relay) {
   TimeDelay.Edit->SetByte(relay ? relay->DelayTime : 0);
   TimeWork.Edit->SetByte(relay ? relay->WorkTime : 0);
   FillMore();
-  RefreshWires();
+  RefreshWireCaption();
   UpdateVisibility();
 }
 

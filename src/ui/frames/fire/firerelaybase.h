@@ -40,13 +40,11 @@ protected:
   virtual void FillMore() {}
   virtual void StoreMore() {}
   virtual void UpdateVisibility() = 0;
-  // Tab order of the common controls, in the order shown.
-  QList<QWidget*> CommonTabOrder() const;
   void StoreControls() override;
   const TWireSet* Wires() const override { return Relay ? &Relay->WiresMask : nullptr; }
 
   TTarvikRelay* Relay = nullptr;
 
 private:
-  bool OffModeFirst;
+  void AddOffModeRow(const QStringList& items);
 };

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "model/tarvikfire.h"
 #include "model/tarvikfireedit.h"
 #include "ui/frames/fire/firecontrols.h"
 #include "ui/frames/framecontrols.h"
@@ -54,9 +55,7 @@ TFrameFireRelay::TFrameFireRelay(QWidget* parent)
   Grid->addWidget(lblWarning, NextRow++, 0, 1, 3);
   Grid->addWidget(btnApply, NextRow++, 1, Qt::AlignLeft);
   Grid->setRowStretch(NextRow, 1);
-  QList<QWidget*> order = CommonTabOrder();
-  order << chklbEventRelays << btnApply;
-  for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+  OrderTabs();
 
   connect(chklbEventRelays, &QListWidget::itemChanged, this, &TFrameFireRelay::MarkChanged);
   UpdateVisibility();
@@ -90,4 +89,8 @@ void TFrameFireRelay::UpdateVisibility() {
              item >= 1 && item <= 4);
   chklbEventRelays->setVisible(item == TroubleItem);
   lblWarning->setVisible(item == AutomaticsItem);
+}
+
+void TFrameFireRelay::ShowElement(TTarvik* panel, int, int index) {
+  SetElement(panel ? panel->Relays.Find(index, false) : nullptr);
 }

@@ -10,6 +10,8 @@ class TFrameFireRelay : public TFireRelayBase {
 public:
   explicit TFrameFireRelay(QWidget* parent = nullptr);
 
+  void ShowElement(TTarvik* panel, int code, int index) override;
+
   TCheckListBox* chklbEventRelays;
   QLabel* lblWarning;
 

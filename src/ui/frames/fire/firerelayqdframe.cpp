@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "model/tarvikfire.h"
 #include "ui/frames/fire/firecontrols.h"
 #include "ui/frames/timebyteedit.h"
 #include "ui/services/dialogservice.h"
@@ -31,13 +32,16 @@ TFrameFireRelayQD::TFrameFireRelayQD(QWidget* parent)
   Grid->addWidget(lblWarning, 0, 3, NextRow, 1, Qt::AlignTop);
   Grid->addWidget(btnApply, NextRow++, 1, Qt::AlignLeft);
   Grid->setRowStretch(NextRow, 1);
-  QList<QWidget*> order = CommonTabOrder();
-  order << btnApply;
-  for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+  OrderTabs();
   UpdateVisibility();
 }
 
 void TFrameFireRelayQD::UpdateVisibility() {
   SetVisible({btnWires, lblOffMode, cbOffMode, TimeDelay.Label, TimeDelay.Edit, TimeWork.Label, TimeWork.Edit},
              cbRelayType->currentIndex() == FireItem);
+}
+
+void TFrameFireRelayQD::ShowElement(TTarvik* panel, int, int index) {
+  TTarvikFire* fire = AsFire(panel);
+  SetElement(fire ? fire->QdRelays.Find(index, false) : nullptr);
 }

@@ -7,6 +7,8 @@ class TFrameFireRelayQD : public TFireRelayBase {
 public:
   explicit TFrameFireRelayQD(QWidget* parent = nullptr);
 
+  void ShowElement(TTarvik* panel, int code, int index) override;
+
   QLabel* lblWarning;
 
 protected:

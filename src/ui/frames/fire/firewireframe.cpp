@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "model/tarvikfire.h"
 #include "ui/frames/fire/firecontrols.h"
 #include "ui/frames/framecontrols.h"
 
@@ -37,7 +38,7 @@ TFrameFireWire::TFrameFireWire(QWidget* parent) : TEditorFrame("TFrameFireWire",
   grid->addWidget(btnApply, 4, 1, Qt::AlignLeft);
   grid->setColumnStretch(2, 1);
   grid->setRowStretch(5, 1);
-  ChainTabs({cbWireType, cbWireReaction, cbWireMode, chkWireVerification, btnApply});
+  OrderTabs();
 
   // Filling the lists from a wire applies none of the rules of a change.
   connect(cbWireType, &QComboBox::currentIndexChanged, this, [this] {
@@ -83,4 +84,8 @@ void TFrameFireWire::StoreControls() {
   Wire->SetWireReaction(ItemOr(cbWireReaction, Wire->WireReaction()));
   Wire->SetWireMode(ItemOr(cbWireMode, Wire->WireMode()));
   Wire->Verification = chkWireVerification->isChecked();
+}
+
+void TFrameFireWire::ShowElement(TTarvik* panel, int, int index) {
+  SetElement(panel ? panel->Wires.Find(index, false) : nullptr);
 }

@@ -12,6 +12,8 @@ class TFrameFireWire : public TEditorFrame {
 public:
   explicit TFrameFireWire(QWidget* parent = nullptr);
 
+  void ShowElement(TTarvik* panel, int code, int index) override;
+
   void SetElement(TTarvikWire* wire);
   TTarvikWire* Element() const { return Wire; }
 

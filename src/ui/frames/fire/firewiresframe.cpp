@@ -8,18 +8,17 @@
 #include "ui/frames/framecontrols.h"
 #include "ui/frames/timebyteedit.h"
 
-TFireWiresFrame::TFireWiresFrame(const char* name, const char* buttonName, QWidget* parent)
-    : TEditorFrame(name, parent) {
-  btnWires = NewButton(buttonName, WireButtonCaption(nullptr), this);
+TFireWiresFrame::TFireWiresFrame(const char* name, QWidget* parent) : TEditorFrame(name, parent) {}
+
+QPushButton* TFireWiresFrame::CreateWiresButton(const char* name) {
+  btnWires = NewButton(name, WireButtonCaption(nullptr), this);
   // The caption changes with the count; the name stays.
   btnWires->setAccessibleName("Шлейфы");
-  connect(btnWires, &QPushButton::clicked, this, [this] {
-    if (OnSelectWires) OnSelectWires();
-    RefreshWires();
-  });
+  connect(btnWires, &QPushButton::clicked, this, &TFireWiresFrame::SelectWires);
+  return btnWires;
 }
 
-void TFireWiresFrame::RefreshWires() { btnWires->setText(WireButtonCaption(Wires())); }
+void TFireWiresFrame::RefreshWireCaption() { btnWires->setText(WireButtonCaption(Wires())); }
 
 TFireWiresFrame::TTimeRow TFireWiresFrame::AddTimeRow(QGridLayout* grid, int row, const char* baseName,
                                                       const QString& label) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "model/tarvikfire.h"
 #include "ui/frames/fire/firecontrols.h"
 #include "ui/frames/framecontrols.h"
 #include "ui/frames/timebyteedit.h"
@@ -16,11 +17,11 @@ constexpr int FireZone = 1;
 
 }  // namespace
 
-TFrameFireZone::TFrameFireZone(QWidget* parent) : TFireWiresFrame("TFrameFireZone", "btnWires", parent) {
+TFrameFireZone::TFrameFireZone(QWidget* parent) : TFireWiresFrame("TFrameFireZone", parent) {
   auto* grid = new QGridLayout(this);
   cbZoneType = NewComboBox("cbZoneType", "Тип зоны оповещения:", {"Отключена", "Пожар"}, this);
   AddGridRow(grid, 0, "Тип зоны оповещения:", cbZoneType);
-  lblWires = AddGridRow(grid, 1, "Шлейфы:", btnWires);
+  lblWires = AddGridRow(grid, 1, "Шлейфы:", CreateWiresButton("btnWires"));
   TimeDelay = AddTimeRow(grid, 2, "seTimeDelay", "Время задержки:");
   TimeWork = AddTimeRow(grid, 3, "seTimeWork", "Время работы:");
   cbOffMode = NewComboBox("cbOffMode", "Отключение:",
@@ -29,8 +30,7 @@ TFrameFireZone::TFrameFireZone(QWidget* parent) : TFireWiresFrame("TFrameFireZon
   grid->addWidget(btnApply, 5, 1, Qt::AlignLeft);
   grid->setColumnStretch(2, 1);
   grid->setRowStretch(6, 1);
-  ChainTabs({cbZoneType, btnWires, TimeDelay.Edit->Minutes, TimeDelay.Edit->Seconds, TimeWork.Edit->Minutes,
-             TimeWork.Edit->Seconds, cbOffMode, btnApply});
+  OrderTabs();
 
   connect(cbZoneType, &QComboBox::currentIndexChanged, this, [this] {
     UpdateVisibility();
@@ -47,7 +47,7 @@ void TFrameFireZone::SetElement(TTarvikFireZone* zone) {
   TimeDelay.Edit->SetByte(zone ? zone->DelayTime : 0);
   TimeWork.Edit->SetByte(zone ? zone->WorkTime : 0);
   SelectItem(cbOffMode, zone ? zone->OffMode : 0);
-  RefreshWires();
+  RefreshWireCaption();
   UpdateVisibility();
 }
 
@@ -63,4 +63,9 @@ void TFrameFireZone::StoreControls() {
   Zone->DelayTime = TimeDelay.Edit->Byte();
   Zone->WorkTime = TimeWork.Edit->Byte();
   Zone->OffMode = ItemOr(cbOffMode, Zone->OffMode);
+}
+
+void TFrameFireZone::ShowElement(TTarvik* panel, int, int index) {
+  TTarvikFire* fire = AsFire(panel);
+  SetElement(fire ? fire->Zones.Find(index, false) : nullptr);
 }

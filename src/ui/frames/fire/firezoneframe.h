@@ -10,6 +10,8 @@ class TFrameFireZone : public TFireWiresFrame {
 public:
   explicit TFrameFireZone(QWidget* parent = nullptr);
 
+  void ShowElement(TTarvik* panel, int code, int index) override;
+
   void SetElement(TTarvikFireZone* zone);
   TTarvikFireZone* Element() const { return Zone; }
 

@@ -10,10 +10,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 #include "model/tarvikfire.h"
 #include "ui/dialogs/selection.h"
-#include "ui/frames/modulefield.h"
+#include "ui/frames/modulefields.h"
 #include "ui/scripteddialogs.h"
 
 namespace {
@@ -26,10 +27,12 @@ protected:
     Frame.SetPanel(&Panel);
     Frame.show();
   }
-  TModuleField& Field(const QString& label) {
-    for (TModuleField* field : Frame.Modules)
-      if (field->edCount->accessibleName() == label) return *field;
-    throw std::runtime_error("no module field");
+  // The position of a module type's field.
+  int Field(const QString& label) {
+    for (int i = 0; i < Frame.gbModules->Count(); ++i)
+      if (Frame.gbModules->Field(i)->accessibleName() == label) return i;
+    ADD_FAILURE() << label.toStdString();
+    return 0;
   }
   void TypeSerial(const QString& keys) {
     Frame.edBspSerialNum->setFocus();
@@ -111,12 +114,12 @@ TEST_F(FireObjectFrame, ConfirmedModuleDialogStoresTheMaskAtOnce) {
     modules.clbItems->SetChecked(2, true);
     return int(QDialog::Accepted);
   };
-  TModuleField& qg = Field("QG-1");
-  qg.btnSelect->click();
+  const int qg = Field("QG-1");
+  Frame.gbModules->Button(qg)->click();
   EXPECT_EQ(title, "Адреса модулей QG-1");
   EXPECT_EQ(offered, 8);
   EXPECT_EQ(Panel.ModuleMasks[3], 5u);
-  EXPECT_EQ(qg.edCount->text(), "2");
+  EXPECT_EQ(Frame.gbModules->Field(qg)->text(), "2");
   EXPECT_TRUE(Frame.btnApply->isEnabled());
 
   // A cancelled dialog changes nothing.
@@ -124,23 +127,23 @@ TEST_F(FireObjectFrame, ConfirmedModuleDialogStoresTheMaskAtOnce) {
     dynamic_cast<TFormModuleSelection&>(dialog).clbItems->SetAllChecked(true);
     return int(QDialog::Rejected);
   };
-  Field("QD-1").btnSelect->click();
+  Frame.gbModules->Button(Field("QD-1"))->click();
   EXPECT_EQ(Panel.ModuleMasks[8], 0u);
-  EXPECT_EQ(Field("QD-1").edCount->text(), "0");
+  EXPECT_EQ(Frame.gbModules->Field(Field("QD-1"))->text(), "0");
 }
 
 TEST_F(FireObjectFrame, OffersTheTenFireModuleTypesWithTheirAddressCounts) {
   const std::pair<QString, int> rows[] = {{"QL-1", 4}, {"QL-2", 32}, {"QR-2", 32}, {"QB-1", 32}, {"QD-1", 32},
                                           {"QT-3", 8}, {"QT-4", 16}, {"QG-1", 8},  {"QX-1", 32}, {"QF-1", 32}};
-  ASSERT_EQ(Frame.Modules.size(), std::size(rows));
-  for (size_t i = 0; i < std::size(rows); ++i) {
-    EXPECT_EQ(Frame.Modules[i]->edCount->accessibleName(), rows[i].first);
+  ASSERT_EQ(Frame.gbModules->Count(), int(std::size(rows)));
+  for (int i = 0; i < int(std::size(rows)); ++i) {
+    EXPECT_EQ(Frame.gbModules->Field(i)->accessibleName(), rows[i].first);
     int offered = 0;
     Script.OnExec = [&](QDialog& dialog) {
       offered = dynamic_cast<TFormModuleSelection&>(dialog).clbItems->count();
       return int(QDialog::Rejected);
     };
-    Frame.Modules[i]->btnSelect->click();
+    Frame.gbModules->Button(i)->click();
     EXPECT_EQ(offered, rows[i].second) << rows[i].first.toStdString();
   }
 }

@@ -13,6 +13,7 @@
 #include "ui/frames/fire/fireextsirenframe.h"
 #include "ui/frames/fire/firekeyframe.h"
 #include "ui/frames/fire/firewireframe.h"
+#include "ui/frames/keyreaderwait.h"
 
 namespace {
 
@@ -212,6 +213,33 @@ TEST(FireKeyFrame, DeleteEmptiesAndAppliesAndAReportedKeyFillsTheShownField) {
   EXPECT_EQ(applied, 1);
   frame.btnDeleteKey->click();
   EXPECT_EQ(applied, 2);
+}
+
+TEST(FireKeyFrame, KeyButtonReadsTheNextKeyTouchedToTheReader) {
+  QWidget window;
+  TKeyReaderWait wait(&window);
+  bool readerOpen = false;
+  wait.ReaderOpen = [&] { return readerOpen; };
+  TFrameFireKey frame(&window);
+  frame.ReaderWait = &wait;
+  TTarvikKey key;
+  frame.SetElement(&key);
+  frame.RefreshReaderState();
+  EXPECT_FALSE(frame.btnKey->isEnabled());
+  EXPECT_EQ(frame.btnKey->toolTip(), KeyReaderMissingHint);
+
+  readerOpen = true;
+  frame.RefreshReaderState();
+  ASSERT_TRUE(frame.btnKey->isEnabled());
+  EXPECT_EQ(frame.btnKey->toolTip(), "Считать ключ при помощи адаптера");
+  frame.btnKey->click();
+  EXPECT_TRUE(wait.Waiting());
+  EXPECT_FALSE(frame.btnApply->isEnabled());
+  EXPECT_TRUE(wait.KeyTouched("0000001234ABCD"));
+  EXPECT_EQ(frame.edKeyPIN->text(), "0000001234ABCD");
+  EXPECT_TRUE(frame.btnApply->isEnabled());
+  frame.btnApply->click();
+  EXPECT_EQ(key.Digits, "0000001234ABCD");
 }
 
 }  // namespace
