@@ -84,6 +84,7 @@ void TMainForm::CreateWindows() {
   AboutBox = new TAboutForm(introduction.isEmpty() ? QUrl() : QUrl::fromLocalFile(introduction), this);
   AboutBox->OnHelp = [this](TAboutForm&) { actHelp->trigger(); };
   FormEnterKey = new TEnterKeyForm(this);
+  CreateFrames();
 }
 
 void TMainForm::CreateLoggers() {
@@ -233,6 +234,9 @@ bool TMainForm::event(QEvent* event) {
 }
 
 void TMainForm::ReadKeyReader() {
-  for (const TKeyroCode& code : KeyReader->ReadKeyCodes())
-    AppLogDebug("Кейро: " + KeyCodeToDigits(code.data()));
+  for (const TKeyroCode& code : KeyReader->ReadKeyCodes()) {
+    const std::string digits = KeyCodeToDigits(code.data());
+    AppLogDebug("Кейро: " + digits);
+    KeyReaderTouched(digits);
+  }
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "model/canframe.h"
 #include "model/tarvik.h"
 #include "model/tarvikitems.h"
+#include "ui/frames/editorframe.h"
 
 class QAction;
 class QLabel;
@@ -34,6 +36,7 @@ class TEnterKeyForm;
 class TFormModuleSelection;
 class TItemsGrid;
 class TItemsList;
+class TKeyReaderWait;
 class TKeyro;
 class TProgressForm;
 class TStatusPanel;
@@ -132,6 +135,46 @@ public:
   void EnableApply();
   // The unapplied-changes mark, one 100 ms step.
   void UpdateChangesLabel();
+
+  // Editor frames (mainframes.cpp): one of each, made once by CreateWindows and
+  // placed in the property area by variant and node code.
+  enum TWireDialog {
+    wdNone,     // no wire button
+    wdRelay,    // PickRelayWires
+    wdElement,  // PickElementWires of the node's kind
+  };
+  struct TFramePlace {
+    int Variant;
+    int Code;
+    TEditorFrame* Frame;
+  };
+  void CreateFrames();
+  // Makes a frame of type T for the nodes of the codes in a variant, owned by the
+  // window, with OnApply (copy to the selection, then the key checks), the wire
+  // button and the edit runner connected.
+  template <class T>
+  T* AddFrame(int variant, std::initializer_list<int> codes, TWireDialog wires = wdNone) {
+    auto* frame = new T();
+    Frames.emplace_back(frame);
+    for (int code : codes) FramePlaces.push_back({variant, code, frame});
+    ConnectFrame(*frame, wires);
+    return frame;
+  }
+  // The frame of a node; nullptr for none.
+  TEditorFrame* FrameOf(int variant, int code) const;
+  // Hands the element under the grid cursor to the frame of the selected node.
+  void ShowCurrentElement();
+  // Every frame lets go of its element and panel object, which are about to change.
+  void ForgetFrames();
+  // The one place through which every frame edit of the configuration runs.
+  void RunFrameEdit(const std::function<void()>& change);
+  // A key the panel reported, for the key frame shown; true when it took it.
+  bool ShowReportedKey(const std::string& digits);
+  // A key the key reader reported.
+  void KeyReaderTouched(const std::string& digits);
+  TKeyReaderWait* KeyWait = nullptr;
+  std::vector<std::unique_ptr<TEditorFrame>> Frames;
+  std::vector<TFramePlace> FramePlaces;
 
   // Element views.
   void PrepareGrid(int count, int restart = -1);
@@ -304,6 +347,8 @@ private:
   bool HasItemsArea(int code) const;
   void ShowItemsArea(bool visible);
   QString NodeText(int code) const;
+  void ConnectFrame(TEditorFrame& frame, TWireDialog wires);
+  void CreateGuardFrames();
 
   QWidget* Frame = nullptr;
   // While the adapter dialog is open the connection makes no attempts of its own.

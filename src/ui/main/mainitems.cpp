@@ -70,6 +70,7 @@ void TMainForm::RefreshItems() {
 }
 
 void TMainForm::sgItemsClick() {
+  ShowCurrentElement();
   // With several cells selected the settings shown can be applied to all of them at once.
   if (sgItems->SelectionSpans()) EnableApply();
 }

@@ -7,6 +7,7 @@
 #include "ui/main/main.h"
 
 void TMainForm::NewConfiguration(int variant) {
+  ForgetFrames();
   Panel.reset();
   CreatePanel(variant);
   ShowConfiguration();
@@ -29,6 +30,7 @@ void TMainForm::CreatePanel(int variant) {
 
 void TMainForm::ShowConfiguration() {
   if (!Panel) return;
+  ForgetFrames();
   Panel->NewConfiguration();
   ShowTree();
 }
