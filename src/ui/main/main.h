@@ -349,6 +349,7 @@ private:
   QString NodeText(int code) const;
   void ConnectFrame(TEditorFrame& frame, TWireDialog wires);
   void CreateGuardFrames();
+  void CreateFireFrames();
 
   QWidget* Frame = nullptr;
   // While the adapter dialog is open the connection makes no attempts of its own.
