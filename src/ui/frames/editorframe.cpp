@@ -85,7 +85,11 @@ bool InsideControl(const QWidget* widget, const QWidget* frame) {
 
 void TEditorFrame::OrderTabs(QWidget* afterApply) {
   QWidget* previous = nullptr;
-  const auto chain = [&previous](QWidget* widget) {
+  const auto chain = [this, &previous](QWidget* widget) {
+    // Apply, made first, heads the frame's part of the chain; Qt takes a widget that
+    // already follows the chain's last one (across the frame itself) as in place, so
+    // Apply is first moved behind the first control.
+    if (!previous && widget != btnApply) setTabOrder(widget, btnApply);
     if (previous) setTabOrder(previous, widget);
     previous = widget;
   };

@@ -11,6 +11,7 @@ TTarvikFire* AsFire(TTarvik* panel) { return dynamic_cast<TTarvikFire*>(panel); 
 
 QLabel* AddGridRow(QGridLayout* grid, int row, const QString& label, QWidget* control) {
   QLabel* caption = NewLabel(label, control, grid->parentWidget());
+  control->setAccessibleName(label);
   grid->addWidget(caption, row, 0);
   grid->addWidget(control, row, 1);
   return caption;
