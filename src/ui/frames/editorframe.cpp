@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <vector>
 
 TEditorFrame::TEditorFrame(const char* name, QWidget* parent) : QWidget(parent) {
   setObjectName(name);
@@ -84,21 +85,18 @@ bool InsideControl(const QWidget* widget, const QWidget* frame) {
 }  // namespace
 
 void TEditorFrame::OrderTabs(QWidget* afterApply) {
-  QWidget* previous = nullptr;
-  const auto chain = [this, &previous](QWidget* widget) {
-    // Apply, made first, heads the frame's part of the chain; Qt takes a widget that
-    // already follows the chain's last one (across the frame itself) as in place, so
-    // Apply is first moved behind the first control.
-    if (!previous && widget != btnApply) setTabOrder(widget, btnApply);
-    if (previous) setTabOrder(previous, widget);
-    previous = widget;
-  };
+  std::vector<QWidget*> stops;
   for (QWidget* widget : findChildren<QWidget*>())
     if (widget != btnApply && widget != afterApply && (widget->focusPolicy() & Qt::TabFocus) &&
         !InsideControl(widget, this))
-      chain(widget);
-  chain(btnApply);
-  if (afterApply) chain(afterApply);
+      stops.push_back(widget);
+  stops.push_back(btnApply);
+  if (afterApply) stops.push_back(afterApply);
+  // Apply, made first, heads the chain. Qt takes a move onto the place the chain wraps
+  // round to as done already, so Apply goes behind the first control before the rest
+  // line up.
+  setTabOrder(stops.front(), btnApply);
+  for (size_t i = 1; i < stops.size(); ++i) setTabOrder(stops[i - 1], stops[i]);
 }
 
 void TEditorFrame::Apply() {

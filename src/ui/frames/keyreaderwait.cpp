@@ -30,6 +30,8 @@ TKeyReaderWait::TKeyReaderWait(QWidget* window)
   Timer->setInterval(StepMs);
   connect(Timer, &QTimer::timeout, this, &TKeyReaderWait::Step);
   connect(Window, &QProgressDialog::canceled, this, &TKeyReaderWait::Cancel);
+  // Escape and the window's close button cancel too.
+  connect(Window, &QDialog::rejected, this, &TKeyReaderWait::Cancel);
 }
 
 TKeyReaderWait::~TKeyReaderWait() { Timer->stop(); }

@@ -11,9 +11,8 @@ TTimeByteEdit::TTimeByteEdit(const QString& baseName, const QString& label, QWid
   setObjectName(baseName);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  const QString caption = label.endsWith(':') ? label.chopped(1) : label;
-  Minutes = NewSpinBox(baseName + "Min", caption + ", мин.", 0, TimeByteMax, this);
-  Seconds = NewSpinBox(baseName + "Sec", caption + ", сек.", 0, TimeByteMax, this);
+  Minutes = NewSpinBox(baseName + "Min", label + " мин.", 0, TimeByteMax, this);
+  Seconds = NewSpinBox(baseName + "Sec", label + " сек.", 0, TimeByteMax, this);
   for (auto [box, unit] : {std::pair{Minutes, "мин."}, std::pair{Seconds, "сек."}}) {
     layout->addWidget(box);
     auto* unitLabel = new QLabel(unit, this);

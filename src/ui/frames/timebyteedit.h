@@ -10,7 +10,8 @@ class TTimeByteEdit : public QWidget {
   Q_OBJECT
 public:
   // baseName "seTimeDelay" names the boxes seTimeDelayMin and seTimeDelaySec; label is
-  // the text of the row ("Время задержки:"), which the boxes carry with their unit.
+  // the text of the row ("Время задержки:"), which the boxes carry with their unit
+  // ("Время задержки: мин.").
   TTimeByteEdit(const QString& baseName, const QString& label, QWidget* parent = nullptr);
 
   // A fill: neither clears the other and Changed is not raised.

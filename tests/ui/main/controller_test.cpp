@@ -23,6 +23,7 @@
 #include "model/tarvikpanels.h"
 #include "model/tarvikutils.h"
 #include "ui/scripteddialogs.h"
+#include "ui/settingsfolder.h"
 #include "session/siminstallation.h"
 #include "support/datetime.h"
 #include "support/ticks.h"
@@ -65,11 +66,6 @@ struct TShiftedTicks {
   }
   ~TShiftedTicks() { SetTickSource({}); }
   std::atomic<uint64_t> Ahead{0};
-};
-
-struct TSettingsFolder {
-  TSettingsFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.path()); }
-  QTemporaryDir Dir;
 };
 
 // A node on the simulated bus that keeps every frame it hears.

@@ -30,6 +30,7 @@
 #include "model/tarvikfire.h"
 #include "model/tarvikguard.h"
 #include "ui/scripteddialogs.h"
+#include "ui/settingsfolder.h"
 #include "ui/dialogs/about.h"
 #include "ui/main/apptitle.h"
 #include "ui/widgets/changeslabel.h"
@@ -44,12 +45,6 @@
 #include "ui/main/statuspanel.h"
 
 namespace {
-
-// Settings of the test only: a fresh store for every window.
-struct TSettingsFolder {
-  TSettingsFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.path()); }
-  QTemporaryDir Dir;
-};
 
 QStringList ChildTexts(const QTreeWidgetItem* node) {
   QStringList texts;
