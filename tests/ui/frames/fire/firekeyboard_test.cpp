@@ -69,9 +69,8 @@ TEST(FireFramesKeyboard, EveryStopHasTheNameOfItsLabel) {
       QWidget* control = label->buddy();
       if (!control) continue;
       // The time boxes join the row's label and their unit.
-      const QString name = control->accessibleName();
-      EXPECT_TRUE(name == label->text() || name.endsWith(", " + label->text()) ||
-                  name.startsWith(label->text().chopped(1) + ","))
+      const QString name = control->accessibleName(), text = label->text();
+      EXPECT_TRUE(name == text || name.startsWith(text + " ") || name.endsWith(" " + text))
           << label->text().toStdString() << " / " << control->accessibleName().toStdString();
     }
   }
