@@ -9,22 +9,16 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QToolButton>
-#include <QTreeWidget>
 
-#include "adapters/ftdivirtual.h"
 #include "model/tarvikfire.h"
 #include "ui/dialogs/lineselection.h"
 #include "ui/dialogs/selection.h"
 #include "ui/frames/fire/fireframes.h"
+#include "ui/frames/frametest.h"
 #include "ui/frames/modulefields.h"
 #include "ui/frames/timebyteedit.h"
-#include "ui/main/main.h"
-#include "ui/scripteddialogs.h"
-#include "ui/views/itemsgrid.h"
 #include "ui/widgets/checklistbox.h"
 
 namespace {
@@ -36,41 +30,17 @@ TWireSet MaskAt(TList& list, int i) {
   return element ? element->WiresMask : TWireSet{};
 }
 
-struct TSettingsFolder {
-  TSettingsFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.path()); }
-  QTemporaryDir Dir;
-};
+class FireWindow : public FrameWindow {
+protected:
+  FireWindow() { Form.NewConfiguration(2); }
 
-class TFireWindow {
-public:
-  explicit TFireWindow(TVirtualFtBackend& devices) : Form(devices) {
-    Form.CreateWindows();
-    Form.actNewConfFire->trigger();
-  }
   TTarvikFire& Fire() { return dynamic_cast<TTarvikFire&>(*Form.Panel); }
-  void Select(const QString& text) {
-    const auto found = Form.tvConfig->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1) << text.toStdString();
-    Form.tvConfig->setCurrentItem(found[0]);
-  }
-  // Cells of one row, the cursor on the left one.
-  void SelectCells(int row, int left, int right) {
-    Form.sgItems->setCurrentCell(row, left);
-    Form.sgItems->setRangeSelected(QTableWidgetSelectionRange(row, left, row, right), true);
-    Form.sgItemsClick();
-  }
   template <class T>
   T& Shown() {
     T* frame = qobject_cast<T*>(Form.CurrentFrame());
     EXPECT_NE(frame, nullptr);
     return *frame;
   }
-
-  TMainForm Form;
-};
-
-class FireWindow : public ::testing::Test {
-protected:
   // Ticks the wires (0-based) in the wire dialog and confirms it.
   void AnswerWires(std::vector<int> tick) {
     Script.OnExec = [tick](QDialog& dialog) {
@@ -79,27 +49,27 @@ protected:
       return int(QDialog::Accepted);
     };
   }
-  TWireSet Wires(std::initializer_list<int> bits) {
-    TWireSet set{};
-    for (int bit : bits) BitSet(set.data(), bit);
-    return set;
+  // The configuration as the panel's memory holds it.
+  TImage Encoded() {
+    Fire().Image.fill(0);
+    Fire().BuildWriteList();
+    return Fire().Image;
   }
-
-  TSettingsFolder Settings;
-  QTemporaryDir Files;
-  TScriptedDialogs Script;
-  TVirtualFtBackend Devices;
-  TFireWindow Window{Devices};
-  TMainForm& Form = Window.Form;
 };
 
+TWireSet Wires(std::initializer_list<int> bits) {
+  TWireSet set{};
+  for (int bit : bits) BitSet(set.data(), bit);
+  return set;
+}
+
 TEST_F(FireWindow, EveryNodeShowsItsFrameWithTheElementUnderTheCursor) {
-  Window.Select("Выносные СЗО");
-  Window.SelectCells(1, 2, 2);  // siren 18
-  EXPECT_EQ(Window.Shown<TFrameFireExtSiren>().Element(), Window.Fire().ExtSirens.Find(18, false));
-  Window.Select("Реле QD");
-  Window.SelectCells(4, 0, 0);  // the first of the third relays
-  EXPECT_EQ(Window.Shown<TFrameFireRelayQD>().Element(), Window.Fire().QdRelays.Find(64, false));
+  Select("Выносные СЗО");
+  SelectRun(18, 18);  // siren 18
+  EXPECT_EQ(Shown<TFrameFireExtSiren>().Element(), Fire().ExtSirens.Find(18, false));
+  Select("Реле QD");
+  SelectRun(64, 64);  // the first of the third relays
+  EXPECT_EQ(Shown<TFrameFireRelayQD>().Element(), Fire().QdRelays.Find(64, false));
   struct TNode {
     QString Text;
     const char* Frame;
@@ -107,11 +77,11 @@ TEST_F(FireWindow, EveryNodeShowsItsFrameWithTheElementUnderTheCursor) {
   for (const TNode& node : {TNode{"Шлейфы", "TFrameFireWire"}, TNode{"Зоны оповещения", "TFrameFireZone"},
                             TNode{"Внутренние СЗО", "TFrameFireIntSiren"}, TNode{"Реле", "TFrameFireRelay"},
                             TNode{"Ключи", "TFrameFireKey"}, TNode{"Новый объект", "TFrameFireObject"}}) {
-    Window.Select(node.Text);
+    Select(node.Text);
     ASSERT_NE(Form.CurrentFrame(), nullptr) << node.Text.toStdString();
     EXPECT_EQ(Form.CurrentFrame()->objectName(), node.Frame);
   }
-  EXPECT_EQ(Window.Shown<TFrameFireObject>().edObjectName->text(), "Новый объект");
+  EXPECT_EQ(Shown<TFrameFireObject>().edObjectName->text(), "Новый объект");
 }
 
 TEST_F(FireWindow, WireButtonsStoreIntoEverySelectedElementWithoutApply) {
@@ -121,21 +91,20 @@ TEST_F(FireWindow, WireButtonsStoreIntoEverySelectedElementWithoutApply) {
     std::function<TWireSet(int)> Mask;
     int Row, Cells;
   };
-  TTarvikFire& fire = Window.Fire();
+  TTarvikFire& fire = Fire();
   const TCase cases[] = {
-      {"Зоны оповещения", [&] { return Window.Shown<TFrameFireZone>().btnWires; },
+      {"Зоны оповещения", [&] { return Shown<TFrameFireZone>().btnWires; },
        [&](int i) { return MaskAt(fire.Zones, i); }, 1, 3},
-      {"Внутренние СЗО", [&] { return Window.Shown<TFrameFireIntSiren>().btnWires; },
+      {"Внутренние СЗО", [&] { return Shown<TFrameFireIntSiren>().btnWires; },
        [&](int i) { return MaskAt(fire.IntSirens, i); }, 0, 2},
-      {"Реле", [&] { return Window.Shown<TFrameFireRelay>().btnWires; }, [&](int i) { return MaskAt(fire.Relays, i); },
+      {"Реле", [&] { return Shown<TFrameFireRelay>().btnWires; }, [&](int i) { return MaskAt(fire.Relays, i); }, 1, 3},
+      {"Реле QD", [&] { return Shown<TFrameFireRelayQD>().btnWires; }, [&](int i) { return MaskAt(fire.QdRelays, i); },
        1, 3},
-      {"Реле QD", [&] { return Window.Shown<TFrameFireRelayQD>().btnWires; },
-       [&](int i) { return MaskAt(fire.QdRelays, i); }, 1, 3},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Node.toStdString());
-    Window.Select(c.Node);
-    Window.SelectCells(c.Row, 0, c.Cells - 1);
+    Select(c.Node);
+    SelectRun(c.Row * 16, c.Row * 16 + c.Cells - 1);
     const int first = c.Row * 16;
     AnswerWires({0, 7, 9});
     QPushButton* button = c.Button();
@@ -147,30 +116,30 @@ TEST_F(FireWindow, WireButtonsStoreIntoEverySelectedElementWithoutApply) {
 }
 
 TEST_F(FireWindow, ApplyGoesToTheSelectionAsEachKindCopies) {
-  Window.Select("Выносные СЗО");
-  Window.SelectCells(0, 0, 3);
-  Window.Fire().ExtSirens.Find(2, false)->DelayTime = 5;
-  auto& siren = Window.Shown<TFrameFireExtSiren>();
+  Select("Выносные СЗО");
+  SelectRun(0, 3);
+  Fire().ExtSirens.Find(2, false)->DelayTime = 5;
+  auto& siren = Shown<TFrameFireExtSiren>();
   siren.cbExtSZUType->setCurrentIndex(1);
   siren.seExtSzoDelay->setValue(90);
   siren.seZoneNo->setValue(5);
   siren.btnApply->click();
-  const TTarvikFireExtSiren& edited = *Window.Fire().ExtSirens.Find(0, false);
+  const TTarvikFireExtSiren& edited = *Fire().ExtSirens.Find(0, false);
   EXPECT_EQ(edited.DelayTime, 3);
   for (int i = 1; i <= 3; ++i) {
-    const TTarvikFireExtSiren& other = *Window.Fire().ExtSirens.Find(i, false);
+    const TTarvikFireExtSiren& other = *Fire().ExtSirens.Find(i, false);
     EXPECT_EQ(other.SirenType, 1) << i;
     EXPECT_EQ(other.ZoneIndex, 4) << i;
     EXPECT_EQ(other.DelayTime, i == 2 ? 5 : 0) << i;  // the delay stays each siren's own
   }
-  EXPECT_EQ(Window.Fire().ExtSirens.Find(4, false)->SirenType, 0);
+  EXPECT_EQ(Fire().ExtSirens.Find(4, false)->SirenType, 0);
   EXPECT_EQ(Form.sgItems->item(0, 3)->text(), "Пож");
   // The selection still spans several cells, so Apply is offered again at once.
   EXPECT_TRUE(siren.btnApply->isEnabled());
 
-  Window.Select("Шлейфы");
-  Window.SelectCells(0, 0, 15);
-  auto& wire = Window.Shown<TFrameFireWire>();
+  Select("Шлейфы");
+  SelectRun(0, 15);
+  auto& wire = Shown<TFrameFireWire>();
   wire.cbWireType->setCurrentIndex(2);
   wire.chkWireVerification->setChecked(true);
   wire.btnApply->click();
@@ -179,31 +148,31 @@ TEST_F(FireWindow, ApplyGoesToTheSelectionAsEachKindCopies) {
 
 TEST_F(FireWindow, KeysTakeReportedCodesAndAppliedKeysAreChecked) {
   Form.show();
-  Window.Select("Ключи");
-  Window.SelectCells(0, 0, 1);
-  auto& key = Window.Shown<TFrameFireKey>();
+  Select("Ключи");
+  SelectRun(0, 1);
+  auto& key = Shown<TFrameFireKey>();
   EXPECT_TRUE(Form.ShowReportedKey("0000000000ABCD"));
   EXPECT_EQ(key.edKeyPIN->text(), "0000000000ABCD");
   EXPECT_TRUE(key.btnApply->isEnabled());
   key.cbKeyAccessLevel->setCurrentIndex(2);
   key.btnApply->click();
-  EXPECT_EQ(Window.Fire().Keys.Find(0, false)->Digits, "0000000000ABCD");
-  EXPECT_EQ(Window.Fire().Keys.Find(0, false)->Level, 2);
-  EXPECT_EQ(Window.Fire().Keys.Find(1, false)->Level, 2);  // the level goes to the selection
-  EXPECT_EQ(Window.Fire().Keys.Find(1, false)->Digits, "");
+  EXPECT_EQ(Fire().Keys.Find(0, false)->Digits, "0000000000ABCD");
+  EXPECT_EQ(Fire().Keys.Find(0, false)->Level, 2);
+  EXPECT_EQ(Fire().Keys.Find(1, false)->Level, 2);  // the level goes to the selection
+  EXPECT_EQ(Fire().Keys.Find(1, false)->Digits, "");
   EXPECT_EQ(Form.Panel->ResultText, "");
 
   // The level 3 key of a new configuration is "0862"; the same code on level 1 is a duplicate.
-  Window.SelectCells(0, 4, 4);
+  SelectRun(4, 4);
   key.edKeyPIN->setText("0862");
   key.cbKeyAccessLevel->setCurrentIndex(1);
   key.btnApply->click();
   EXPECT_EQ(Form.Panel->ResultText.rfind("!Дубликат ключа уровня 3!\r\n", 0), 0u) << Form.Panel->ResultText;
   Form.Panel->ResultText.clear();
 
-  Window.SelectCells(0, 15, 15);
+  SelectRun(15, 15);
   key.btnDeleteKey->click();
-  EXPECT_EQ(Window.Fire().Keys.Find(15, false)->Level, 0);
+  EXPECT_EQ(Fire().Keys.Find(15, false)->Level, 0);
   EXPECT_EQ(Form.Panel->ResultText, "!Не назначен ключ уровня 3!");
 }
 
@@ -212,8 +181,8 @@ TEST_F(FireWindow, KeysTakeReportedCodesAndAppliedKeysAreChecked) {
 // check and serial number for the monitoring unit nor the verification of a wire, so
 // those stay as a new configuration has them.
 TEST_F(FireWindow, ConfigurationEditedThroughEveryFrameComesBackFromItsFile) {
-  Window.Select("Новый объект");
-  auto& object = Window.Shown<TFrameFireObject>();
+  Select("Новый объект");
+  auto& object = Shown<TFrameFireObject>();
   object.edObjectName->setText("Котельная");
   object.edObjectAddress->setText("ул. Заводская, 1");
   object.dtpObjectDate->setDate(QDate(2026, 3, 8));
@@ -225,16 +194,16 @@ TEST_F(FireWindow, ConfigurationEditedThroughEveryFrameComesBackFromItsFile) {
   object.gbModules->Button(4)->click();  // QD-1
   object.btnApply->click();
 
-  Window.Select("Шлейфы");
-  Window.SelectCells(0, 5, 5);
-  auto& wire = Window.Shown<TFrameFireWire>();
+  Select("Шлейфы");
+  SelectRun(5, 5);
+  auto& wire = Shown<TFrameFireWire>();
   wire.cbWireType->setCurrentIndex(2);
   wire.cbWireMode->setCurrentIndex(1);
   wire.btnApply->click();
 
-  Window.Select("Зоны оповещения");
-  Window.SelectCells(0, 2, 2);
-  auto& zone = Window.Shown<TFrameFireZone>();
+  Select("Зоны оповещения");
+  SelectRun(2, 2);
+  auto& zone = Shown<TFrameFireZone>();
   zone.cbZoneType->setCurrentIndex(1);
   zone.TimeDelay.Edit->Seconds->setValue(40);
   zone.TimeWork.Edit->Minutes->setValue(3);
@@ -243,17 +212,17 @@ TEST_F(FireWindow, ConfigurationEditedThroughEveryFrameComesBackFromItsFile) {
   zone.btnWires->click();
   zone.btnApply->click();
 
-  Window.Select("Выносные СЗО");
-  Window.SelectCells(0, 10, 10);
-  auto& ext = Window.Shown<TFrameFireExtSiren>();
+  Select("Выносные СЗО");
+  SelectRun(10, 10);
+  auto& ext = Shown<TFrameFireExtSiren>();
   ext.cbExtSZUType->setCurrentIndex(1);
   ext.seExtSzoDelay->setValue(120);
   ext.seZoneNo->setValue(7);
   ext.btnApply->click();
 
-  Window.Select("Внутренние СЗО");
-  Window.SelectCells(0, 1, 1);
-  auto& intSiren = Window.Shown<TFrameFireIntSiren>();
+  Select("Внутренние СЗО");
+  SelectRun(1, 1);
+  auto& intSiren = Shown<TFrameFireIntSiren>();
   intSiren.cbSZUType->setCurrentIndex(2);
   intSiren.cbSZUMode->setCurrentIndex(1);
   intSiren.WorkTimeSZU.Edit->Seconds->setValue(100);
@@ -262,12 +231,12 @@ TEST_F(FireWindow, ConfigurationEditedThroughEveryFrameComesBackFromItsFile) {
   intSiren.btnWires->click();
   intSiren.btnApply->click();
 
-  Window.Select("Реле");
-  Window.SelectCells(0, 3, 3);
-  auto& relay = Window.Shown<TFrameFireRelay>();
+  Select("Реле");
+  SelectRun(3, 3);
+  auto& relay = Shown<TFrameFireRelay>();
   relay.cbRelayType->setCurrentIndex(5);
   relay.btnApply->click();
-  Window.SelectCells(0, 4, 4);
+  SelectRun(4, 4);
   relay.cbRelayType->setCurrentIndex(3);
   relay.chklbEventRelays->SetChecked(6, true);
   relay.TimeWork.Edit->Minutes->setValue(2);
@@ -276,9 +245,9 @@ TEST_F(FireWindow, ConfigurationEditedThroughEveryFrameComesBackFromItsFile) {
   relay.btnWires->click();
   relay.btnApply->click();
 
-  Window.Select("Реле QD");
-  Window.SelectCells(4, 5, 5);  // relay 3 of module 6
-  auto& qd = Window.Shown<TFrameFireRelayQD>();
+  Select("Реле QD");
+  SelectRun(69, 69);  // relay 3 of module 6
+  auto& qd = Shown<TFrameFireRelayQD>();
   qd.cbRelayType->setCurrentIndex(1);
   qd.TimeDelay.Edit->Minutes->setValue(1);
   qd.cbOffMode->setCurrentIndex(1);
@@ -286,14 +255,14 @@ TEST_F(FireWindow, ConfigurationEditedThroughEveryFrameComesBackFromItsFile) {
   qd.btnWires->click();
   qd.btnApply->click();
 
-  Window.Select("Ключи");
-  Window.SelectCells(0, 1, 1);
-  auto& key = Window.Shown<TFrameFireKey>();
+  Select("Ключи");
+  SelectRun(1, 1);
+  auto& key = Shown<TFrameFireKey>();
   key.edKeyPIN->setText("12ab");
   key.cbKeyAccessLevel->setCurrentIndex(2);
   key.btnApply->click();
 
-  TTarvikFire& edited = Window.Fire();
+  TTarvikFire& edited = Fire();
   EXPECT_EQ(edited.VerificationTime, 90);
   EXPECT_EQ(edited.Wires.Find(5, false)->WireMode(), 1);
   EXPECT_EQ(edited.ModuleMasks[8], 2u);
@@ -303,28 +272,28 @@ TEST_F(FireWindow, ConfigurationEditedThroughEveryFrameComesBackFromItsFile) {
   EXPECT_EQ(edited.ExtSirens.Find(10, false)->DelayTime, 4);
   EXPECT_EQ(edited.Keys.Find(1, false)->Digits, "12ab");
 
+  const TDateTime date = edited.CreationDate;
+  const TImage image = Encoded();
   const QString path = Files.filePath("fire.cfg");
   Script.FileAnswers.push_back(path);
   Form.actSaveToFile->trigger();
-  TFireWindow loaded(Devices);
+  Form.NewConfiguration(2);
+  ASSERT_NE(Encoded(), image);
   Script.FileAnswers.push_back(path);
-  loaded.Form.actLoadFromFile->trigger();
+  Form.actLoadFromFile->trigger();
   ASSERT_TRUE(Script.Messages.empty()) << Script.Messages.back().Text.toStdString();
-  TTarvikFire& back = loaded.Fire();
+  TTarvikFire& back = Fire();
   EXPECT_EQ(back.ObjectName, "Котельная");
   EXPECT_EQ(back.ObjectAddress, "ул. Заводская, 1");
-  EXPECT_EQ(back.CreationDate, edited.CreationDate);
+  EXPECT_EQ(back.CreationDate, date);
   EXPECT_EQ(back.Zones.Find(2, false)->WiresMask, Wires({5}));
   EXPECT_EQ(back.IntSirens.Find(1, false)->WiresMask, Wires({1, 2}));
   EXPECT_EQ(back.Keys.Find(1, false)->Level, 2);
-  edited.BuildWriteList();
-  back.BuildWriteList();
-  for (int address = 0x20; address < 0x5000; ++address)
-    ASSERT_EQ(edited.Image[size_t(address)], back.Image[size_t(address)]) << "at " << address;
+  EXPECT_EQ(Encoded(), image);
   // Shown again, the frames hold what was edited.
-  loaded.Select("Реле");
-  loaded.SelectCells(0, 4, 4);
-  auto& relayBack = loaded.Shown<TFrameFireRelay>();
+  Select("Реле");
+  SelectRun(4, 4);
+  auto& relayBack = Shown<TFrameFireRelay>();
   EXPECT_EQ(relayBack.cbRelayType->currentIndex(), 3);
   EXPECT_TRUE(relayBack.chklbEventRelays->Checked(6));
   EXPECT_EQ(relayBack.btnWires->text(), "Шлейфы - [1]");
