@@ -22,6 +22,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QSplitter;
 class QStackedWidget;
 class QTimer;
@@ -365,6 +366,8 @@ private:
   void ConnectFrame(TEditorFrame& frame, TWireDialog wires);
   void CreateGuardFrames();
   void CreateFireFrames();
+  QScrollArea* FrameHolder();
+  QScrollArea* scrFrame = nullptr;
 
   QWidget* Frame = nullptr;
   // While the adapter dialog is open the connection makes no attempts of its own.

@@ -2,15 +2,15 @@
 // handed the element under the grid cursor, and their events answered; the mark of
 // their unapplied edits.
 #include <QLayout>
+#include <QScrollArea>
 
+#include "adapters/keyro.h"
 #include "model/tarvikitems.h"
 #include "ui/frames/fire/fireframes.h"
 #include "ui/frames/guard/guardframes.h"
 #include "ui/frames/keyreaderwait.h"
 #include "ui/main/main.h"
 #include "ui/widgets/changeslabel.h"
-
-#include "adapters/keyro.h"
 
 void TMainForm::CreateFrames() {
   if (!Frames.empty()) return;
@@ -86,19 +86,32 @@ void TMainForm::KeyReaderTouched(const std::string& digits) {
   if (KeyWait) KeyWait->KeyTouched(digits);
 }
 
+// A frame taller or wider than the property area scrolls in it, so that the area keeps
+// the size the user gave it.
+QScrollArea* TMainForm::FrameHolder() {
+  if (!scrFrame) {
+    scrFrame = new QScrollArea(panItem);
+    scrFrame->setObjectName("scrFrame");
+    scrFrame->setFrameShape(QFrame::NoFrame);
+    scrFrame->setWidgetResizable(true);
+    panItem->layout()->addWidget(scrFrame);
+  }
+  return scrFrame;
+}
+
 void TMainForm::ShowFrame(QWidget* frame) {
   if (frame == Frame) return;
   // The mark may sit inside the frame that leaves.
   lblChanges->Step(nullptr);
+  QScrollArea* holder = FrameHolder();
   if (Frame) {
     Frame->hide();
-    panItem->layout()->removeWidget(Frame);
+    holder->takeWidget();
     Frame->setParent(nullptr);
   }
   Frame = frame;
   if (!Frame) return;
-  Frame->setParent(panItem);
-  panItem->layout()->addWidget(Frame);
+  holder->setWidget(Frame);
   Frame->show();
 }
 

@@ -263,6 +263,27 @@ TEST_F(GuardFrames, KeyOverviewLeadsToTheLevelNodes) {
   }
 }
 
+// A frame whose element went away with its panel object applies nothing.
+TEST_F(GuardFrames, FramesLetGoOfElementsThatGoAway) {
+  auto& wire = Show<TFrameGuardWire>("Шлейфы");
+  auto& key = Show<TFrameGuardKey>("Ключи ХОЗ");
+  key.ceKeyPIN->setText("12");
+  EXPECT_NE(key.Element(), nullptr);
+  Form.NewConfiguration(2);
+  EXPECT_EQ(wire.Element(), nullptr);
+  EXPECT_EQ(key.Element(), nullptr);
+  EXPECT_NE(Form.CurrentFrame(), &key);
+  key.btnApply->setEnabled(true);
+  key.btnApply->click();
+  key.ceKeyPIN->setText("34");
+  EXPECT_FALSE(key.KeyPINMark->Active());
+  Form.NewConfiguration(1);
+  auto& again = Show<TFrameGuardKey>("Ключи ХОЗ");
+  EXPECT_EQ(&again, &key);
+  EXPECT_EQ(key.Element(), Guard().Keys.FindByLevel(0, 0, false));
+  EXPECT_EQ(key.ceKeyPIN->text(), "");
+}
+
 bool IsControl(const QWidget* widget) {
   if (qobject_cast<const QAbstractSpinBox*>(widget->parentWidget()) || qobject_cast<const QComboBox*>(widget->parentWidget()))
     return false;

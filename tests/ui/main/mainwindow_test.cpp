@@ -663,7 +663,7 @@ struct TTestFrame {
 TEST_F(MainWindow, ChangesMarkBlinksUnderTheEnabledApplyButton) {
   TTestFrame test;
   Form.ShowFrame(&test.Frame);
-  EXPECT_EQ(test.Frame.parentWidget(), Form.panItem);
+  EXPECT_TRUE(Form.panItem->isAncestorOf(&test.Frame));
   test.Apply->setEnabled(false);
   Form.UpdateChangesLabel();
   EXPECT_TRUE(Form.lblChanges->isHidden());

@@ -1,11 +1,11 @@
 #include "ui/frames/guard/guardrelayframe.h"
 
-#include <QSpinBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include "model/tarvik.h"
 #include "ui/frames/framecontrols.h"

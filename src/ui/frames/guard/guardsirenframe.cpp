@@ -1,10 +1,10 @@
 #include "ui/frames/guard/guardsirenframe.h"
 
-#include <QSpinBox>
-#include <QPushButton>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "model/tarvikguard.h"

@@ -1,8 +1,8 @@
 #include "ui/frames/guard/guardwireframe.h"
 
-#include <QPushButton>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include "model/tarvik.h"
