@@ -10,20 +10,14 @@
 #include "model/tarvikfireedit.h"
 #include "ui/frames/fire/firecontrols.h"
 #include "ui/frames/framecontrols.h"
+#include "ui/frames/guard/guardrelayframe.h"
 #include "ui/frames/timebyteedit.h"
 #include "ui/services/dialogservice.h"
 #include "ui/widgets/checklistbox.h"
 
 namespace {
 
-constexpr int TroubleCount = 8;
 constexpr int TroubleItemHeight = 17;
-const char* const TroubleTexts[TroubleCount] = {
-    "Тампер прибора или внешнего модуля открыт",          "Авария любого СЗО в системе",
-    "Потеря связи с любым модулем по одному из каналов",  "Потеря связи с любым модулем по двум каналам",
-    "Неисправность любого светодиода УД в системе",       "Отсутствие сети 220 В на приборе или любом QF-1",
-    "Разряд или отсутствие АКБ в приборе или любом QF-1", "Отсутствие одной из линий питания 12В на выносных модулях",
-};
 
 // Items of the function list.
 constexpr int TroubleItem = 3;
@@ -44,8 +38,9 @@ TFrameFireRelay::TFrameFireRelay(QWidget* parent)
   chklbEventRelays->setObjectName("chklbEventRelays");
   chklbEventRelays->setAccessibleName("Неисправности");
   SetHint(chklbEventRelays, "Выберите неисправности из списка");
-  for (const char* text : TroubleTexts) chklbEventRelays->AddItem(text, false);
-  chklbEventRelays->setMinimumHeight(TroubleCount * TroubleItemHeight + 4);
+  // The same eight troubles as the guard relays, all of them offered.
+  for (const QString& text : RelayTroubleTexts) chklbEventRelays->AddItem(text, false);
+  chklbEventRelays->setMinimumHeight(int(RelayTroubleTexts.size()) * TroubleItemHeight + 4);
   Grid->addWidget(chklbEventRelays, NextRow++, 0, 1, 3);
   lblWarning = new QLabel(MessageBoxText("функция реле \"по запуску пожарной автоматики ПДЗ\"\r\n"
                                          "доступна только для версии ППКП 1.13 / 2.10 и выше"),
@@ -71,13 +66,13 @@ uint8_t TFrameFireRelay::TypeOfItem(uint8_t stored) const {
 // The troubles always come from the relay shown, so that a relay of another function
 // keeps its own when applied.
 void TFrameFireRelay::FillMore() {
-  for (int bit = 0; bit < TroubleCount; ++bit)
+  for (int bit = 0; bit < chklbEventRelays->count(); ++bit)
     chklbEventRelays->SetChecked(bit, Relay && (Relay->TroublesMask >> bit & 1));
 }
 
 void TFrameFireRelay::StoreMore() {
   uint8_t mask = 0;
-  for (int bit = 0; bit < TroubleCount; ++bit)
+  for (int bit = 0; bit < chklbEventRelays->count(); ++bit)
     if (chklbEventRelays->Checked(bit)) mask |= uint8_t(1 << bit);
   Relay->TroublesMask = mask;
 }
