@@ -63,8 +63,9 @@ TEST(FireFramesKeyboard, EveryStopHasTheNameOfItsLabel) {
   for (const auto& frame : ShownFrames(panel)) {
     SCOPED_TRACE(frame->objectName().toStdString());
     for (QWidget* widget : frame->findChildren<QWidget*>())
-      if (IsStop(widget, frame.get()))
+      if (IsStop(widget, frame.get())) {
         EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
+      }
     for (QLabel* label : frame->findChildren<QLabel*>()) {
       QWidget* control = label->buddy();
       if (!control) continue;

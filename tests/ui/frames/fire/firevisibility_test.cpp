@@ -103,8 +103,9 @@ TEST(FireFrameVisibility, ControlsAndTheirLabelsFollowTheType) {
       ASSERT_NE(control, nullptr) << name.toStdString();
       EXPECT_EQ(control->isVisibleTo(t.Frame.get()), c.Shown.contains(name)) << (where + name).toStdString();
       for (QLabel* label : t.Frame->findChildren<QLabel*>())
-        if (label->buddy() == control)
+        if (label->buddy() == control) {
           EXPECT_EQ(label->isVisibleTo(t.Frame.get()), c.Shown.contains(name)) << (where + label->text()).toStdString();
+        }
     }
   }
 }
