@@ -28,6 +28,8 @@ TEST(FireWireFrame, FillsWithoutRulesAndAppliesTheControls) {
   EXPECT_EQ(frame.cbWireType->currentText(), "Пожарный на обрыв");
   EXPECT_EQ(frame.cbWireReaction->currentText(), "500 мсек");
   EXPECT_FALSE(frame.cbWireReaction->isEnabled());
+  // Verification is offered as the shown type and mode allow.
+  EXPECT_FALSE(frame.chkWireVerification->isEnabled());
   EXPECT_FALSE(frame.btnApply->isEnabled());
 
   frame.cbWireType->setCurrentIndex(2);
