@@ -69,6 +69,7 @@ TMainForm::TMainForm(TFtBackend& backend, QWidget* parent) : QMainWindow(parent)
   lblChanges = new TChangesLabel(this);
   SetInitialState();
   ConnectActions();
+  CreateEditSteps();
   ConnectDeviceActions();
   setWindowTitle(ApplicationTitle);
   resize(1024, 720);

@@ -9,6 +9,7 @@
 #include "ui/frames/fire/fireframes.h"
 #include "ui/frames/guard/guardframes.h"
 #include "ui/frames/keyreaderwait.h"
+#include "ui/main/editsteps.h"
 #include "ui/main/main.h"
 #include "ui/services/accessibility.h"
 #include "ui/widgets/changeslabel.h"
@@ -74,9 +75,8 @@ void TMainForm::ShowCurrentElement() {
 
 void TMainForm::ForgetFrames() {
   for (const auto& frame : Frames) frame->Forget();
+  EditSteps->Clear();
 }
-
-void TMainForm::RunFrameEdit(const std::function<void()>& change) { change(); }
 
 bool TMainForm::ShowReportedKey(const std::string& digits) {
   auto* frame = qobject_cast<TEditorFrame*>(Frame);
