@@ -1,8 +1,8 @@
 // tarvik-frames-bench: how quickly the editor frames of both variants react on the
 // offscreen platform: showing the element under the grid cursor in its frame, and
 // applying a frame to a selection of every element of a kind (the copy to the
-// selection and the refresh of the cells included), each with the repaint that follows. Each figure is the mean of
-// several runs.
+// selection and the refresh of the cells included), and undoing and redoing such an
+// apply, each with the repaint that follows. Each figure is the mean of several runs.
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "adapters/ftdivirtual.h"
 #include "ui/frames/fire/fireframes.h"
@@ -68,7 +69,20 @@ void Measure(TMainForm& form, const char* variant, const TKind& kind) {
   });
   std::printf("frame apply %s %s selection=%d elapsed_ms=%.3f\n", variant, kind.Name, int(form.SelectedItems().size()),
               apply);
+  // Undo and redo of such an apply in turn, with the refresh of the cells and the frame.
+  const double undo = MeanMs([&](int run) { (run % 2 ? form.actRedo : form.actUndo)->trigger(); });
+  std::printf("frame undo %s %s elapsed_ms=%.3f\n", variant, kind.Name, undo);
   std::fflush(stdout);
+}
+
+// Each variant in a window of its own: the edits made for the first would otherwise
+// have the second one's new configuration ask whether to save them.
+void MeasureVariant(TFtBackend& devices, int variant, const char* name, const std::vector<TKind>& kinds) {
+  TMainForm form(devices);
+  form.CreateWindows();
+  form.show();
+  form.NewConfiguration(variant);
+  for (const TKind& kind : kinds) Measure(form, name, kind);
 }
 
 }  // namespace
@@ -79,11 +93,7 @@ int main(int argc, char** argv) {
   QTemporaryDir settings;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   TVirtualFtBackend devices;
-  TMainForm form(devices);
-  form.CreateWindows();
-  form.show();
-  form.NewConfiguration(1);
-  const TKind kinds[] = {
+  const std::vector<TKind> kinds = {
       {"wire", "Шлейфы", 256,
        [](QWidget& frame, int run) { static_cast<TFrameGuardWire&>(frame).cbWireType->setCurrentIndex(1 + run % 3); }},
       {"zone", "Зоны ШС", 256,
@@ -93,9 +103,8 @@ int main(int argc, char** argv) {
       {"key", "Ключи ХОЗ", 256,
        [](QWidget& frame, int run) { static_cast<TFrameGuardKey&>(frame).seKeyZone->setValue(1 + run); }},
   };
-  for (const TKind& kind : kinds) Measure(form, "guard", kind);
-  form.NewConfiguration(2);
-  const TKind fireKinds[] = {
+  MeasureVariant(devices, 1, "guard", kinds);
+  const std::vector<TKind> fireKinds = {
       {"wire", "Шлейфы", 256,
        [](QWidget& frame, int run) { static_cast<TFrameFireWire&>(frame).cbWireType->setCurrentIndex(1 + run % 2); }},
       {"zone", "Зоны оповещения", 64,
@@ -107,6 +116,6 @@ int main(int argc, char** argv) {
       {"qdrelay", "Реле QD", 96,
        [](QWidget& frame, int run) { static_cast<TFrameFireRelayQD&>(frame).TimeWork.Edit->Seconds->setValue(1 + run); }},
   };
-  for (const TKind& kind : fireKinds) Measure(form, "fire", kind);
+  MeasureVariant(devices, 2, "fire", fireKinds);
   return 0;
 }

@@ -328,6 +328,30 @@ TEST_F(EditSteps, EditMenuNamesTheStepsAndUndoCountsAsUnsavedWork) {
   EXPECT_TRUE(Form.IsModified());
 }
 
+TEST_F(EditSteps, KeysUndoAndRedoWhileAFieldKeepsItsOwnUndo) {
+  Form.NewConfiguration(2);
+  auto& frame = Show<TFrameFireObject>("Новый объект");
+  frame.edObjectName->setText("Склад");
+  frame.btnApply->click();
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+  Form.tvConfig->setFocus();
+  QTest::keyClick(Form.tvConfig, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Form.Panel->ObjectName, "Новый объект");
+  QTest::keyClick(Form.tvConfig, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Form.Panel->ObjectName, "Склад");
+  QTest::keyClick(Form.tvConfig, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(Form.tvConfig, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Form.Panel->ObjectName, "Склад");
+  // In a field the keys take back the typing, not the applied step.
+  frame.edObjectAddress->setFocus();
+  const QString address = frame.edObjectAddress->text();
+  QTest::keyClicks(frame.edObjectAddress, "Lenina");
+  QTest::keyClick(frame.edObjectAddress, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(frame.edObjectAddress->text(), address);
+  EXPECT_EQ(Form.Panel->ObjectName, "Склад");
+}
+
 TEST_F(EditSteps, NewAndLoadedConfigurationsStartWithoutSteps) {
   Form.NewConfiguration(1);
   auto* frame = &Show<TFrameGuardWire>("Шлейфы");
