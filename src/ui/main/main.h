@@ -209,8 +209,9 @@ public:
   // and the undo steps of the configuration being replaced are forgotten.
   void ForgetFrames();
   // The one place through which every frame edit of the configuration runs: each run
-  // is one undo step (mainsteps.cpp) and marks the configuration modified.
-  void RunFrameEdit(const std::function<void()>& change);
+  // is one undo step (mainsteps.cpp). change returns whether it changed anything (a
+  // dialog may be cancelled); that, or a step, marks the configuration modified.
+  void RunFrameEdit(const std::function<bool()>& change);
   // The undo stack of the edits, behind "Правка" - "Отменить" / "Повторить".
   TEditSteps* EditSteps = nullptr;
   // A key the panel reported, for the key frame shown; true when it took it.
@@ -239,10 +240,11 @@ public:
   void CopyToSelection(int code);
   // Posts the key check result to the panel object's ResultText (nothing when fine).
   void CheckKeys();
-  void PickRelayWires();
+  // True when the user chose a mask, which is then stored.
+  bool PickRelayWires();
   // The wires dialog for the element under the cursor of a fire zone, internal
   // siren or QD relay kind; on OK the mask goes into every selected element.
-  void PickElementWires(int code);
+  bool PickElementWires(int code);
   // The wires of a zone, read-only.
   void ShowZoneWires(int zone);
 

@@ -46,16 +46,21 @@ void TMainForm::CreateFireFrames() {
 }
 
 void TMainForm::ConnectFrame(TEditorFrame& frame, TWireDialog wires) {
-  frame.EditRunner = [this](const std::function<void()>& change) { RunFrameEdit(change); };
+  frame.EditRunner = [this](const std::function<void()>& change) {
+    RunFrameEdit([&change] {
+      change();
+      return true;
+    });
+  };
   frame.ReaderWait = KeyWait;
   frame.OnApply = [this] {
     const int code = SelectedCode();
     if (code != ekObject) CopyToSelection(code);
   };
   switch (wires) {
-    case wdRelay: frame.OnSelectWires = [this] { RunFrameEdit([this] { PickRelayWires(); }); }; break;
+    case wdRelay: frame.OnSelectWires = [this] { RunFrameEdit([this] { return PickRelayWires(); }); }; break;
     case wdElement:
-      frame.OnSelectWires = [this] { RunFrameEdit([this] { PickElementWires(SelectedCode()); }); };
+      frame.OnSelectWires = [this] { RunFrameEdit([this] { return PickElementWires(SelectedCode()); }); };
       break;
     case wdNone: break;
   }

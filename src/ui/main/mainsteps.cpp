@@ -14,8 +14,10 @@ void TMainForm::CreateEditSteps() {
   EditSteps->ConnectActions(actUndo, actRedo);
 }
 
-void TMainForm::RunFrameEdit(const std::function<void()>& change) {
-  if (EditSteps->Run(change)) MarkModified();
+void TMainForm::RunFrameEdit(const std::function<bool()>& change) {
+  bool changed = false;
+  const bool step = EditSteps->Run([&] { changed = change(); });
+  if (changed || step) MarkModified();
 }
 
 void TMainForm::ShowRestoredStep(const TConfigChange& change) {
