@@ -26,7 +26,8 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
-uint32_t Since(uint64_t tick) { return ElapsedMs(tick, Tick64()); }
+// A tick of 0 (never) counts as long ago, however young the tick counter is.
+uint32_t Since(uint64_t tick) { return tick == 0 ? UINT32_MAX : ElapsedMs(tick, Tick64()); }
 
 }  // namespace
 
