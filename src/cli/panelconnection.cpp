@@ -6,7 +6,7 @@ namespace {
 
 constexpr uint32_t PanelBitRate = 50000;
 
-const char* const SimOptions[] = {"sim-image", "sim-dump-after"};
+const char* const SimOptions[] = {"sim-image", "sim-dump-after", "sim-modules"};
 
 }  // namespace
 
@@ -44,6 +44,10 @@ bool TPanelConnection::Open(const TCliArgs& args, std::string& message, TExitCod
         TSimulatedInstallation::Create(SimVariant(args), args.Option("sim-image").value_or(""), message, PanelBitRate);
     if (!Installation) {
       code = ecInput;
+      return false;
+    }
+    if (auto modules = args.Option("sim-modules"); modules && !Installation->AddModules(*modules, message)) {
+      code = ecUsage;
       return false;
     }
     backend = &Installation->Backend();

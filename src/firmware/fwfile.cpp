@@ -35,7 +35,7 @@ uint64_t TFirmwareFile::WalkRecords(TVisit visit) const {
   uint64_t offset = FwHeaderSize;
   while (offset <= size && size - offset >= uint64_t(FwRecordHeaderSize)) {
     const uint8_t* header = FileBytes.data() + offset;
-    const TRecord record{header[0], Le32(header + 1), Le32(header + 5), size_t(offset + FwRecordHeaderSize)};
+    const TRecord record{{header[0], Le32(header + 1), Le32(header + 5)}, size_t(offset + FwRecordHeaderSize)};
     offset += FwRecordHeaderSize + (record.Kind == fwrData ? uint64_t(record.LengthOrLast) : 0);
     if (!visit(record)) break;
   }
@@ -101,6 +101,15 @@ bool TFirmwareFile::GetPageData(int64_t page, std::vector<uint8_t>& data) const 
     return !(record.Kind == fwrRange && record.Page <= page && page <= int64_t(record.LengthOrLast));
   });
   return found;
+}
+
+std::vector<TFwRecordInfo> TFirmwareFile::Records() const {
+  std::vector<TFwRecordInfo> records;
+  WalkRecords([&](const TRecord& record) {
+    records.push_back(record);
+    return true;
+  });
+  return records;
 }
 
 std::string TFirmwareFile::InfoText() const {

@@ -21,6 +21,13 @@ enum TFwRecordKind : uint8_t { fwrData = 0, fwrRange = 1 };
 
 enum class TFwLoadStatus { Valid, Invalid, Unreadable };
 
+// One record as the file holds it.
+struct TFwRecordInfo {
+  uint8_t Kind = 0;
+  uint32_t Page = 0;          // the data page, or the first page of a range
+  uint32_t LengthOrLast = 0;  // the payload length, or the last page of a range
+};
+
 class TFirmwareFile {
 public:
   std::string FileName;  // empty while no valid file is loaded
@@ -50,12 +57,10 @@ public:
   bool GetPageData(int64_t page, std::vector<uint8_t>& data) const;
   // The text of the firmware window's file information.
   std::string InfoText() const;
+  std::vector<TFwRecordInfo> Records() const;
 
 private:
-  struct TRecord {
-    uint8_t Kind;
-    uint32_t Page;
-    uint32_t LengthOrLast;
+  struct TRecord : TFwRecordInfo {
     size_t PayloadOffset;
   };
   // Calls visit for each whole record header from offset 282 on; visit returns false

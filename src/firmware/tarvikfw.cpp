@@ -51,6 +51,15 @@ uint8_t TTarvikFwUpdater::FileModuleType() const {
   return FwFile && FwFile->Valid() ? ModuleTypeOfHwCode(FwFile->HwCode) : FwNoModuleType;
 }
 
+std::string FirmwareStartProblem(const TFirmwareFile* file, int type) {
+  if (!file || !file->Valid()) return "Файл прошивки не выбран";
+  if (ModuleTypeOfHwCode(file->HwCode) != type) return "Модуль не соответствует файлу!";
+  // Offsets travel as 13 bits of 8-byte units: pages 32 and up cannot be addressed.
+  if ((file->LastPage + 1) * FwPageSize > FwOffsetLimit)
+    return "Файл прошивки не подходит: страницы с 32-й и выше не адресуются (смещение от 65536)";
+  return {};
+}
+
 void TTarvikFwUpdater::Log(const std::string& line) {
   if (OnLog) OnLog(line);
 }
@@ -84,23 +93,6 @@ void TTarvikFwUpdater::Refuse(const std::string& reason) {
   Log(reason);
 }
 
-bool TTarvikFwUpdater::CheckStart(int type) {
-  if (!FwFile || !FwFile->Valid()) {
-    Refuse("Файл прошивки не выбран");
-    return false;
-  }
-  if (FileModuleType() != type) {
-    Refuse("Модуль не соответствует файлу!");
-    return false;
-  }
-  // Offsets travel as 13 bits of 8-byte units: pages 32 and up cannot be addressed.
-  if ((FwFile->LastPage + 1) * FwPageSize > FwOffsetLimit) {
-    Refuse("Файл прошивки не подходит: страницы с 32-й и выше не адресуются (смещение от 65536)");
-    return false;
-  }
-  return true;
-}
-
 void TTarvikFwUpdater::StartUpdate(TTarvik* panel, int type, int number) {
   if (!panel) return;
   Panel = panel;
@@ -113,7 +105,7 @@ void TTarvikFwUpdater::StartUpdate(TTarvik* panel, int type, int number) {
   Active = false;
   Modules.clear();
   Progress = -1;
-  if (!CheckStart(type)) return;
+  if (const std::string problem = FirmwareStartProblem(FwFile.get(), type); !problem.empty()) return Refuse(problem);
   ModuleType = uint8_t(type);
   ModuleNumber = uint8_t(number);
   AllInLoader = false;

@@ -63,6 +63,10 @@ constexpr uint32_t FwDataId(int type, int64_t offset) {
   return FwDataCommand + uint32_t(type & 0xFF) * 524288 + uint32_t((offset / 8) & 0x1FFF);
 }
 
+// Why the file cannot go to modules of the type (no valid file, a file for another
+// type, pages past the 13-bit offset); empty when it can.
+std::string FirmwareStartProblem(const TFirmwareFile* file, int type);
+
 class TTarvikFwUpdater {
 public:
   static constexpr const char* StateProgramMode = "Переход в режим программирования";
@@ -104,8 +108,6 @@ private:
   void StepProgramMode();
   void StepErase();
   void StepSend();
-  // False, with the reason in the state text and the log, when the update cannot start.
-  bool CheckStart(int type);
   void Refuse(const std::string& reason);
   void HandleLoaderFrame(uint32_t command, int type, int number, const uint8_t* data, int length);
   void HandleEraseResult(int number, uint8_t result);
