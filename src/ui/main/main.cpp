@@ -24,6 +24,7 @@
 #include "ui/dialogs/lineselection.h"
 #include "ui/dialogs/progress.h"
 #include "ui/dialogs/selection.h"
+#include "ui/firmware/fwupdform.h"
 #include "ui/services/settings.h"
 #include "ui/main/startup.h"
 
@@ -66,6 +67,7 @@ TMainForm::TMainForm(TFtBackend& backend, QWidget* parent) : QMainWindow(parent)
 TMainForm::~TMainForm() {
   if (qApp) qApp->removeEventFilter(this);
   SetWaitCursor(false);
+  if (FormFwUpd) FormFwUpd->AttachPanel(nullptr);
   // The adapter's thread ends before the panel object it may still feed goes away.
   Adapter->Close();
   KeyReader->Close();
@@ -84,6 +86,14 @@ void TMainForm::CreateWindows() {
   AboutBox = new TAboutForm(introduction.isEmpty() ? QUrl() : QUrl::fromLocalFile(introduction), this);
   AboutBox->OnHelp = [this](TAboutForm&) { actHelp->trigger(); };
   FormEnterKey = new TEnterKeyForm(this);
+  FormFwUpd = new TFormFwUpd(this);
+  FormFwUpd->AttachPanel(Panel.get());
+  FormFwUpd->DeviceBusy = [this]() -> QString {
+    if (Panel && (Panel->Reading || Panel->Writing || Panel->WritePrepared))
+      return "Дождитесь окончания обмена с прибором.";
+    return {};
+  };
+  UpdaterSink = [this](const TCanFrame& frame) { FormFwUpd->HandleFrame(frame); };
 }
 
 void TMainForm::CreateLoggers() {

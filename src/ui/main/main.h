@@ -31,6 +31,7 @@ class TAboutForm;
 class TChangesLabel;
 class TDateTimeForm;
 class TEnterKeyForm;
+class TFormFwUpd;
 class TFormModuleSelection;
 class TItemsGrid;
 class TItemsList;
@@ -214,6 +215,7 @@ public:
   TProgressForm* FormProgress = nullptr;
   TAboutForm* AboutBox = nullptr;
   TEnterKeyForm* FormEnterKey = nullptr;
+  TFormFwUpd* FormFwUpd = nullptr;
 
   // Actions.
   QAction* actNewConfGuard = nullptr;
@@ -273,6 +275,7 @@ private:
   void ConnectDeviceActions();
   void actItemsListExecute();
   void actFenraSelectExecute();
+  void actFwUpdateExecute();
   void ReadKeyReader();
 
   // Connection helpers.

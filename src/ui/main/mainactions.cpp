@@ -158,6 +158,7 @@ void TMainForm::ConnectActions() {
   connect(actLoadFromFile, &QAction::triggered, this, [this] { LoadConfigurationFile(true); });
   connect(actSaveToFile, &QAction::triggered, this, [this] { SaveConfigurationFile(true); });
   connect(actExit, &QAction::triggered, this, &QWidget::close);
+  connect(actFwUpdate, &QAction::triggered, this, &TMainForm::actFwUpdateExecute);
   connect(actDevReadKeys, &QAction::triggered, this, &TMainForm::ReadKeysFile);
   connect(actDevSaveKeys, &QAction::triggered, this, [this] { SaveConfigurationFile(false); });
   connect(actHelp, &QAction::triggered, this, &TMainForm::actHelpExecute);

@@ -4,9 +4,11 @@
 
 #include "model/tarvikpanels.h"
 #include "ui/dialogs/dt.h"
+#include "ui/firmware/fwupdform.h"
 #include "ui/main/main.h"
 
 void TMainForm::NewConfiguration(int variant) {
+  if (FormFwUpd) FormFwUpd->AttachPanel(nullptr);
   Panel.reset();
   CreatePanel(variant);
   ShowConfiguration();
@@ -14,6 +16,8 @@ void TMainForm::NewConfiguration(int variant) {
 
 void TMainForm::CreatePanel(int variant) {
   Panel = MakePanel(variant);
+  // The firmware window follows the panel object, also with an update running.
+  if (FormFwUpd) FormFwUpd->AttachPanel(Panel.get());
   if (!Panel) return;
   Panel->Adapter = Adapter.get();
   Panel->OnConfigRead = [this](TTarvik&) { ShowTree(); };
@@ -37,4 +41,12 @@ void TMainForm::ShowTree() {
   BuildTree();
   tvConfig->expandAll();
   pnlMain->show();
+}
+
+void TMainForm::actFwUpdateExecute() {
+  if (!FormFwUpd) return;
+  FormFwUpd->AttachPanel(Panel.get());
+  FormFwUpd->show();
+  FormFwUpd->raise();
+  FormFwUpd->activateWindow();
 }

@@ -10,6 +10,7 @@ class QWidget;
 enum class TMessageKind { Information, Warning, Error };
 
 struct TFileDialogRequest {
+  QString Title;        // empty: the toolkit's own
   QString Folder;       // initial folder
   QStringList Filters;  // "Конфигурационный файл (*.cfg)", ...
   int FilterIndex = 1;  // 1-based, as the program's dialogs count them
