@@ -8,13 +8,13 @@
 #include "cli/commands.h"
 #include "cli/panelconnection.h"
 #include "firmware/tarvikfw.h"
-#include "model/tarvikcommands.h"
+#include "session/firmwarerun.h"
 #include "session/panelsession.h"
+#include "sim/simfirmware.h"
+#include "support/filesys.h"
 
 namespace {
 
-constexpr unsigned TurnMs = 10;
-constexpr unsigned PollEveryTurns = 10;
 constexpr unsigned ModuleSearchMs = 1500;
 constexpr unsigned ProgrammingWaitMs = 3000;
 constexpr unsigned SessionEndMs = 300;
@@ -83,47 +83,17 @@ bool ParseFlashOptions(const TCliArgs& args, TFlashOptions& options, std::string
   return message.empty();
 }
 
-// The updater's side of the session: received frames to the panel object and the
-// updater, the panel object's requests, the updater's poll every 100 ms.
-class TFlashRun {
+// Prints the updater's state and progress when they change.
+class TFlashReport {
 public:
-  TFlashRun(TPanelLink& link, TTarvik& panel, TTarvikFwUpdater& updater, std::ostream& err)
-      : Link(link), Panel(panel), Updater(updater), Err(err) {}
-
-  // Turns until done() holds or limitMs pass; false when the link broke.
-  bool RunUntil(const std::function<bool()>& done, unsigned limitMs) {
-    for (unsigned waited = 0; waited < limitMs && !done(); waited += TurnMs) {
-      if (!Link.Fault().empty()) return false;
-      Turn();
-    }
-    return Link.Fault().empty();
-  }
-  void Turn() {
-    TCanFrame frame;
-    while (Link.Receive(frame)) {
-      Panel.DispatchFrame(frame.Id, frame.Data.data(), frame.Len);
-      Updater.HandleFrame(frame.Id, frame.Data.data(), frame.Len);
-    }
-    Panel.ReadStep();
-    Panel.WriteStep();
-    if (++Turns % PollEveryTurns == 0) {
-      Updater.Poll();
-      Report();
-    }
-    Link.Wait(TurnMs);
+  explicit TFlashReport(std::ostream& err) : Err(err) {}
+  void Report(const TTarvikFwUpdater& updater) {
+    if (updater.StateText != State) Err << "state: " << (State = updater.StateText) << "\n";
+    if (updater.Progress >= 0 && updater.Progress != Progress) Err << "progress: " << (Progress = updater.Progress) << "%\n";
   }
 
 private:
-  void Report() {
-    if (Updater.StateText != State) Err << "state: " << (State = Updater.StateText) << "\n";
-    if (Updater.Progress >= 0 && Updater.Progress != Progress) Err << "progress: " << (Progress = Updater.Progress) << "%\n";
-  }
-
-  TPanelLink& Link;
-  TTarvik& Panel;
-  TTarvikFwUpdater& Updater;
   std::ostream& Err;
-  unsigned Turns = 0;
   std::string State;
   int Progress = -1;
 };
@@ -146,15 +116,15 @@ TExitCode RunFlash(const TCliArgs& args, std::ostream&, std::ostream& err) {
     return Fail(ecPanel, session.Error(), err);
   TTarvik& panel = session.Panel();
   updater.OnLog = [&err](const std::string& line) { err << line << "\n"; };
-  TFlashRun run(connection.Link(), panel, updater, err);
-  const auto failed = [&] { return Fail(ecPanel, connection.Link().Fault(), err); };
-  if (!run.RunUntil([&] { return (panel.Status.ModeFlags & 0x04) != 0; }, ProgrammingWaitMs)) return failed();
-  if (options.Number == AllModules) {
-    // The modules of the type, as the panel object's module collection learns them.
-    const uint8_t query[2] = {0, uint8_t(options.Type)};
-    panel.SendFrame(cmdModulesRequest, query, 2);
-    if (!run.RunUntil([] { return false; }, ModuleSearchMs)) return failed();
-  }
+  TFirmwareRun run(connection.Link(), panel, updater);
+  TFlashReport report(err);
+  run.OnPoll = [&] { report.Report(updater); };
+  const auto failed = [&] {
+    const std::string fault = connection.Link().Fault();
+    return Fail(ecPanel, fault.empty() ? "the panel did not enter its programming mode" : fault, err);
+  };
+  if (!run.WaitForProgrammingMode(ProgrammingWaitMs)) return failed();
+  if (options.Number == AllModules && !run.LearnModules(int(options.Type), ModuleSearchMs)) return failed();
 
   Interrupted = false;
   const auto previous = std::signal(SIGINT, OnInterrupt);
@@ -184,11 +154,27 @@ TExitCode RunFlash(const TCliArgs& args, std::ostream&, std::ostream& err) {
   return Fail(ecPanel, updater.StateText, err);
 }
 
+// A made-up firmware file for the simulated modules, so that the update can be tried
+// without a real one.
+TExitCode RunSample(const TCliArgs& args, std::ostream&, std::ostream& err) {
+  long type = 0, pages = 1;
+  if (args.Positional.size() != 2) return Fail(ecUsage, "sample needs one output file (see --help)", err);
+  if (!ParseNumber(args.Option("type"), 1, 12, type)) return Fail(ecUsage, "--type needs a module type 1..12", err);
+  if (args.Option("pages") && !ParseNumber(args.Option("pages"), 1, 32, pages))
+    return Fail(ecUsage, "--pages needs a page count 1..32", err);
+  const std::vector<uint8_t> bytes = BuildSimFirmware(SimFirmwarePages(int(type), 0, int(pages) - 1));
+  std::string message;
+  if (!SaveFileAtomically(args.Positional[1], std::string(bytes.begin(), bytes.end()), message))
+    return Fail(ecInput, message, err);
+  return ecOk;
+}
+
 TExitCode RunFirmware(const TCliArgs& args, std::ostream& out, std::ostream& err) {
   const std::string action = args.Positional.empty() ? std::string() : args.Positional[0];
   if (action == "info") return RunInfo(args, out, err);
   if (action == "flash") return RunFlash(args, out, err);
-  return Fail(ecUsage, "firmware needs info or flash (see --help)", err);
+  if (action == "sample") return RunSample(args, out, err);
+  return Fail(ecUsage, "firmware needs info, flash or sample (see --help)", err);
 }
 
 }  // namespace
@@ -197,7 +183,7 @@ const std::vector<TCliCommand>& FirmwareCommands() {
   static const std::vector<TCliCommand> commands = {
       {"firmware",
        "firmware info FILE.enc | firmware flash (--sim guard|fire [--sim-modules SPEC] | --device SERIAL) "
-       "[--key KEY] --type T [--number N] [--timeout SECONDS] FILE.enc",
+       "[--key KEY] --type T [--number N] [--timeout SECONDS] FILE.enc | firmware sample --type T [--pages N] OUT.enc",
        "info prints the firmware file's information (version, device type, codes, pages) and\n"
        "one line per record: its kind, pages and length; exit 2 for a file that is not valid.\n"
        "flash synchronises with the panel, presents the key (default: the simulated panel's own\n"
@@ -210,8 +196,10 @@ const std::vector<TCliCommand>& FirmwareCommands() {
        "commas, FAULT one of stop=PAGE (silent after that page), erase-error[=COUNT], lose=FRAME\n"
        "(that data frame is lost once), late=MS (confirmations that much later); for example\n"
        "--sim-modules 2:3,2:4:late=1500. The simulated panel's own modules of types 1..13 can\n"
-       "be reprogrammed too.",
-       {"sim", "sim-modules", "device", "key", "type", "number", "timeout"}, {}, RunFirmware},
+       "be reprogrammed too.\n"
+       "sample writes a made-up firmware file of N pages (default 1) for module type T, to try\n"
+       "the update on the simulated modules.",
+       {"sim", "sim-modules", "device", "key", "type", "number", "timeout", "pages"}, {}, RunFirmware},
   };
   return commands;
 }

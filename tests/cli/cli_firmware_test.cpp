@@ -23,6 +23,14 @@ TEST_F(CliFirmwareTest, InfoPrintsTheFileAndItsRecords) {
             "record 1: data page 3, 2048 bytes\nrecord 2: data page 4, 2048 bytes\nrecord 3: range pages 5-6, no data\n");
 }
 
+TEST_F(CliFirmwareTest, SampleWritesAFileThatInfoReads) {
+  ASSERT_EQ(Run("firmware sample --type 4 --pages 3 " + Path("ql2.enc")).Status, 0);
+  const TRun run = Run("firmware info " + Path("ql2.enc"));
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("Модуль шлейфный выносной QL-2\nHW=$3540"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("record 3: data page 2, 2048 bytes\n"), std::string::npos);
+}
+
 TEST_F(CliFirmwareTest, BadFilesAndOptionsAreRefused) {
   Write("short.enc", std::string(282, '\0'));
   const struct {
@@ -33,7 +41,8 @@ TEST_F(CliFirmwareTest, BadFilesAndOptionsAreRefused) {
       {"firmware info " + Path("short.enc"), 2, "не файл прошивки"},
       {"firmware info " + Path("missing.enc"), 2, "missing.enc"},
       {"firmware info", 1, "needs one firmware file"},
-      {"firmware", 1, "info or flash"},
+      {"firmware", 1, "info, flash or sample"},
+      {"firmware sample --type 13 " + Path("s.enc"), 1, "--type needs a module type 1..12"},
       {"firmware flash --sim guard " + Path("short.enc"), 1, "--type"},
       {"firmware flash --type 2 " + Path("short.enc"), 1, "--sim guard|fire or --device"},
       {"firmware flash --sim guard --type 2 " + Path("short.enc"), 2, "не файл прошивки"},

@@ -5,7 +5,7 @@
 
 #include "fenrarig.h"
 #include "firmware/tarvikfw.h"
-#include "model/tarvikcommands.h"
+#include "session/firmwarerun.h"
 #include "sim/simfirmware.h"
 
 namespace {
@@ -22,31 +22,17 @@ TEST_F(FenraE2eTest, FirmwareReachesTheFlashOfEveryModuleOfTheType) {
   ASSERT_TRUE(updater.FwFile->LoadFromBytes("e2e.enc", BuildSimFirmware(firmware)));
   std::vector<std::string> log;
   updater.OnLog = [&](const std::string& line) { log.push_back(line); };
-  unsigned turns = 0;
-  const auto turn = [&] {
-    TCanFrame frame;
-    while (Link->Receive(frame)) {
-      Panel().DispatchFrame(frame.Id, frame.Data.data(), frame.Len);
-      updater.HandleFrame(frame.Id, frame.Data.data(), frame.Len);
-    }
-    if (++turns % 10 == 0) updater.Poll();
-    Link->Wait(10);
-  };
-  const auto runUntil = [&](const std::function<bool()>& done, unsigned limitMs) {
-    for (unsigned waited = 0; waited < limitMs && !done(); waited += 10) turn();
-    return done();
-  };
-  ASSERT_TRUE(runUntil([&] { return (Panel().Status.ModeFlags & 0x04) != 0; }, 3000));
-  const uint8_t query[2] = {0, 2};
-  Panel().SendFrame(cmdModulesRequest, query, 2);
-  ASSERT_TRUE(runUntil([&] { return Panel().Modules.FindModule(2, 6) != nullptr; }, 2000));
+  TFirmwareRun run(*Link, Panel(), updater);
+  ASSERT_TRUE(run.WaitForProgrammingMode(3000));
+  ASSERT_TRUE(run.LearnModules(2, 500));
+  ASSERT_NE(Panel().Modules.FindModule(2, 6), nullptr);
 
   updater.StartUpdate(&Panel(), 2, 255);
   ASSERT_TRUE(updater.Active) << updater.StateText;
-  ASSERT_TRUE(runUntil([&] { return !updater.Active; }, 30000)) << updater.StateText;
+  ASSERT_TRUE(run.RunUntil([&] { return !updater.Active; }, 30000)) << updater.StateText;
   EXPECT_EQ(updater.StateText, "Обновление завершено успешно");
   EXPECT_EQ(std::count(log.begin(), log.end(), "Last page confirmed, Mod=2, Num=6"), 1);
-  runUntil([] { return false; }, 300);
+  run.RunUntil([] { return false; }, 300);
   Site->WithModules([&](TSimModuleSet& modules, TSimBus&) {
     for (int address : {1, 6}) {
       const TSimLoaderModule* module = modules.Find(2, address);

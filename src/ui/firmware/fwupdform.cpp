@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -67,6 +68,14 @@ TFormFwUpd::TFormFwUpd(QWidget* parent) : QWidget(parent, Qt::Window) {
   tmr100ms->setInterval(RefreshIntervalMs);
   connect(tmr100ms, &QTimer::timeout, this, &TFormFwUpd::RefreshWindow);
   tmr100ms->start();
+}
+
+void TFormFwUpd::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && OnHelp) {
+    OnHelp();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TFormFwUpd::BuildControls() {

@@ -41,6 +41,8 @@ public:
   bool UpdateRunning() const { return Updater.Active; }
   // Asked before an update starts: a text when another exchange with the panel runs.
   std::function<QString()> DeviceBusy;
+  // F1 in the window.
+  std::function<void()> OnHelp;
 
   void RebuildModuleTree();
   void RefreshWindow();
@@ -67,6 +69,9 @@ public:
   QProgressBar* ProgressBar;
   QPlainTextEdit* memoFwUpdLog;
   QTimer* tmr100ms;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void BuildControls();

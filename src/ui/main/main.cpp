@@ -88,6 +88,7 @@ void TMainForm::CreateWindows() {
   FormEnterKey = new TEnterKeyForm(this);
   FormFwUpd = new TFormFwUpd(this);
   FormFwUpd->AttachPanel(Panel.get());
+  FormFwUpd->OnHelp = [this] { actHelp->trigger(); };
   FormFwUpd->DeviceBusy = [this]() -> QString {
     if (Panel && (Panel->Reading || Panel->Writing || Panel->WritePrepared))
       return "Дождитесь окончания обмена с прибором.";
