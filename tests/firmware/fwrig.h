@@ -2,7 +2,7 @@
 // Rigs for the firmware updater. TFwSimRig: the updater and a panel object talking
 // to the simulated panel and its reprogrammable modules over the virtual bus, frames
 // delivered every 10 ms and Poll every 100 ms as the program's timers do, the
-// program's ticks following bus time. TFwFrameRig: the updater alone, fed frames by
+// program's ticks following bus time (TFwBusRig, also used by the window's tests). TFwFrameRig: the updater alone, fed frames by
 // the test, with a hand-moved clock.
 #include <unistd.h>
 
@@ -71,12 +71,13 @@ public:
   std::string Path;
 };
 
-class TFwSimRig {
+// The simulated panel with its demo content and its reprogrammable modules, and a
+// panel object on the bus; OnFrame and OnPoll stand for the updater's owner.
+class TFwBusRig {
 public:
   static constexpr unsigned TurnMs = 10;
-  static constexpr int Type = 2;  // QT-2, one at address 1 in the demo content
 
-  explicit TFwSimRig(int variant = 1) : Sim(variant), Sink(&Port) {
+  explicit TFwBusRig(int variant = 1) : Sim(variant), Sink(&Port) {
     SetTickSource([this] { return Bus.NowUs() / 1000 + 1; });
     Sim.LoadDefaults();
     Modules.TakeFrom(Sim);
@@ -85,18 +86,18 @@ public:
     Bus.Attach(Port);
     Panel = MakePanel(variant);
     Panel->Adapter = &Sink;
-    Updater.Adapter = &Sink;
-    Updater.OnLog = [this](const std::string& line) { Log.push_back(line); };
   }
-  ~TFwSimRig() { SetTickSource(nullptr); }
+  ~TFwBusRig() { SetTickSource(nullptr); }
+  TFwBusRig(const TFwBusRig&) = delete;
+  TFwBusRig& operator=(const TFwBusRig&) = delete;
 
   void Turn() {
     TCanFrame frame;
     while (Port.Receive(frame)) {
       Panel->DispatchFrame(frame.Id, frame.Data.data(), frame.Len);
-      Updater.HandleFrame(frame.Id, frame.Data.data(), frame.Len);
+      if (OnFrame) OnFrame(frame);
     }
-    if (++Turns % 10 == 0) Updater.Poll();
+    if (++Turns % 10 == 0 && OnPoll) OnPoll();
     Bus.RunFor(uint64_t(TurnMs) * 1000);
   }
   bool RunUntil(const std::function<bool()>& done, unsigned limitMs) {
@@ -122,6 +123,30 @@ public:
     Panel->SendFrame(cmdModulesRequest, query, 2);
     RunFor(300);
   }
+
+  TSimBus Bus{50000, bcVirtual};
+  TPanelSim Sim;
+  TSimModuleSet Modules;
+  TSimPort Port;
+  TRecordingSink Sink;
+  std::unique_ptr<TTarvik> Panel;
+  std::function<void(const TCanFrame&)> OnFrame;
+  std::function<void()> OnPoll;
+  unsigned Turns = 0;
+};
+
+// The updater itself on the bus rig.
+class TFwSimRig : public TFwBusRig {
+public:
+  static constexpr int Type = 2;  // QT-2, one at address 1 in the demo content
+
+  explicit TFwSimRig(int variant = 1) : TFwBusRig(variant) {
+    Updater.Adapter = &Sink;
+    Updater.OnLog = [this](const std::string& line) { Log.push_back(line); };
+    OnFrame = [this](const TCanFrame& frame) { Updater.HandleFrame(frame.Id, frame.Data.data(), frame.Len); };
+    OnPoll = [this] { Updater.Poll(); };
+  }
+
   bool Load(const TSimFirmware& firmware) {
     Firmware = firmware;
     File = std::make_unique<TFwScratchFile>(BuildSimFirmware(firmware));
@@ -151,17 +176,10 @@ public:
     return count;
   }
 
-  TSimBus Bus{50000, bcVirtual};
-  TPanelSim Sim;
-  TSimModuleSet Modules;
-  TSimPort Port;
-  TRecordingSink Sink;
-  std::unique_ptr<TTarvik> Panel;
   TTarvikFwUpdater Updater;
   std::vector<std::string> Log;
   TSimFirmware Firmware;
   std::unique_ptr<TFwScratchFile> File;
-  unsigned Turns = 0;
 };
 
 class TFwFrameRig {

@@ -1,5 +1,5 @@
 // The firmware update window against the simulated panel and its reprogrammable
-// modules on the virtual bus: the window's 100 ms refresh is run by the test every
+// modules on the virtual bus: the window's 100 ms refresh is run by the rig every
 // ten 10 ms turns, the program's ticks following bus time.
 #include <gtest/gtest.h>
 
@@ -24,43 +24,17 @@ constexpr int Type = 2;
 
 class FwUpdFormTest : public ::testing::Test {
 protected:
-  FwUpdFormTest() : Sim(1), Sink(&Port) {
-    SetTickSource([this] { return Bus.NowUs() / 1000 + 1; });
-    Sim.LoadDefaults();
-    Modules.TakeFrom(Sim);
-    Bus.Attach(Sim);
-    Modules.AttachTo(Bus);
-    Bus.Attach(Port);
-    Panel = MakePanel(1);
-    Panel->Adapter = &Sink;
+  FwUpdFormTest() : Sim(Rig.Sim), Modules(Rig.Modules), Sink(Rig.Sink), Panel(Rig.Panel) {
     Form = std::make_unique<TFormFwUpd>();
     Form->tmr100ms->stop();  // the test runs the refresh on bus time
     Form->AttachPanel(Panel.get());
+    Rig.OnFrame = [this](const TCanFrame& frame) { Form->HandleFrame(frame); };
+    Rig.OnPoll = [this] { Form->RefreshWindow(); };
   }
-  ~FwUpdFormTest() override { SetTickSource(nullptr); }
 
-  void Turn() {
-    TCanFrame frame;
-    while (Port.Receive(frame)) {
-      Panel->DispatchFrame(frame.Id, frame.Data.data(), frame.Len);
-      Form->HandleFrame(frame);
-    }
-    if (++Turns % 10 == 0) Form->RefreshWindow();
-    Bus.RunFor(10000);
-  }
-  void RunFor(unsigned ms) {
-    for (unsigned t = 0; t < ms; t += 10) Turn();
-  }
-  bool RunUntil(const std::function<bool()>& done, unsigned limitMs) {
-    for (unsigned t = 0; t < limitMs && !done(); t += 10) Turn();
-    return done();
-  }
-  bool Authorise() {
-    Panel->RequestSystemUid();
-    RunUntil([this] { return Panel->SystemUid != -1; }, 2000);
-    Panel->ApplyKey(Sim.DefaultMasterKey(), true, 2);
-    return RunUntil([this] { return (Panel->Status.ModeFlags & 0x04) != 0; }, 3000);
-  }
+  void RunFor(unsigned ms) { Rig.RunFor(ms); }
+  bool RunUntil(const std::function<bool()>& done, unsigned limitMs) { return Rig.RunUntil(done, limitMs); }
+  bool Authorise() { return Rig.Authorise(); }
   QString WriteFile(const QString& name, const std::vector<uint8_t>& bytes) {
     const QString path = Dir.filePath(name);
     QFile file(path);
@@ -89,16 +63,14 @@ protected:
   }
   QStringList LogLines() const { return Form->memoFwUpdLog->toPlainText().split('\n'); }
 
-  TSimBus Bus{50000, bcVirtual};
-  TPanelSim Sim;
-  TSimModuleSet Modules;
-  TSimPort Port;
-  TRecordingSink Sink;
-  std::unique_ptr<TTarvik> Panel;
+  TFwBusRig Rig;
+  TPanelSim& Sim;
+  TSimModuleSet& Modules;
+  TRecordingSink& Sink;
+  std::unique_ptr<TTarvik>& Panel;
   std::unique_ptr<TFormFwUpd> Form;
   TScriptedDialogs Dialogs;
   QTemporaryDir Dir;
-  unsigned Turns = 0;
 };
 
 TEST_F(FwUpdFormTest, TreeGrowsFromThePollAndTheRefreshEmptiesIt) {
