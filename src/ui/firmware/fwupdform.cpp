@@ -212,6 +212,7 @@ void TFormFwUpd::btnModulesRefreshClick() {
   tvModules->clear();
   tvModules->setEnabled(true);
   LastModuleTime = 0;
+  LastModuleCount = 0;
   Panel->PollModules();
   Panel->ResetStatus();
 }
@@ -276,11 +277,13 @@ void TFormFwUpd::RefreshWindow() {
   if (Updater.Progress >= 0) ProgressBar->setValue(Updater.Progress);
   TDateTime latest = LastModuleTime;
   for (int i = 0; i < Modules->Count(); ++i) latest = std::max(latest, Modules->Items(i)->UpdateTime);
-  // The panel node also comes back once the panel reports its status after "Обновить".
+  // The panel node also comes back once the panel reports its status after "Обновить";
+  // and a module that came within the clock's resolution of the last one is not missed.
   const QTreeWidgetItem* first = tvModules->topLevelItem(0);
   const bool panelNodeDue = Panel->Status.FirmwareMajor != 0 && (!first || first->text(0) != PanelNodeText);
-  if (latest > LastModuleTime || panelNodeDue) {
+  if (latest > LastModuleTime || panelNodeDue || Modules->Count() != LastModuleCount) {
     LastModuleTime = latest;
+    LastModuleCount = Modules->Count();
     RebuildModuleTree();
   }
   Panel->PollModulesStep();

@@ -82,5 +82,6 @@ private:
   TTarvik* Panel = nullptr;
   TModuleCollection* Modules = nullptr;
   TDateTime LastModuleTime = 0;
+  int LastModuleCount = 0;
   QString Folder;
 };
