@@ -285,6 +285,8 @@ private:
   void actItemsListExecute();
   void actFenraSelectExecute();
   void actFwUpdateExecute();
+  // True, with a message, while a module firmware update runs: no device command starts then.
+  bool FirmwareUpdateBlocks();
   void ReadKeyReader();
 
   // Connection helpers.

@@ -2,7 +2,9 @@
 // the panel's clock, a restart, and a key applied in one of its four modes.
 #include <QAction>
 
+#include "ui/firmware/fwupdform.h"
 #include "ui/main/devicecommands.h"
+#include "ui/services/dialogservice.h"
 #include "ui/dialogs/dt.h"
 #include "ui/dialogs/enterkey.h"
 #include "ui/main/main.h"
@@ -12,16 +14,30 @@ constexpr uint8_t KeyModePresent = 2;
 constexpr uint8_t KeyModeTest = 8;
 constexpr uint8_t KeyModeAutostartOff = 9;
 constexpr uint8_t KeyModeAutostartOn = 10;
+const char* const FirmwareUpdateRunning =
+    "Идёт обновление микропрограммы модулей: команда прибору не выполняется.\r\n"
+    "Дождитесь окончания обновления или прервите его.";
 }  // namespace
 
+bool TMainForm::FirmwareUpdateBlocks() {
+  if (!FormFwUpd || !FormFwUpd->UpdateRunning()) return false;
+  ShowBox(TMessageKind::Warning, FirmwareUpdateRunning);
+  return true;
+}
+
 void TMainForm::ConnectDeviceActions() {
-  connect(actLoadFromDevice, &QAction::triggered, this, &TMainForm::ReadConfiguration);
-  connect(actSaveToDevice, &QAction::triggered, this, &TMainForm::WriteConfiguration);
-  connect(actDevDateTime, &QAction::triggered, this, [this] {
-    if (FormDateTime) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
+  connect(actLoadFromDevice, &QAction::triggered, this, [this] {
+    if (!FirmwareUpdateBlocks()) ReadConfiguration();
   });
+  connect(actSaveToDevice, &QAction::triggered, this, [this] {
+    if (!FirmwareUpdateBlocks()) WriteConfiguration();
+  });
+  connect(actDevDateTime, &QAction::triggered, this, [this] {
+    if (FormDateTime && !FirmwareUpdateBlocks()) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
+  });
+  // A restart would end the programming mode that the update needs.
   connect(actDevRestart, &QAction::triggered, this, [this] {
-    if (Panel) Panel->EndSession(true);
+    if (Panel && !FirmwareUpdateBlocks()) Panel->EndSession(true);
   });
   const std::pair<QAction*, uint8_t> keyActions[] = {
       {actDevApplyKey, KeyModePresent},
@@ -31,6 +47,6 @@ void TMainForm::ConnectDeviceActions() {
   };
   for (const auto& [action, mode] : keyActions)
     connect(action, &QAction::triggered, this, [this, mode = mode] {
-      if (FormEnterKey) RunApplyKey(*FormEnterKey, Panel.get(), mode, PendingOperation);
+      if (FormEnterKey && !FirmwareUpdateBlocks()) RunApplyKey(*FormEnterKey, Panel.get(), mode, PendingOperation);
     });
 }
