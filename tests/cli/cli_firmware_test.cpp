@@ -80,4 +80,21 @@ TEST_F(CliFirmwareTest, FlashGivesUpAfterItsTimeout) {
   EXPECT_NE(LastLine(run.Err).find("no completion within 1 s"), std::string::npos) << run.Err;
 }
 
+// Ctrl+C while the update runs: it stops at once and says so.
+TEST_F(CliFirmwareTest, InterruptAbortsTheUpdate) {
+  const std::string file = FirmwareFile("qt2.enc", SimFirmwarePages(2, 0, 3));
+  const std::string err = Path("stderr.txt");
+  Write("interrupt.sh", std::string(TARVIK_CLI) + " firmware flash --sim guard --type 2 --number 1 " + file + " 2>" + err +
+                            " &\npid=$!\nn=0\n"
+                            "until grep -q 'Prog mode' " + err + " 2>/dev/null || [ $n -ge 400 ]; do sleep 0.05; n=$((n+1)); done\n"
+                            "kill -INT $pid\nwait $pid\n");
+  const int raw = std::system(("sh " + Path("interrupt.sh")).c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 3);
+  const std::string text = Read(err);
+  EXPECT_NE(text.find("Prog mode=1, Mod=2, Num=1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Обновление прервано\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("All modules confirmed"), std::string::npos);
+}
+
 }  // namespace
