@@ -28,6 +28,21 @@ TEST(FwUpdaterSim, UpdatesOneModuleWhichStartsItsNewFirmwareWhenTheSessionEnds) 
   EXPECT_EQ(rig.Panel->Modules.FindModule(Type, 1)->Version, before + 1);
 }
 
+TEST(FwUpdaterSim, FirePanelModulesAreUpdatedAndNamedByTheFireTable) {
+  TFwSimRig rig(2);
+  ASSERT_TRUE(rig.Authorise());
+  ASSERT_TRUE(rig.Load(SimFirmwarePages(Type, 0, 0)));
+  ASSERT_TRUE(rig.Update(1));
+  EXPECT_TRUE(rig.FlashHoldsFile(1));
+  // The update ended the programming session: the key is presented again.
+  rig.RunFor(1500);
+  ASSERT_TRUE(rig.Authorise());
+  rig.Bus.SetSilenced(rig.Modules.Add({Type, 3, 0, 0, 0, 100, 0}), true);
+  rig.Updater.StartUpdate(rig.Panel.get(), Type, 3);
+  rig.RunFor(31000);
+  EXPECT_EQ(rig.Updater.StateText, "Нет ответа: QT-4 №3");
+}
+
 TEST(FwUpdaterSim, UpdatesEveryModuleOfTheType) {
   TFwSimRig rig;
   rig.Modules.Add({Type, 5, 0, 0, 0, 100, 0});
