@@ -27,17 +27,19 @@ bool TMainForm::FirmwareUpdateBlocks() {
 
 void TMainForm::ConnectDeviceActions() {
   connect(actLoadFromDevice, &QAction::triggered, this, [this] {
-    if (!FirmwareUpdateBlocks()) ReadConfiguration();
+    if (!FirmwareUpdateBlocks()) actLoadFromDeviceExecute();
   });
   connect(actSaveToDevice, &QAction::triggered, this, [this] {
-    if (!FirmwareUpdateBlocks()) WriteConfiguration();
+    if (!FirmwareUpdateBlocks()) actSaveToDeviceExecute();
   });
   connect(actDevDateTime, &QAction::triggered, this, [this] {
     if (FormDateTime && !FirmwareUpdateBlocks()) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
   });
   // A restart would end the programming mode that the update needs.
   connect(actDevRestart, &QAction::triggered, this, [this] {
-    if (Panel && !FirmwareUpdateBlocks()) Panel->EndSession(true);
+    if (!Panel || FirmwareUpdateBlocks()) return;
+    Panel->EndSession(true);
+    SetStatusMessage(CommandSentText);
   });
   const std::pair<QAction*, uint8_t> keyActions[] = {
       {actDevApplyKey, KeyModePresent},
@@ -47,6 +49,7 @@ void TMainForm::ConnectDeviceActions() {
   };
   for (const auto& [action, mode] : keyActions)
     connect(action, &QAction::triggered, this, [this, mode = mode] {
-      if (FormEnterKey && !FirmwareUpdateBlocks()) RunApplyKey(*FormEnterKey, Panel.get(), mode, PendingOperation);
+      if (FormEnterKey && !FirmwareUpdateBlocks() && RunApplyKey(*FormEnterKey, Panel.get(), mode, PendingOperation))
+        SetStatusMessage(CommandSentText);
     });
 }

@@ -8,10 +8,15 @@
 #include "ui/main/main.h"
 
 void TMainForm::NewConfiguration(int variant) {
+  if (ConfirmDiscardChanges()) MakeConfiguration(variant);
+}
+
+void TMainForm::MakeConfiguration(int variant) {
   if (FormFwUpd) FormFwUpd->AttachPanel(nullptr);
   Panel.reset();
   CreatePanel(variant);
   ShowConfiguration();
+  ConfigurationStored({});
 }
 
 void TMainForm::CreatePanel(int variant) {
@@ -20,13 +25,17 @@ void TMainForm::CreatePanel(int variant) {
   if (FormFwUpd) FormFwUpd->AttachPanel(Panel.get());
   if (!Panel) return;
   Panel->Adapter = Adapter.get();
-  Panel->OnConfigRead = [this](TTarvik&) { ShowTree(); };
+  Panel->OnConfigRead = [this](TTarvik&) { ConfigurationRead(); };
   Panel->OnSystemUid = [this](TTarvik&) { PanelSystemUid(); };
-  Panel->OnKey = [this](TTarvik&) { PanelKeyReported(); };
+  Panel->OnKey = [this](TTarvik&) {
+    ShowKeyAnswer();
+    PanelKeyReported();
+  };
   Panel->OnClock = [this](TTarvik& panel) {
     if (FormDateTime) FormDateTime->ShowDeviceClock(panel.PanelClock);
   };
-  for (QAction* action : {actLoadFromDevice, actDevEventsLog, actDevDateTime, actDevDiag}) action->setEnabled(true);
+  for (QAction* action : {actLoadFromDevice, actDevEventsLog, actDevDateTime, actDevDiag})
+    action->setEnabled(HasWindow(action));
   setWindowTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName()));
   CopyActionStates();
 }
