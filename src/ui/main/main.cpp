@@ -114,6 +114,7 @@ void TMainForm::CreateWindows() {
   };
   MakeAccessible(*FormFwUpd);
   UpdaterSink = [this](const TCanFrame& frame) { FormFwUpd->HandleFrame(frame); };
+  CreateFrames();
 }
 
 void TMainForm::CreateLoggers() {
@@ -278,6 +279,9 @@ bool TMainForm::event(QEvent* event) {
 }
 
 void TMainForm::ReadKeyReader() {
-  for (const TKeyroCode& code : KeyReader->ReadKeyCodes())
-    AppLogDebug("Кейро: " + KeyCodeToDigits(code.data()));
+  for (const TKeyroCode& code : KeyReader->ReadKeyCodes()) {
+    const std::string digits = KeyCodeToDigits(code.data());
+    AppLogDebug("Кейро: " + digits);
+    KeyReaderTouched(digits);
+  }
 }
