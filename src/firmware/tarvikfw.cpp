@@ -42,6 +42,19 @@ void TTarvikFwUpdater::ForNumber(int number, TAction action) {
     if (module.ModuleNumber == number) action(module);
 }
 
+void TTarvikFwUpdater::AttachPanel(TTarvik* panel) {
+  if (Panel && Panel != panel) Panel->FirmwareUpdating = false;
+  Panel = panel;
+  if (!panel) return;
+  Adapter = panel->Adapter;
+  panel->FirmwareUpdating = Active;
+}
+
+void TTarvikFwUpdater::SetActive(bool on) {
+  Active = on;
+  if (Panel) Panel->FirmwareUpdating = on;
+}
+
 bool TTarvikFwUpdater::LoadFirmware(const std::string& fileName) {
   if (!FwFile) FwFile = std::make_unique<TFirmwareFile>();
   return FwFile->LoadFromFile(fileName);
@@ -95,14 +108,14 @@ void TTarvikFwUpdater::Refuse(const std::string& reason) {
 
 void TTarvikFwUpdater::StartUpdate(TTarvik* panel, int type, int number) {
   if (!panel) return;
-  Panel = panel;
-  if (!Adapter) Adapter = panel->Adapter;
+  if (panel != Panel) AttachPanel(panel);
   if (!InProgrammingMode()) {
     panel->ResultText = NeedMasterKey;
     return;
   }
+  SetActive(false);
+  if (const std::string busy = panel->DeviceBusyMessage(); !busy.empty()) return Refuse(busy);
   if (number == 255) number = 0;
-  Active = false;
   Modules.clear();
   Progress = -1;
   if (const std::string problem = FirmwareStartProblem(FwFile.get(), type); !problem.empty()) return Refuse(problem);
@@ -132,13 +145,13 @@ void TTarvikFwUpdater::StartUpdate(TTarvik* panel, int type, int number) {
     return;
   }
   StateText = PhaseText = StateProgramMode;
-  Active = true;
+  SetActive(true);
   SendProgramMode(ModuleNumber);
 }
 
 void TTarvikFwUpdater::Abort() {
   if (!Active) return;
-  Active = false;
+  SetActive(false);
   StepPending = false;
   Modules.clear();
   Progress = -1;
@@ -311,7 +324,7 @@ void TTarvikFwUpdater::HandleBlockWritten(int number, int block) {
 
 void TTarvikFwUpdater::Complete() {
   Log("All modules confirmed");
-  Active = false;
+  SetActive(false);
   StepPending = false;
   Modules.clear();
   StateText = PhaseText = StateDone;

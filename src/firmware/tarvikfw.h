@@ -93,10 +93,14 @@ public:
   int Progress = -1;
   std::string StateText;
 
+  // Binds the updater to a panel object (nullptr unbinds it); a running update marks the
+  // panel object it is bound to as busy for every other device command.
+  void AttachPanel(TTarvik* panel);
   bool LoadFirmware(const std::string& fileName);
   // The module type the loaded file is for; 255 without a valid file.
   uint8_t FileModuleType() const;
   // Number 255 (or 0) = every module of the type in the panel's module collection.
+  // Refused, with the reason, while another exchange with the panel runs.
   void StartUpdate(TTarvik* panel, int type, int number);
   void HandleFrame(uint32_t id, const uint8_t* data, int length);
   void Poll();
@@ -114,6 +118,8 @@ private:
   void HandlePageWritten(int number, int page);
   void HandleBlockWritten(int number, int block);
   void Complete();
+  // Active := on, and the bound panel object's interlock with it.
+  void SetActive(bool on);
   void ShowSilentModules();
   bool InProgrammingMode() const;
   bool Send(uint32_t id, const uint8_t* data, int length);

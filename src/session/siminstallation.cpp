@@ -35,6 +35,10 @@ bool TSimulatedInstallation::AddModules(const std::string& spec, std::string& er
   return true;
 }
 
+void TSimulatedInstallation::SetFaults(TSimFaults faults) {
+  WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { panel.Faults = faults; });
+}
+
 std::string TSimulatedInstallation::MasterKey() {
   std::string key;
   WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) {

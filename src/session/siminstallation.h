@@ -35,6 +35,8 @@ public:
   void WithModules(const std::function<void(TSimModuleSet&, TSimBus&)>& f);
   // Adds the modules of a --sim-modules text; false with a message for a bad one.
   bool AddModules(const std::string& spec, std::string& error);
+  // Switches the panel's faults (simfaults.h) to exactly these.
+  void SetFaults(TSimFaults faults);
   // The МАСТЕР key the panel holds, or that of its demo content when it holds none.
   std::string MasterKey();
   // Bus time taken by the frames carried so far, both directions.

@@ -7,6 +7,14 @@ namespace {
 
 constexpr int Type = TFwFrameRig::Type;
 
+void ConfirmPagesOf(TFwFrameRig& rig, int number, int page) {
+  for (int block = 0; block < 8; ++block) {
+    rig.ConfirmBlock(number, page * 8 + block);
+    rig.Poll();
+  }
+  rig.ConfirmPage(number, page);
+}
+
 std::vector<uint8_t> Payload(const TCanFrame& frame) { return {frame.Data.begin(), frame.Data.begin() + frame.Len}; }
 
 TEST(FwUpdater, StartWithoutProgrammingModeSendsNothing) {
@@ -19,6 +27,33 @@ TEST(FwUpdater, StartWithoutProgrammingModeSendsNothing) {
   EXPECT_EQ(rig.Panel->ResultText, "!Предьявите ключ МАСТЕР");
   rig.Poll();
   EXPECT_TRUE(rig.Sink.Frames.empty());
+}
+
+TEST(FwUpdater, TheUpdateIsAnExchangeOfTheDeviceInterlock) {
+  TFwFrameRig rig;
+  ASSERT_TRUE(rig.Load(SimFirmwarePages(Type, 0, 0)));
+  rig.Panel->Reading = true;
+  rig.Updater.StartUpdate(rig.Panel.get(), Type, 1);
+  EXPECT_FALSE(rig.Updater.Active);
+  EXPECT_TRUE(rig.Sink.Frames.empty());
+  EXPECT_EQ(rig.Updater.StateText, rig.Panel->DeviceBusyMessage());
+  rig.Panel->Reading = false;
+
+  rig.Updater.StartUpdate(rig.Panel.get(), Type, 1);
+  ASSERT_TRUE(rig.Updater.Active);
+  EXPECT_EQ(rig.Panel->DeviceBusyReason(), "выполняется обновление микропрограммы модулей");
+  // A panel object put in place of the first takes the interlock over.
+  auto other = MakePanel(1);
+  rig.Updater.AttachPanel(other.get());
+  EXPECT_FALSE(rig.Panel->DeviceBusy());
+  EXPECT_TRUE(other->DeviceBusy());
+  rig.Updater.AttachPanel(rig.Panel.get());
+  rig.Updater.Abort();
+  EXPECT_FALSE(rig.Panel->DeviceBusy());
+  rig.StartSending({1});
+  ConfirmPagesOf(rig, 1, 0);
+  EXPECT_FALSE(rig.Updater.Active);
+  EXPECT_FALSE(rig.Panel->DeviceBusy()) << "free again once complete";
 }
 
 TEST(FwUpdater, StartIsRefusedWithAReason) {

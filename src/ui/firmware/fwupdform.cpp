@@ -29,12 +29,8 @@ QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 // A version byte v shows as v div 100 "." v mod 100: 112 is 1.12.
 QString VersionByteText(int version) { return QString("%1.%2").arg(version / 100).arg(version % 100); }
 
-// The program's texts end their lines with CR LF; a label breaks them at LF.
-QString Shown(const QString& text) {
-  QString lines = text;
-  lines.replace("\r\n", "\n");
-  return lines;
-}
+// The program's texts break their lines with CR LF or CR; a label breaks them at LF.
+QString Shown(const QString& text) { return MessageBoxText(text); }
 
 QLabel* NewLabel(const char* name, const QString& accessible, QWidget* parent) {
   auto* label = new QLabel(parent);
@@ -139,10 +135,8 @@ void TFormFwUpd::BuildControls() {
 void TFormFwUpd::AttachPanel(TTarvik* panel) {
   Panel = panel;
   Modules = panel ? &panel->Modules : nullptr;
-  Updater.Panel = panel;
-  if (!panel) return;
-  Updater.Adapter = panel->Adapter;
-  Updater.OnLog = [this](const std::string& line) { AppendLog(Text(line)); };
+  Updater.AttachPanel(panel);
+  if (panel) Updater.OnLog = [this](const std::string& line) { AppendLog(Shown(Text(line))); };
 }
 
 void TFormFwUpd::AppendLog(const QString& text) { memoFwUpdLog->appendPlainText(text); }
@@ -239,10 +233,6 @@ void TFormFwUpd::btnOpenFileClick() {
 
 void TFormFwUpd::btnStartClick() {
   if (!Panel) return;
-  if (const QString busy = DeviceBusy ? DeviceBusy() : QString(); !busy.isEmpty()) {
-    Dialogs().Message(this, TMessageKind::Warning, windowTitle(), busy);
-    return;
-  }
   tvModules->setEnabled(false);
   Updater.StartUpdate(Panel, SelectedType, SelectedNumber);
 }
@@ -272,7 +262,7 @@ void TFormFwUpd::RefreshWindow() {
     if (btnStart->isEnabled() != startEnabled) btnStart->setEnabled(startEnabled);
   }
   if (lbModuleInfo->text() != Shown(moduleText)) lbModuleInfo->setText(Shown(moduleText));
-  if (lbStateText->text() != Text(Updater.StateText)) lbStateText->setText(Text(Updater.StateText));
+  if (const QString state = Shown(Text(Updater.StateText)); lbStateText->text() != state) lbStateText->setText(state);
   ProgressBar->setVisible(Updater.Progress >= 0);
   if (Updater.Progress >= 0) ProgressBar->setValue(Updater.Progress);
   TDateTime latest = LastModuleTime;

@@ -39,8 +39,6 @@ public:
   // Every frame received from the adapter, whether an update runs or not.
   void HandleFrame(const TCanFrame& frame);
   bool UpdateRunning() const { return Updater.Active; }
-  // Asked before an update starts: a text when another exchange with the panel runs.
-  std::function<QString()> DeviceBusy;
   // F1 in the window.
   std::function<void()> OnHelp;
 

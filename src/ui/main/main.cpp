@@ -107,11 +107,6 @@ void TMainForm::CreateWindows() {
   FormFwUpd = new TFormFwUpd(this);
   FormFwUpd->AttachPanel(Panel.get());
   FormFwUpd->OnHelp = [this] { actHelp->trigger(); };
-  FormFwUpd->DeviceBusy = [this]() -> QString {
-    if (Panel && (Panel->Reading || Panel->Writing || Panel->WritePrepared))
-      return "Дождитесь окончания обмена с прибором.";
-    return {};
-  };
   MakeAccessible(*FormFwUpd);
   UpdaterSink = [this](const TCanFrame& frame) { FormFwUpd->HandleFrame(frame); };
   CreateFrames();

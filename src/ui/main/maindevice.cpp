@@ -2,9 +2,7 @@
 // the panel's clock, a restart, and a key applied in one of its four modes.
 #include <QAction>
 
-#include "ui/firmware/fwupdform.h"
 #include "ui/main/devicecommands.h"
-#include "ui/services/dialogservice.h"
 #include "ui/dialogs/dt.h"
 #include "ui/dialogs/enterkey.h"
 #include "ui/main/main.h"
@@ -14,30 +12,17 @@ constexpr uint8_t KeyModePresent = 2;
 constexpr uint8_t KeyModeTest = 8;
 constexpr uint8_t KeyModeAutostartOff = 9;
 constexpr uint8_t KeyModeAutostartOn = 10;
-const char* const FirmwareUpdateRunning =
-    "Идёт обновление микропрограммы модулей: команда прибору не выполняется.\r\n"
-    "Дождитесь окончания обновления или прервите его.";
 }  // namespace
 
-bool TMainForm::FirmwareUpdateBlocks() {
-  if (!FormFwUpd || !FormFwUpd->UpdateRunning()) return false;
-  ShowBox(TMessageKind::Warning, FirmwareUpdateRunning);
-  return true;
-}
-
 void TMainForm::ConnectDeviceActions() {
-  connect(actLoadFromDevice, &QAction::triggered, this, [this] {
-    if (!FirmwareUpdateBlocks()) actLoadFromDeviceExecute();
-  });
-  connect(actSaveToDevice, &QAction::triggered, this, [this] {
-    if (!FirmwareUpdateBlocks()) actSaveToDeviceExecute();
-  });
+  connect(actLoadFromDevice, &QAction::triggered, this, &TMainForm::actLoadFromDeviceExecute);
+  connect(actSaveToDevice, &QAction::triggered, this, &TMainForm::actSaveToDeviceExecute);
+  // Each command is refused while another exchange with the panel runs.
   connect(actDevDateTime, &QAction::triggered, this, [this] {
-    if (FormDateTime && !FirmwareUpdateBlocks()) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
+    if (FormDateTime && !RefuseWhileBusy()) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
   });
-  // A restart would end the programming mode that the update needs.
   connect(actDevRestart, &QAction::triggered, this, [this] {
-    if (!Panel || FirmwareUpdateBlocks()) return;
+    if (!Panel || RefuseWhileBusy()) return;
     Panel->EndSession(true);
     SetStatusMessage(CommandSentText);
   });
@@ -49,7 +34,9 @@ void TMainForm::ConnectDeviceActions() {
   };
   for (const auto& [action, mode] : keyActions)
     connect(action, &QAction::triggered, this, [this, mode = mode] {
-      if (FormEnterKey && !FirmwareUpdateBlocks() && RunApplyKey(*FormEnterKey, Panel.get(), mode, PendingOperation))
-        SetStatusMessage(CommandSentText);
+      if (!FormEnterKey || RefuseWhileBusy()) return;
+      // A presented key's check ends with its report or with the exchange deadline.
+      StartExchangeWatch();
+      if (RunApplyKey(*FormEnterKey, Panel.get(), mode, PendingOperation)) SetStatusMessage(CommandSentText);
     });
 }
