@@ -2,7 +2,7 @@
 // Rigs for the firmware updater. TFwSimRig: the updater and a panel object talking
 // to the simulated panel and its reprogrammable modules over the virtual bus, frames
 // delivered every 10 ms and Poll every 100 ms as the program's timers do, the
-// program's ticks following bus time (TFwBusRig, also used by the window's tests). TFwFrameRig: the updater alone, fed frames by
+// program's ticks following bus time (TFwBusRig, on the panel rig, also used by the window's tests). TFwFrameRig: the updater alone, fed frames by
 // the test, with a hand-moved clock.
 #include <unistd.h>
 
@@ -21,12 +21,8 @@
 #include "sim/simfirmware.h"
 #include "sim/simmodules.h"
 #include "sim/simport.h"
+#include "sim/panelrig.h"
 #include "support/ticks.h"
-
-struct TSentFrame {
-  uint64_t Tick;
-  TCanFrame Frame;
-};
 
 class TRecordingSink : public TFrameSink {
 public:
@@ -72,49 +68,26 @@ public:
 };
 
 // The simulated panel with its demo content and its reprogrammable modules, and a
-// panel object on the bus; OnFrame and OnPoll stand for the updater's owner.
-class TFwBusRig {
+// panel object on the bus; OnFrame and OnPoll (every 100 ms) stand for the updater's
+// owner.
+class TFwBusRig : public TPanelRig {
 public:
-  static constexpr unsigned TurnMs = 10;
-
-  explicit TFwBusRig(int variant = 1) : Sim(variant), Sink(&Port) {
-    SetTickSource([this] { return Bus.NowUs() / 1000 + 1; });
-    Sim.LoadDefaults();
+  explicit TFwBusRig(int variant = 1) : TPanelRig(variant) {
     Modules.TakeFrom(Sim);
-    Bus.Attach(Sim);
     Modules.AttachTo(Bus);
-    Bus.Attach(Port);
-    Panel = MakePanel(variant);
     Panel->Adapter = &Sink;
-  }
-  ~TFwBusRig() { SetTickSource(nullptr); }
-  TFwBusRig(const TFwBusRig&) = delete;
-  TFwBusRig& operator=(const TFwBusRig&) = delete;
-
-  void Turn() {
-    TCanFrame frame;
-    while (Port.Receive(frame)) {
-      Panel->DispatchFrame(frame.Id, frame.Data.data(), frame.Len);
+    OnReceived = [this](const TCanFrame& frame) {
       if (OnFrame) OnFrame(frame);
-    }
-    if (++Turns % 10 == 0 && OnPoll) OnPoll();
-    Bus.RunFor(uint64_t(TurnMs) * 1000);
+    };
+    OnStep = [this] {
+      if (++Turns % 10 == 0 && OnPoll) OnPoll();
+    };
   }
-  bool RunUntil(const std::function<bool()>& done, unsigned limitMs) {
-    for (unsigned waited = 0; waited < limitMs; waited += TurnMs) {
-      if (done()) return true;
-      Turn();
-    }
-    return done();
-  }
-  void RunFor(unsigned ms) {
-    for (unsigned waited = 0; waited < ms; waited += TurnMs) Turn();
-  }
-  // Synchronised, МАСТЕР presented, and the panel's status showing programming mode.
-  bool Authorise() {
-    Panel->RequestSystemUid();
-    if (!RunUntil([this] { return Panel->SystemUid != -1; }, 2000)) return false;
-    Panel->ApplyKey(Sim.DefaultMasterKey(), true, 2);
+
+  // МАСТЕР presented, and the panel's status showing its programming mode.
+  bool EnterProgramming() {
+    if (!Synchronise()) return false;
+    PresentKey(Sim.DefaultMasterKey());
     return RunUntil([this] { return (Panel->Status.ModeFlags & 0x04) != 0; }, 3000);
   }
   // The panel object learns the modules of a type.
@@ -124,12 +97,9 @@ public:
     RunFor(300);
   }
 
-  TSimBus Bus{50000, bcVirtual};
-  TPanelSim Sim;
   TSimModuleSet Modules;
-  TSimPort Port;
-  TRecordingSink Sink;
-  std::unique_ptr<TTarvik> Panel;
+  // What the panel object and the updater bound to it send.
+  TRecordingSink Sink{&Port};
   std::function<void(const TCanFrame&)> OnFrame;
   std::function<void()> OnPoll;
   unsigned Turns = 0;
@@ -141,7 +111,6 @@ public:
   static constexpr int Type = 2;  // QT-2, one at address 1 in the demo content
 
   explicit TFwSimRig(int variant = 1) : TFwBusRig(variant) {
-    Updater.Adapter = &Sink;
     Updater.OnLog = [this](const std::string& line) { Log.push_back(line); };
     OnFrame = [this](const TCanFrame& frame) { Updater.HandleFrame(frame.Id, frame.Data.data(), frame.Len); };
     OnPoll = [this] { Updater.Poll(); };

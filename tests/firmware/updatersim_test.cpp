@@ -10,7 +10,7 @@ constexpr int Type = TFwSimRig::Type;
 
 TEST(FwUpdaterSim, UpdatesOneModuleWhichStartsItsNewFirmwareWhenTheSessionEnds) {
   TFwSimRig rig;
-  ASSERT_TRUE(rig.Authorise());
+  ASSERT_TRUE(rig.EnterProgramming());
   ASSERT_TRUE(rig.Load(SimFirmwarePages(Type, 0, 1)));
   const uint8_t before = rig.Module(1).Record.Version;
   ASSERT_TRUE(rig.Update(1)) << rig.Updater.StateText;
@@ -30,13 +30,13 @@ TEST(FwUpdaterSim, UpdatesOneModuleWhichStartsItsNewFirmwareWhenTheSessionEnds) 
 
 TEST(FwUpdaterSim, FirePanelModulesAreUpdatedAndNamedByTheFireTable) {
   TFwSimRig rig(2);
-  ASSERT_TRUE(rig.Authorise());
+  ASSERT_TRUE(rig.EnterProgramming());
   ASSERT_TRUE(rig.Load(SimFirmwarePages(Type, 0, 0)));
   ASSERT_TRUE(rig.Update(1));
   EXPECT_TRUE(rig.FlashHoldsFile(1));
   // The update ended the programming session: the key is presented again.
   rig.RunFor(1500);
-  ASSERT_TRUE(rig.Authorise());
+  ASSERT_TRUE(rig.EnterProgramming());
   rig.Bus.SetSilenced(rig.Modules.Add({Type, 3, 0, 0, 0, 100, 0}), true);
   rig.Updater.StartUpdate(rig.Panel.get(), Type, 3);
   rig.RunFor(31000);
@@ -46,7 +46,7 @@ TEST(FwUpdaterSim, FirePanelModulesAreUpdatedAndNamedByTheFireTable) {
 TEST(FwUpdaterSim, UpdatesEveryModuleOfTheType) {
   TFwSimRig rig;
   rig.Modules.Add({Type, 5, 0, 0, 0, 100, 0});
-  ASSERT_TRUE(rig.Authorise());
+  ASSERT_TRUE(rig.EnterProgramming());
   rig.PollType(Type);
   ASSERT_NE(rig.Panel->Modules.FindModule(Type, 5), nullptr);
   const TSimFirmware firmware = SimFirmwarePages(Type, 3, 5, 7);
@@ -84,7 +84,7 @@ TEST(FwUpdaterSim, RecoversFromEachFaultOfASecondModule) {
     SCOPED_TRACE(c.Name);
     TFwSimRig rig;
     rig.Modules.Add({Type, 4, 0, 0, 0, 100, 0}, c.Faults);
-    ASSERT_TRUE(rig.Authorise());
+    ASSERT_TRUE(rig.EnterProgramming());
     rig.PollType(Type);
     ASSERT_TRUE(rig.Load(SimFirmwarePages(Type, 0, 1)));
     ASSERT_TRUE(rig.Update(0)) << rig.Updater.StateText;
@@ -98,7 +98,7 @@ TEST(FwUpdaterSim, RecoversFromEachFaultOfASecondModule) {
 TEST(FwUpdaterSim, LostFrameRepeatsItsBlockOnly) {
   TFwSimRig rig;
   rig.Module(1).Faults.LoseDataFrame = 40;  // frame 8 of block 1
-  ASSERT_TRUE(rig.Authorise());
+  ASSERT_TRUE(rig.EnterProgramming());
   ASSERT_TRUE(rig.Load(SimFirmwarePages(Type, 0, 1)));
   ASSERT_TRUE(rig.Update(1));
   EXPECT_EQ(rig.LogCount("Send FW Block=1, Mod=2, Num=0"), 2);
@@ -110,7 +110,7 @@ TEST(FwUpdaterSim, LostFrameRepeatsItsBlockOnly) {
 TEST(FwUpdaterSim, AModuleThatFallsSilentIsNamedAndQueriedWithoutEnd) {
   TFwSimRig rig;
   rig.Module(1).Faults.StopAfterPage = 0;
-  ASSERT_TRUE(rig.Authorise());
+  ASSERT_TRUE(rig.EnterProgramming());
   ASSERT_TRUE(rig.Load(SimFirmwarePages(Type, 0, 2)));
   rig.Updater.StartUpdate(rig.Panel.get(), Type, 1);
   rig.RunUntil([&] { return rig.LogCount("Confirm Page=0, Mod=2, Num=1") == 1; }, 60000);
@@ -130,7 +130,7 @@ TEST(FwUpdaterSim, AModuleThatFallsSilentIsNamedAndQueriedWithoutEnd) {
 
 TEST(FwUpdaterSim, AnAbortedUpdateLeavesTheModuleInItsLoaderAndANewStartCompletesIt) {
   TFwSimRig rig;
-  ASSERT_TRUE(rig.Authorise());
+  ASSERT_TRUE(rig.EnterProgramming());
   ASSERT_TRUE(rig.Load(SimFirmwarePages(Type, 0, 1)));
   rig.Updater.StartUpdate(rig.Panel.get(), Type, 1);
   rig.RunUntil([&] { return rig.Updater.CurrentBlock == 3; }, 60000);

@@ -34,7 +34,7 @@ protected:
 
   void RunFor(unsigned ms) { Rig.RunFor(ms); }
   bool RunUntil(const std::function<bool()>& done, unsigned limitMs) { return Rig.RunUntil(done, limitMs); }
-  bool Authorise() { return Rig.Authorise(); }
+  bool Authorise() { return Rig.EnterProgramming(); }
   QString WriteFile(const QString& name, const std::vector<uint8_t>& bytes) {
     const QString path = Dir.filePath(name);
     QFile file(path);
