@@ -1,5 +1,5 @@
 #pragma once
-// Settings of one test only: a fresh store for every window.
+// Settings of one window test only: a fresh, empty per-user store in a temporary folder.
 #include <QSettings>
 #include <QTemporaryDir>
 

@@ -10,6 +10,7 @@
 #include "ui/frames/guard/guardframes.h"
 #include "ui/frames/keyreaderwait.h"
 #include "ui/main/main.h"
+#include "ui/services/accessibility.h"
 #include "ui/widgets/changeslabel.h"
 
 void TMainForm::CreateFrames() {
@@ -112,6 +113,7 @@ void TMainForm::ShowFrame(QWidget* frame) {
   Frame = frame;
   if (!Frame) return;
   holder->setWidget(Frame);
+  MakeAccessible(*Frame);
   Frame->show();
 }
 

@@ -24,6 +24,7 @@
 #include "model/tarvikutils.h"
 #include "ui/scripteddialogs.h"
 #include "ui/settingsfolder.h"
+#include "ui/waitfor.h"
 #include "session/siminstallation.h"
 #include "support/datetime.h"
 #include "support/ticks.h"
@@ -44,16 +45,6 @@ constexpr double SecondsPerDay = 86400;
 const char* const SyncError =
     "Операция не может быть выполнена в данный момент времени - ПК и Тарвик не выполнили синхронизацию.\r"
     "Повторите выполнение операции через 15-20 секунд.";
-
-bool WaitFor(const std::function<bool()>& done, int limitMs = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > limitMs) return false;
-    QTest::qWait(5);
-  }
-  return true;
-}
 
 // The tick source runs Ahead milliseconds before the system's; it is set before any
 // thread reads it and restored after they have ended.
