@@ -45,7 +45,11 @@ void TMainForm::CreateFireFrames() {
 }
 
 void TMainForm::ConnectFrame(TEditorFrame& frame, TWireDialog wires) {
-  frame.EditRunner = [this](const std::function<void()>& change) { RunFrameEdit(change); };
+  // What a frame runs is an edit (an Apply, a confirmed module dialog): unsaved work.
+  frame.EditRunner = [this](const std::function<void()>& change) {
+    RunFrameEdit(change);
+    MarkModified();
+  };
   frame.ReaderWait = KeyWait;
   frame.OnApply = [this] {
     const int code = SelectedCode();
