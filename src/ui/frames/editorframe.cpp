@@ -18,6 +18,7 @@ TEditorFrame::TEditorFrame(const char* name, QWidget* parent) : QWidget(parent) 
   // Enter in a field must not apply by surprise.
   btnApply->setAutoDefault(false);
   btnApply->setEnabled(false);
+  btnApply->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   connect(btnApply, &QPushButton::clicked, this, [this] { Apply(); });
 }
 

@@ -29,6 +29,7 @@ QPushButton* NewButton(const QString& name, const QString& caption, QWidget* par
   button->setAccessibleName(caption);
   // Enter in a field must not press a button by surprise.
   button->setAutoDefault(false);
+  button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   return button;
 }
 

@@ -28,6 +28,7 @@ namespace {
 // The guard relay never switches on these troubles.
 constexpr int DisabledTroubles[] = {3, 7};
 constexpr int TroubleCount = 8;
+constexpr int TroubleItemHeight = 18;
 
 }  // namespace
 
@@ -42,11 +43,13 @@ TFrameGuardRelay::TFrameGuardRelay(QWidget* parent) : TEditorFrame("TFrameGuardR
                           this);
   TimeDelay = new TTimeByteEdit("seTimeDelay", "Время задержки:", this);
   TimeWork = new TTimeByteEdit("seTimeWork", "Время работы:", this);
-  chklbEventRelays = new TCheckListBox(1, 18, this);
+  chklbEventRelays = new TCheckListBox(1, TroubleItemHeight, this);
   chklbEventRelays->setObjectName("chklbEventRelays");
   chklbEventRelays->setAccessibleName("Неисправности");
   SetHint(chklbEventRelays, "Выберите неисправности из списка");
   for (const QString& text : RelayTroubleTexts) chklbEventRelays->AddItem(text, false);
+  // All items in one column, with room to spare for the frame and margins.
+  chklbEventRelays->setMinimumHeight(TroubleItemHeight * (TroubleCount + 1) + 2 * chklbEventRelays->frameWidth());
   for (int bit : DisabledTroubles) {
     QListWidgetItem* item = chklbEventRelays->item(bit);
     item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
