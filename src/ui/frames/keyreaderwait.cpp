@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include "ui/main/apptitle.h"
@@ -19,7 +20,9 @@ TKeyReaderWait::TKeyReaderWait(QWidget* window)
   Window->setObjectName("KeyReaderWait");
   Window->setWindowTitle(ApplicationTitle);
   Window->setLabelText(KeyReaderWaitText);
-  Window->setCancelButtonText("Отмена");
+  auto* cancel = new QPushButton("Отмена", Window);
+  cancel->setAccessibleName(cancel->text());
+  Window->setCancelButton(cancel);
   Window->setAccessibleName(KeyReaderWaitText);
   Window->setWindowModality(Qt::WindowModal);
   Window->setAutoClose(false);

@@ -99,10 +99,10 @@ void TMainForm::CreateWindows() {
   FormEnterKey = new TEnterKeyForm(this);
   FormEnterKey->HintSource = [this] { return SimulatedKeyHint(SimulatedMasterKey); };
   FormHelp = new THelpForm(this);
-  CreateFrames();
   for (QWidget* window : std::initializer_list<QWidget*>{this, FormModuleSelection, FormLineSelection, FormDateTime,
                                                           FormProgress, AboutBox, FormEnterKey, FormHelp})
     MakeAccessible(*window);
+  CreateFrames();
 }
 
 void TMainForm::CreateLoggers() {

@@ -205,8 +205,10 @@ public:
   void ShowCurrentElement();
   // Every frame lets go of its element and panel object, which are about to change.
   void ForgetFrames();
-  // The one place through which every frame edit of the configuration runs.
-  void RunFrameEdit(const std::function<void()>& change);
+  // The one place through which every frame edit of the configuration runs; change
+  // returns whether it changed anything (a dialog may be cancelled), which marks the
+  // configuration modified.
+  void RunFrameEdit(const std::function<bool()>& change);
   // A key the panel reported, for the key frame shown; true when it took it.
   bool ShowReportedKey(const std::string& digits);
   // A key the key reader reported.
@@ -230,10 +232,11 @@ public:
   void CopyToSelection(int code);
   // Posts the key check result to the panel object's ResultText (nothing when fine).
   void CheckKeys();
-  void PickRelayWires();
+  // True when the user chose a mask, which is then stored.
+  bool PickRelayWires();
   // The wires dialog for the element under the cursor of a fire zone, internal
   // siren or QD relay kind; on OK the mask goes into every selected element.
-  void PickElementWires(int code);
+  bool PickElementWires(int code);
   // The wires of a zone, read-only.
   void ShowZoneWires(int zone);
 

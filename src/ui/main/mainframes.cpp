@@ -45,10 +45,11 @@ void TMainForm::CreateFireFrames() {
 }
 
 void TMainForm::ConnectFrame(TEditorFrame& frame, TWireDialog wires) {
-  // What a frame runs is an edit (an Apply, a confirmed module dialog): unsaved work.
   frame.EditRunner = [this](const std::function<void()>& change) {
-    RunFrameEdit(change);
-    MarkModified();
+    RunFrameEdit([&change] {
+      change();
+      return true;
+    });
   };
   frame.ReaderWait = KeyWait;
   frame.OnApply = [this] {
@@ -56,9 +57,9 @@ void TMainForm::ConnectFrame(TEditorFrame& frame, TWireDialog wires) {
     if (code != ekObject) CopyToSelection(code);
   };
   switch (wires) {
-    case wdRelay: frame.OnSelectWires = [this] { RunFrameEdit([this] { PickRelayWires(); }); }; break;
+    case wdRelay: frame.OnSelectWires = [this] { RunFrameEdit([this] { return PickRelayWires(); }); }; break;
     case wdElement:
-      frame.OnSelectWires = [this] { RunFrameEdit([this] { PickElementWires(SelectedCode()); }); };
+      frame.OnSelectWires = [this] { RunFrameEdit([this] { return PickElementWires(SelectedCode()); }); };
       break;
     case wdNone: break;
   }
@@ -80,7 +81,9 @@ void TMainForm::ForgetFrames() {
   for (const auto& frame : Frames) frame->Forget();
 }
 
-void TMainForm::RunFrameEdit(const std::function<void()>& change) { change(); }
+void TMainForm::RunFrameEdit(const std::function<bool()>& change) {
+  if (change()) MarkModified();
+}
 
 bool TMainForm::ShowReportedKey(const std::string& digits) {
   auto* frame = qobject_cast<TEditorFrame*>(Frame);

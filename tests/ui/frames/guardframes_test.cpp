@@ -263,6 +263,29 @@ TEST_F(GuardFrames, KeyOverviewLeadsToTheLevelNodes) {
   }
 }
 
+// Every edit made through a frame counts as unsaved work; a cancelled dialog does not.
+TEST_F(GuardFrames, FrameEditsMarkTheConfigurationModified) {
+  const auto modifiedBy = [this](const std::function<void()>& edit) {
+    Form.NewConfiguration(1);
+    EXPECT_FALSE(Form.IsModified());
+    edit();
+    return Form.IsModified();
+  };
+  Script.OnExec = [](QDialog&) { return int(QDialog::Rejected); };
+  EXPECT_FALSE(modifiedBy([this] { Show<TFrameGuardRelay>("Реле").btnWires->click(); }));
+  EXPECT_FALSE(modifiedBy([this] { Show<TFrameGuardObject>("Новый объект").Modules->Button(0)->click(); }));
+  Script.OnExec = [](QDialog&) { return int(QDialog::Accepted); };
+  EXPECT_TRUE(modifiedBy([this] { Show<TFrameGuardRelay>("Реле").btnWires->click(); }));
+  EXPECT_TRUE(modifiedBy([this] { Show<TFrameGuardObject>("Новый объект").Modules->Button(0)->click(); }));
+  EXPECT_TRUE(modifiedBy([this] {
+    auto& object = Show<TFrameGuardObject>("Новый объект");
+    object.leObjectName->setText("Касса");
+    object.btnApply->click();
+  }));
+  EXPECT_TRUE(modifiedBy([this] { Show<TFrameGuardKey>("Ключи ХОЗ").btnAutoSort->click(); }));
+  EXPECT_TRUE(modifiedBy([this] { Show<TFrameGuardKey>("Ключи ХОЗ").btnDeleteKey->click(); }));
+}
+
 // A frame whose element went away with its panel object applies nothing.
 TEST_F(GuardFrames, FramesLetGoOfElementsThatGoAway) {
   auto& wire = Show<TFrameGuardWire>("Шлейфы");
