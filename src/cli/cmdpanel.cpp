@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/configio.h"
 #include "cli/panelconnection.h"
+#include "files/eventcsv.h"
 #include "model/tarvikeventtext.h"
 #include "session/panelsession.h"
 
@@ -80,8 +81,15 @@ TExitCode RunWrite(const TCliArgs& args, std::ostream&, std::ostream& err) {
   return ecOk;
 }
 
-void PrintEvents(const TTarvik& panel, std::ostream& out) {
+// The journal on the output, oldest first, or with --csv as the journal window saves it.
+TExitCode PrintEvents(const TTarvik& panel, const TCliArgs& args, std::ostream& out, std::ostream& err) {
+  if (const auto csv = args.Option("csv")) {
+    std::string error;
+    if (!SaveEventCsv(*csv, BuildEventItems(panel.EventsLog, {}), error)) return FileError(error, err);
+    return ecOk;
+  }
   for (const TEventRecord& record : panel.EventsLog.Events) out << EventLine(panel.EventsLog, record) << "\n";
+  return ecOk;
 }
 
 TExitCode EventsOfDump(const TCliArgs& args, std::ostream& out, std::ostream& err) {
@@ -92,8 +100,7 @@ TExitCode EventsOfDump(const TCliArgs& args, std::ostream& out, std::ostream& er
   auto panel = NewPanel(variant);
   const TCliResult loaded = LoadByExtension(*panel, path);
   if (!loaded.Ok()) return FileError(loaded.Message, err);
-  PrintEvents(*panel, out);
-  return ecOk;
+  return PrintEvents(*panel, args, out, err);
 }
 
 TExitCode RunEvents(const TCliArgs& args, std::ostream& out, std::ostream& err) {
@@ -107,8 +114,7 @@ TExitCode RunEvents(const TCliArgs& args, std::ostream& out, std::ostream& err) 
   if (!connection.Open(args, message, code)) return ConnectionError(message, code, err);
   TPanelSession session(connection.Link());
   if (!session.Connect() || !session.ReadEvents()) return PanelError(session, err);
-  PrintEvents(session.Panel(), out);
-  return ecOk;
+  return PrintEvents(session.Panel(), args, out, err);
 }
 
 }  // namespace
@@ -131,9 +137,13 @@ const std::vector<TCliCommand>& PanelCommands() {
        "panel's memory afterwards.",
        {"sim", "sim-image", "sim-dump-after", "device", "variant", "key"}, {}, RunWrite},
       {"events",
-       "events (--sim guard|fire [--sim-image IMG.bin] | --device SERIAL) | events DUMP.bin --variant guard|fire",
-       "Prints the panel's event journal, oldest first, one event per line.",
-       {"sim", "sim-image", "device", "variant"}, {}, RunEvents},
+       "events (--sim guard|fire [--sim-image IMG.bin] | --device SERIAL) | events DUMP.bin --variant guard|fire"
+       " [--csv OUT.csv]",
+       "Prints the panel's event journal, oldest first, one event per line. With --csv the\n"
+       "journal is saved instead as the journal window saves it: a CSV file, newest first,\n"
+       "UTF-8 with a byte order mark, semicolon-separated, with the header line\n"
+       "Дата;Время;Модуль;Тип;Событие.",
+       {"sim", "sim-image", "device", "variant", "csv"}, {}, RunEvents},
   };
   return commands;
 }

@@ -4,6 +4,7 @@
 
 #include "model/canlogitems.h"
 #include "model/tarvikcommands.h"
+#include "support/textcase.h"
 
 namespace {
 
@@ -16,13 +17,6 @@ int HexValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
-}
-
-std::string Trimmed(const std::string& text) {
-  size_t first = 0, last = text.size();
-  while (first < last && (IsBlank(text[first]) || text[first] == '\r')) ++first;
-  while (last > first && (IsBlank(text[last - 1]) || text[last - 1] == '\r')) --last;
-  return text.substr(first, last - first);
 }
 
 // The next run of characters up to a blank; the position moves past it and the blanks after.
@@ -158,7 +152,7 @@ TFrameTextKind ParseFrameText(const std::string& raw, TFrameText& out, std::stri
     error = "the line is longer than " + std::to_string(MaxFrameTextLine) + " characters";
     return TFrameTextKind::Malformed;
   }
-  const std::string line = Trimmed(raw);
+  const std::string line = TrimBlanks(raw);
   if (line.empty() || IsViewHeader(line)) return TFrameTextKind::Skip;
   bool parsed = false;
   if (line[0] == '(') {
