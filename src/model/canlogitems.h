@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/canframe.h"
+#include "model/rgb.h"
 
 struct TCanLogItem {
   uint8_t Top = 0;  // identifier bits 24..31
@@ -51,9 +52,5 @@ constexpr int CanLogColumnCount = 4;
 const char* CanLogCaption(int column);
 std::string CanLogText(const TCanLogItem& item, int column);
 
-struct TRgb {
-  uint8_t R = 0, G = 0, B = 0;
-  bool operator==(const TRgb&) const = default;
-};
 // The row background of a frame by its command; none for the window colour.
 std::optional<TRgb> CommandColour(uint32_t id);

@@ -6,6 +6,17 @@
 
 namespace {
 
+struct TTypeColour {
+  TEventType Type;
+  TRgb Colour;
+};
+
+constexpr TTypeColour TypeColours[] = {
+    {etAlarm, {255, 40, 0}},     {etWarning, {255, 128, 128}}, {etTrouble, {255, 255, 128}},
+    {etService, {192, 220, 192}}, {etKeys, {166, 202, 240}},    {etArm, {0, 255, 0}},
+    {etDisarm, {0, 255, 255}},
+};
+
 bool ModulePasses(const TEventFilter& filter, int moduleType) {
   return moduleType >= FilteredModuleTypes || filter.Modules[size_t(moduleType)];
 }
@@ -52,4 +63,10 @@ int FindEventItem(const TEventItemList& rows, const std::string& text, int start
   for (int row = first; row >= 0 && row < count; row += step)
     if (ViewItem(rows, row).SearchText.find(needle) != std::string::npos) return row;
   return -1;
+}
+
+std::optional<TRgb> EventTypeColour(const std::string& typeText) {
+  for (const TTypeColour& entry : TypeColours)
+    if (typeText == EventTypeName(entry.Type)) return entry.Colour;
+  return std::nullopt;
 }

@@ -2,9 +2,11 @@
 // The rows of the event journal: the events of a store that pass the journal's module,
 // type and text filters, with their texts computed once, and the search over them.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "model/rgb.h"
 #include "model/tarvikeventtext.h"
 
 // Module types 0..13 have a filter entry; events of higher types always pass.
@@ -42,3 +44,7 @@ int FindEventItem(const TEventItemList& rows, const std::string& text, int start
 inline const TEventItem& ViewItem(const TEventItemList& rows, int viewRow) {
   return rows[rows.size() - 1 - size_t(viewRow)];
 }
+
+// The row background of an event type text; none for the default colours ("Пожар",
+// "Восстановление", "Неизвестный" and any text not of a type).
+std::optional<TRgb> EventTypeColour(const std::string& typeText);

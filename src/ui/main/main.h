@@ -34,6 +34,7 @@ class TEnterKeyForm;
 class TFormModuleSelection;
 class TItemsGrid;
 class TItemsList;
+class TLogForm;
 class TKeyro;
 class TProgressForm;
 class TStatusPanel;
@@ -214,6 +215,10 @@ public:
   TProgressForm* FormProgress = nullptr;
   TAboutForm* AboutBox = nullptr;
   TEnterKeyForm* FormEnterKey = nullptr;
+  TLogForm* FormLog = nullptr;
+
+  // The event journal of the current panel object, shown modally.
+  void ShowJournal();
 
   // Actions.
   QAction* actNewConfGuard = nullptr;
@@ -274,6 +279,7 @@ private:
   void actItemsListExecute();
   void actFenraSelectExecute();
   void ReadKeyReader();
+  void CreateJournalWindow();
 
   // Connection helpers.
   void CreateTimers();

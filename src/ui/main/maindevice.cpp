@@ -17,6 +17,7 @@ constexpr uint8_t KeyModeAutostartOn = 10;
 void TMainForm::ConnectDeviceActions() {
   connect(actLoadFromDevice, &QAction::triggered, this, &TMainForm::ReadConfiguration);
   connect(actSaveToDevice, &QAction::triggered, this, &TMainForm::WriteConfiguration);
+  connect(actDevEventsLog, &QAction::triggered, this, &TMainForm::ShowJournal);
   connect(actDevDateTime, &QAction::triggered, this, [this] {
     if (FormDateTime) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
   });

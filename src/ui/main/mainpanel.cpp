@@ -4,6 +4,7 @@
 
 #include "model/tarvikpanels.h"
 #include "ui/dialogs/dt.h"
+#include "ui/journal/journal.h"
 #include "ui/main/main.h"
 
 void TMainForm::NewConfiguration(int variant) {
@@ -19,6 +20,9 @@ void TMainForm::CreatePanel(int variant) {
   Panel->OnConfigRead = [this](TTarvik&) { ShowTree(); };
   Panel->OnSystemUid = [this](TTarvik&) { PanelSystemUid(); };
   Panel->OnKey = [this](TTarvik&) { PanelKeyReported(); };
+  Panel->OnEventsRead = [this](TTarvik& panel) {
+    if (FormLog && FormLog->Log() == &panel.EventsLog) FormLog->Rebuild();
+  };
   Panel->OnClock = [this](TTarvik& panel) {
     if (FormDateTime) FormDateTime->ShowDeviceClock(panel.PanelClock);
   };
