@@ -1,0 +1,117 @@
+// The journal of the main window against a simulated installation on a 500 kbit/s bus:
+// loaded from the panel through the real adapter driver and its I/O thread, and
+// cleared in the panel with the key check.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "model/tarvikpanels.h"
+#include "session/siminstallation.h"
+#include "ui/dialogs/enterkey.h"
+#include "ui/journal/journal.h"
+#include "ui/main/main.h"
+#include "ui/scripteddialogs.h"
+
+namespace {
+
+constexpr uint32_t BitRate = 500000;
+constexpr int SpeedCode = 5;
+
+bool WaitFor(const std::function<bool()>& done, int limitMs = 15000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > limitMs) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+class JournalOnPanel : public ::testing::TestWithParam<int> {
+protected:
+  void SetUp() override {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, SettingsDir.path());
+    std::string error;
+    Site = TSimulatedInstallation::Create(GetParam(), "", error, BitRate);
+    ASSERT_TRUE(Site) << error;
+    Form = std::make_unique<TMainForm>(Site->Backend());
+    Form->ConnectSpeed = SpeedCode;
+    Form->CreateWindows();
+    Form->tmrConnectTimer();
+    ASSERT_TRUE(WaitFor([&] { return Form->Connected && Form->Panel; }));
+    Form->tmrConnectTimer();
+    ASSERT_TRUE(WaitFor([&] { return Form->Panel->SystemUid != -1; }));
+  }
+
+  // The events the panel's memory holds, as the panel object reads them from a dump.
+  std::vector<TEventRecord> PanelEvents() {
+    TImage memory{};
+    Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { memory = panel.Memory(); });
+    auto reader = MakePanel(GetParam());
+    reader->Image = memory;
+    reader->ParseEventLog();
+    return reader->EventsLog.Events;
+  }
+  QString LastMessage() const { return Script.Messages.empty() ? QString() : Script.Messages.back().Text; }
+
+  QTemporaryDir SettingsDir;
+  TScriptedDialogs Script;
+  std::unique_ptr<TSimulatedInstallation> Site;
+  std::unique_ptr<TMainForm> Form;
+};
+
+TEST_P(JournalOnPanel, LoadsThePanelsLogAndClearsItWithTheMasterKey) {
+  const std::vector<TEventRecord> before = PanelEvents();
+  ASSERT_GT(before.size(), 10u);
+  const std::string key = Site->MasterKey();
+  int keyChecks = 0;
+  bool checked = false;
+  Script.OnExec = [&](QDialog& dialog) {
+    if (&dialog == Form->FormEnterKey) {
+      ++keyChecks;
+      Form->FormEnterKey->SetKeyText(QString::fromStdString(key));
+      return int(QDialog::Accepted);
+    }
+    if (qobject_cast<QMessageBox*>(&dialog)) return int(QMessageBox::Yes);
+    if (&dialog != Form->FormLog) return int(QDialog::Rejected);
+    TLogForm& journal = *Form->FormLog;
+    journal.show();
+    QAbstractItemModel& rows = *journal.lvJournal->model();
+    journal.btnLoadLog->click();
+    EXPECT_TRUE(Form->tmrTimeOut->isActive()) << "the exchange time-out watches the read";
+    EXPECT_TRUE(WaitFor([&] { return rows.rowCount() > 0; }));
+    EXPECT_EQ(journal.Log()->Events, before);
+    EXPECT_EQ(rows.rowCount(), int(before.size()));
+    EXPECT_EQ(journal.StatusText(), QString("Показано событий: %1 из %1").arg(before.size()));
+    EXPECT_EQ(rows.index(0, 0).data().toString().toStdString(), DateText(before.back())) << "newest first";
+    EXPECT_TRUE(WaitFor([&] { return LastMessage() == "Журнал событий прочитан"; }));
+    // The clear: the question, the key check, the panel's answer.
+    journal.btnCleanLog->click();
+    EXPECT_EQ(rows.rowCount(), 0);
+    EXPECT_EQ(journal.StatusText(), "Показано событий: 0 из 0");
+    EXPECT_TRUE(WaitFor([&] { return LastMessage().startsWith("Журнал событий очищен"); })) << LastMessage().toStdString();
+    journal.hide();
+    checked = true;
+    return int(QDialog::Rejected);
+  };
+  Form->actDevEventsLog->trigger();
+  ASSERT_TRUE(checked);
+  EXPECT_EQ(keyChecks, 1);
+  // What the panel logs after the clear is at most the start of its programming session.
+  const std::vector<TEventRecord> after = PanelEvents();
+  EXPECT_LE(after.size(), 1u);
+  for (const TEventRecord& record : after) EXPECT_EQ(record.Code, GetParam() == 1 ? 36 : 21);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, JournalOnPanel, ::testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 1 ? "Guard" : "Fire"; });
+
+}  // namespace
