@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -45,18 +46,23 @@ protected:
     Form = std::make_unique<TMainForm>(Site->Backend());
     Form->ConnectSpeed = SpeedCode;
     Form->CreateWindows();
+  }
+  void ConnectToPanel() {
     Form->tmrConnectTimer();
     ASSERT_TRUE(WaitFor([&] { return Form->Connected && Form->Panel; }));
     Form->tmrConnectTimer();
     ASSERT_TRUE(WaitFor([&] { return Form->Panel->SystemUid != -1; }));
   }
 
-  // The events the panel's memory holds, as the panel object reads them from a dump.
-  std::vector<TEventRecord> PanelEvents() {
+  TImage PanelMemory() {
     TImage memory{};
     Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { memory = panel.Memory(); });
+    return memory;
+  }
+  // The events the panel's memory holds, as the panel object reads them from a dump.
+  std::vector<TEventRecord> PanelEvents() {
     auto reader = MakePanel(GetParam());
-    reader->Image = memory;
+    reader->Image = PanelMemory();
     reader->ParseEventLog();
     return reader->EventsLog.Events;
   }
@@ -69,6 +75,7 @@ protected:
 };
 
 TEST_P(JournalOnPanel, LoadsThePanelsLogAndClearsItWithTheMasterKey) {
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   const std::vector<TEventRecord> before = PanelEvents();
   ASSERT_GT(before.size(), 10u);
   const std::string key = Site->MasterKey();
@@ -109,6 +116,36 @@ TEST_P(JournalOnPanel, LoadsThePanelsLogAndClearsItWithTheMasterKey) {
   const std::vector<TEventRecord> after = PanelEvents();
   EXPECT_LE(after.size(), 1u);
   for (const TEventRecord& record : after) EXPECT_EQ(record.Code, GetParam() == 1 ? 36 : 21);
+}
+
+// A memory dump carries its event log: the journal shows it without the panel, and
+// loading still needs the adapter.
+TEST_P(JournalOnPanel, ShowsTheEventsOfALoadedDump) {
+  Form->tmrConnect->stop();
+  const TImage memory = PanelMemory();
+  QTemporaryDir dir;
+  const QString dump = dir.filePath("panel.bin");
+  {
+    QFile file(dump);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(memory.data()), qint64(memory.size()));
+  }
+  (GetParam() == 1 ? Form->actNewConfGuard : Form->actNewConfFire)->trigger();
+  Script.FileAnswers = {dump};
+  Form->actLoadFromFile->trigger();
+  ASSERT_EQ(Form->Panel->EventsLog.Events, PanelEvents());
+  int shown = -1;
+  Script.OnExec = [&](QDialog& dialog) {
+    if (&dialog != Form->FormLog) return int(QDialog::Rejected);
+    Form->FormLog->show();
+    shown = Form->FormLog->lvJournal->model()->rowCount();
+    Form->FormLog->btnLoadLog->click();
+    Form->FormLog->hide();
+    return int(QDialog::Rejected);
+  };
+  Form->actDevEventsLog->trigger();
+  EXPECT_EQ(shown, int(PanelEvents().size()));
+  EXPECT_EQ(LastMessage(), "Фенра не подключен.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, JournalOnPanel, ::testing::Values(1, 2),
