@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QMenu>
 #include <QStyle>
 #include <QTableView>
@@ -11,11 +10,11 @@
 
 #include "ui/canlog/canlogmodel.h"
 #include "ui/services/listclipboard.h"
+#include "ui/widgets/reportlist.h"
 
 namespace {
 
 constexpr int FontPixels = 13;
-constexpr int ColumnWidths[] = {40, 80, 170};
 
 }  // namespace
 
@@ -77,18 +76,9 @@ void TFrameCANLog::CreateControls() {
   lvCanLog->setAccessibleName("Журнал CAN");
   Rows = new TCanLogModel(Shown, this);
   lvCanLog->setModel(Rows);
-  lvCanLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lvCanLog->setSelectionBehavior(QAbstractItemView::SelectRows);
+  SetUpReportList(*lvCanLog, {40, 80, 170});
   lvCanLog->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lvCanLog->setShowGrid(true);
-  lvCanLog->setWordWrap(false);
-  lvCanLog->verticalHeader()->hide();
-  // Fixed row heights keep the view from measuring rows as they come.
-  lvCanLog->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  lvCanLog->verticalHeader()->setDefaultSectionSize(lvCanLog->fontMetrics().height() + 4);
-  for (int column = 0; column < int(std::size(ColumnWidths)); ++column)
-    lvCanLog->setColumnWidth(column, ColumnWidths[column]);
-  lvCanLog->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(lvCanLog, 1);
 
   pmCanLog = new QMenu(this);

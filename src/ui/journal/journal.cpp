@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,13 +20,13 @@
 
 #include "ui/journal/journalmodel.h"
 #include "ui/services/icons.h"
+#include "ui/widgets/reportlist.h"
 
 namespace {
 
 constexpr int MinWidth = 880;
 constexpr int MinHeight = 500;
 constexpr int SyncIntervalMs = 100;
-constexpr int ColumnWidths[] = {80, 70, 100, 110};
 const QColor NotFoundColour(255, 192, 192);
 
 // An "all" box: a click never leaves it grayed; from cleared it becomes checked, from
@@ -131,40 +130,33 @@ QGroupBox* TLogForm::CreateFilter() {
   return gbFilter;
 }
 
-QGroupBox* TLogForm::CreateModuleFilter() {
-  gbModuleFiltre = new QGroupBox(" Модули ", this);
-  gbModuleFiltre->setObjectName("gbModuleFiltre");
-  auto* layout = new QGridLayout(gbModuleFiltre);
-  chkAllModules = NewBox(new TAllCheckBox("Все модули", gbModuleFiltre), "chkAllModules");
-  chkAllModules->setTristate(true);
-  layout->addWidget(chkAllModules, 0, 0, 1, 2);
-  for (int i = 0; i < JournalModuleBoxes; ++i) {
-    chkModule[size_t(i)] = NewBox(new QCheckBox(gbModuleFiltre), QString("chkModule%1").arg(i));
-    layout->addWidget(chkModule[size_t(i)], 1 + i % 7, i / 7);
-    connect(chkModule[size_t(i)], &QCheckBox::clicked, this,
-            [this] { BoxClick(chkAllModules, chkModule.data(), JournalModuleBoxes); });
+QGroupBox* TLogForm::CreateBoxGroup(const TBoxGroup& group, QCheckBox*& all, QCheckBox** boxes) {
+  auto* box = new QGroupBox(group.Title, this);
+  box->setObjectName(group.Name);
+  auto* layout = new QGridLayout(box);
+  all = NewBox(new TAllCheckBox(group.AllCaption, box), group.AllName);
+  all->setTristate(true);
+  layout->addWidget(all, 0, 0, 1, 2);
+  for (int i = 0; i < group.Count; ++i) {
+    boxes[i] = NewBox(new QCheckBox(box), group.BoxPrefix + QString::number(i));
+    layout->addWidget(boxes[i], 1 + i % group.PerColumn, i / group.PerColumn);
+    connect(boxes[i], &QCheckBox::clicked, this, [this, &all, boxes, group] { BoxClick(all, boxes, group.Count); });
   }
-  connect(chkAllModules, &QCheckBox::clicked, this,
-          [this] { AllBoxClick(chkAllModules, chkModule.data(), JournalModuleBoxes); });
+  connect(all, &QCheckBox::clicked, this, [this, &all, boxes, group] { AllBoxClick(all, boxes, group.Count); });
+  return box;
+}
+
+QGroupBox* TLogForm::CreateModuleFilter() {
+  gbModuleFiltre = CreateBoxGroup({"gbModuleFiltre", " Модули ", "Все модули", "chkAllModules", "chkModule",
+                                   JournalModuleBoxes, 7},
+                                  chkAllModules, chkModule.data());
   return gbModuleFiltre;
 }
 
 QGroupBox* TLogForm::CreateTypeFilter() {
-  gbSeverity = new QGroupBox(" Типы  ", this);
-  gbSeverity->setObjectName("gbSeverity");
-  auto* layout = new QGridLayout(gbSeverity);
-  chkAllTypes = NewBox(new TAllCheckBox("Все типы", gbSeverity), "chkAllTypes");
-  chkAllTypes->setTristate(true);
-  layout->addWidget(chkAllTypes, 0, 0, 1, 2);
-  for (int j = 0; j < EventTypeCount; ++j) {
-    chkEventType[size_t(j)] = NewBox(new QCheckBox(QString::fromStdString(EventTypeName(j)), gbSeverity),
-                                     QString("chkEventType%1").arg(j));
-    layout->addWidget(chkEventType[size_t(j)], 1 + j % 5, j / 5);
-    connect(chkEventType[size_t(j)], &QCheckBox::clicked, this,
-            [this] { BoxClick(chkAllTypes, chkEventType.data(), EventTypeCount); });
-  }
-  connect(chkAllTypes, &QCheckBox::clicked, this,
-          [this] { AllBoxClick(chkAllTypes, chkEventType.data(), EventTypeCount); });
+  gbSeverity = CreateBoxGroup({"gbSeverity", " Типы  ", "Все типы", "chkAllTypes", "chkEventType", EventTypeCount, 5},
+                              chkAllTypes, chkEventType.data());
+  for (int j = 0; j < EventTypeCount; ++j) chkEventType[size_t(j)]->setText(QString::fromStdString(EventTypeName(j)));
   return gbSeverity;
 }
 
@@ -190,17 +182,9 @@ void TLogForm::CreateList() {
   lvJournal->setObjectName("lvJournal");
   lvJournal->setAccessibleName("Журнал событий");
   lvJournal->setModel(Model);
-  lvJournal->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lvJournal->setSelectionBehavior(QAbstractItemView::SelectRows);
+  SetUpReportList(*lvJournal, {80, 70, 100, 110});
   lvJournal->setSelectionMode(QAbstractItemView::SingleSelection);
   lvJournal->setShowGrid(false);
-  lvJournal->setWordWrap(false);
-  lvJournal->verticalHeader()->hide();
-  lvJournal->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  lvJournal->verticalHeader()->setDefaultSectionSize(lvJournal->fontMetrics().height() + 4);
-  for (int column = 0; column < int(std::size(ColumnWidths)); ++column)
-    lvJournal->setColumnWidth(column, ColumnWidths[column]);
-  lvJournal->horizontalHeader()->setStretchLastSection(true);
   // The selection stays visible when the list has no focus.
   QPalette colours = lvJournal->palette();
   for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -236,7 +220,6 @@ void TLogForm::AttachLog(TTarvikEventsLog* log) {
     chkModule[size_t(i)]->setAccessibleName(caption);
     chkModule[size_t(i)]->setVisible(!caption.isEmpty());
   }
-  for (int j = 0; j < EventTypeCount; ++j) chkEventType[size_t(j)]->setText(QString::fromStdString(EventTypeName(j)));
 }
 
 TEventFilter TLogForm::CurrentFilter() const {

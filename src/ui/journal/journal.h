@@ -96,6 +96,15 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  // A filter group: its "all" box above the boxes, PerColumn boxes a column.
+  struct TBoxGroup {
+    const char* Name;
+    QString Title, AllCaption;
+    const char* AllName;
+    QString BoxPrefix;
+    int Count, PerColumn;
+  };
+  QGroupBox* CreateBoxGroup(const TBoxGroup& group, QCheckBox*& all, QCheckBox** boxes);
   QGroupBox* CreateFind();
   QGroupBox* CreateFilter();
   QGroupBox* CreateModuleFilter();
