@@ -138,6 +138,7 @@ TEST_P(JournalOnPanel, ShowsTheEventsOfALoadedDump) {
   Script.OnExec = [&](QDialog& dialog) {
     if (&dialog != Form->FormLog) return int(QDialog::Rejected);
     Form->FormLog->show();
+    EXPECT_EQ(Form->HelpKeyword(), "ConfigTarvik_Log");
     shown = Form->FormLog->lvJournal->model()->rowCount();
     Form->FormLog->btnLoadLog->click();
     Form->FormLog->hide();
