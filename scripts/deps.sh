@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  dpkg-dev file help2man desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: the normal build, all tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded parts under
-# ThreadSanitizer, and a short fuzzing run.
+# Installs what is missing, builds and runs every test: the normal build and the Debian
+# package made from it, all tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the threaded parts under ThreadSanitizer, and a short
+# fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -9,6 +10,7 @@ jobs=$(nproc)
 
 bash scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
+bash scripts/check-package.sh build
 
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVIK_SANITIZE=address,undefined -DTARVIK_BENCH=OFF
 ctest --test-dir build-asan --output-on-failure -j "$jobs"

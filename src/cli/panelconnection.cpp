@@ -51,6 +51,8 @@ bool TPanelConnection::Open(const TCliArgs& args, std::string& message, TExitCod
   }
   Fenra = std::make_unique<TFenraLink>(*backend);
   if (Fenra->Open(serial, message)) return true;
+  // The one line names the adapter it could not open.
+  if (Usb) message = "adapter " + serial + ": " + message;
   code = ecPanel;
   return false;
 }

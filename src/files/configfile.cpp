@@ -63,3 +63,14 @@ TFileResult LoadFireConfig(TTarvik* panel, const std::string& path) {
   ReadFireConfig(reader, *fire);
   return reader.Result();
 }
+
+int ConfigFileVariant(const std::string& path) {
+  const auto dot = path.find_last_of("./");
+  const std::string extension = dot == std::string::npos || path[dot] == '/' ? "" : path.substr(dot);
+  if (extension == ".keys") return 1;
+  if (extension == ".bin") return 0;
+  std::string content;
+  if (ReadSingleEntryArchive(path, GuardEntryName, content).Ok()) return 1;
+  if (ReadSingleEntryArchive(path, FireEntryName, content).Ok()) return 2;
+  return 0;
+}

@@ -29,9 +29,12 @@ protected:
 
   std::string Path(const std::string& name) const { return (Dir / name).string(); }
 
-  TRun Run(const std::string& arguments) const {
+  TRun Run(const std::string& arguments) const { return RunCommand(std::string(TARVIK_CLI) + " " + arguments); }
+
+  // A shell command line, its output caught in files of the test's folder.
+  TRun RunCommand(const std::string& commandLine) const {
     const std::string out = Path("stdout.txt"), err = Path("stderr.txt");
-    const std::string command = std::string(TARVIK_CLI) + " " + arguments + " >" + out + " 2>" + err + " </dev/null";
+    const std::string command = commandLine + " >" + out + " 2>" + err + " </dev/null";
     TRun run;
     const int raw = std::system(command.c_str());
     run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

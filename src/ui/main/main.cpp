@@ -60,6 +60,7 @@ TMainForm::TMainForm(TFtBackend& backend, QWidget* parent) : QMainWindow(parent)
   ConnectDeviceActions();
   setWindowTitle(ApplicationTitle);
   resize(1024, 720);
+  RestoreLayout();
   qApp->installEventFilter(this);
 }
 
@@ -207,7 +208,10 @@ void TMainForm::FormActivate() {
                                                            : windowState() & ~Qt::WindowMaximized);
 }
 
-void TMainForm::FormClose() { WriteSetting(SettingMainFormMaximize, isMaximized() ? "-1" : "0"); }
+void TMainForm::FormClose() {
+  WriteSetting(SettingMainFormMaximize, isMaximized() ? "-1" : "0");
+  SaveLayout();
+}
 
 void TMainForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);

@@ -37,6 +37,7 @@ class TItemsList;
 class TLogForm;
 class TKeyro;
 class TProgressForm;
+struct TRecentFile;
 class TStatusPanel;
 class TWireSelectionForm;
 enum class TMessageKind;
@@ -115,6 +116,12 @@ public:
   void NewConfiguration(int variant);
   void SaveConfigurationFile(bool full);
   void LoadConfigurationFile(bool full);
+  // Opens a file named outside the open dialog (the command line, the recent files): a
+  // ".cfg" of the variant its entry tells, a guard ".keys", or a ".bin" of dumpVariant.
+  // A file that cannot be read gives the open dialog's error box; false then.
+  bool OpenConfiguration(const QString& path, int dumpVariant);
+  // The recent files menu, rebuilt from the settings.
+  void RefreshRecentMenu();
   void ReadKeysFile();
 
   // The configuration tree.
@@ -199,6 +206,7 @@ public:
   TItemsList* lvItems = nullptr;
   TChangesLabel* lblChanges = nullptr;
   QMenu* pmFenra = nullptr;
+  QMenu* mnRecent = nullptr;
   QTimer* tmrConnect = nullptr;
   QTimer* tmrTick = nullptr;
   QTimer* tmrRequest = nullptr;
@@ -263,6 +271,7 @@ private:
   void CreateAdapters(TFtBackend& backend);
   void CreateActions();
   void CreateMenus();
+  void CreateRecentMenu(QMenu* file);
   void CreateToolBar();
   void CreateMainPanel();
   QWidget* CreatePropertyArea();
@@ -307,6 +316,12 @@ private:
   void ShowTree();
   void SetFileTitle(const QString& path);
   bool LoadFile(const QString& path, bool full);
+  // Puts a file just opened or saved first in the recent files.
+  void RememberRecentFile(const QString& path);
+  void OpenRecentFile(const TRecentFile& file);
+  // The window's size, position, splitters and element view, kept between runs.
+  void RestoreLayout();
+  void SaveLayout();
   bool HasItemsArea(int code) const;
   void ShowItemsArea(bool visible);
   QString NodeText(int code) const;

@@ -74,6 +74,7 @@ void TMainForm::CreateMenus() {
   file->addAction(actFwUpdate);
   file->addSeparator();
   file->addActions({actLoadFromFile, actSaveToFile});
+  CreateRecentMenu(file);
   file->addSeparator();
   file->addAction(actExit);
   QMenu* device = menuBar()->addMenu("Прибор");

@@ -65,6 +65,7 @@ void TMainForm::SaveConfigurationFile(bool full) {
     return;
   }
   SetFileTitle(path);
+  RememberRecentFile(path);
 }
 
 void TMainForm::LoadConfigurationFile(bool full) {
@@ -83,7 +84,25 @@ void TMainForm::LoadConfigurationFile(bool full) {
     Dialogs().Message(this, TMessageKind::Error, ApplicationTitle, LoadErrorMessage);
     return;
   }
+  RememberRecentFile(path);
   ShowTree();
+}
+
+bool TMainForm::OpenConfiguration(const QString& path, int dumpVariant) {
+  const bool dump = path.endsWith(".bin", Qt::CaseSensitive);
+  // A missing key file would load as nothing at all, which is no error for the loader.
+  const int variant = !QFileInfo(path).isFile() ? 0 : dump ? dumpVariant : ConfigFileVariant(path.toStdString());
+  if (variant != 0) {
+    if (!Panel || Panel->Variant != variant) NewConfiguration(variant);
+    Panel->NewConfiguration();
+  }
+  if (variant == 0 || !LoadFile(path, !path.endsWith(".keys", Qt::CaseSensitive))) {
+    Dialogs().Message(this, TMessageKind::Error, ApplicationTitle, LoadErrorMessage);
+    return false;
+  }
+  RememberRecentFile(path);
+  ShowTree();
+  return true;
 }
 
 bool TMainForm::LoadFile(const QString& path, bool full) {

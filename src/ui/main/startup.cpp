@@ -35,8 +35,23 @@ bool IsWritableFolder(const QString& folder) {
 }
 
 void PrintUsage(const QString& error) {
-  std::fprintf(stderr, "%s\nusage: tarvik-configurator [--simulate guard|fire [--sim-image IMG.bin]]\n",
-               error.toLocal8Bit().constData());
+  std::fprintf(stderr, "tarvik-configurator: %s (see tarvik-configurator --help)\n", error.toLocal8Bit().constData());
+}
+
+int VariantOfName(const QString& name) { return name == "guard" ? 1 : name == "fire" ? 2 : 0; }
+
+// The command line as the process got it, before the application object exists.
+QStringList ArgumentsOf(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+// A dump does not tell its variant: --variant does, else the simulated panel's.
+void CheckStartFile(TStartOptions& options) {
+  if (!options.Error.isEmpty() || !options.File.endsWith(".bin")) return;
+  if (options.DumpVariant == 0) options.DumpVariant = options.SimulateVariant;
+  if (options.DumpVariant == 0) options.Error = options.File + ": a memory dump needs --variant guard|fire";
 }
 
 // The devices the adapter driver and the key reader work with: real FTDI devices, or
@@ -90,6 +105,8 @@ QString LogFolder() {
 QString FindHelpFolder() {
   const QString beside = ProgramFolder() + "/help";
   if (QFileInfo(beside).isDir()) return beside;
+  const QString installed = ProgramFolder() + "/../share/tarvik/help";
+  if (QFileInfo(installed).isDir()) return QDir(installed).absolutePath();
   // This file lives in src/ui/main of the source tree; the pages are in docs/help.
   const QString source = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../../docs/help";
   if (QFileInfo(source).isDir()) return QDir(source).absolutePath();
@@ -101,33 +118,83 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
   for (int i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
     const bool hasValue = i + 1 < arguments.size();
-    if (argument == "--simulate" && hasValue) {
+    if (argument == "--help" || argument == "-h") {
+      options.Help = true;
+    } else if (argument == "--version") {
+      options.Version = true;
+    } else if (argument == "--simulate" && hasValue) {
       const QString variant = arguments[++i];
-      options.SimulateVariant = variant == "guard" ? 1 : variant == "fire" ? 2 : 0;
+      options.SimulateVariant = VariantOfName(variant);
       if (options.SimulateVariant == 0) options.Error = "--simulate takes guard or fire, not " + variant;
     } else if (argument == "--sim-image" && hasValue) {
       options.SimImage = arguments[++i];
+    } else if (argument == "--variant" && hasValue) {
+      const QString variant = arguments[++i];
+      options.DumpVariant = VariantOfName(variant);
+      if (options.DumpVariant == 0) options.Error = "--variant takes guard or fire, not " + variant;
+    } else if (!argument.startsWith('-') && options.File.isEmpty()) {
+      options.File = argument;
+    } else if (!argument.startsWith('-')) {
+      options.Error = "only one file can be opened, not also " + argument;
     } else {
       options.Error = "unknown or incomplete option " + argument;
     }
     if (!options.Error.isEmpty()) return options;
   }
   if (!options.SimImage.isEmpty() && options.SimulateVariant == 0) options.Error = "--sim-image needs --simulate";
+  CheckStartFile(options);
   return options;
 }
 
-int RunConfigurator(int argc, char** argv) {
-  QApplication application(argc, argv);
-  application.setOrganizationName("Vestar");
-  application.setApplicationName("Tarvik Configurator");
-  application.setStyle(new THintStyle);
-  application.setWindowIcon(QIcon(":/icons/tarvik.png"));
+QString StartOptionsHelp() {
+  return "Usage: tarvik-configurator [OPTIONS] [FILE]\n"
+         "The desktop configurator of Tarvik guard and fire panels: edits a panel configuration,\n"
+         "keeps it in files and reads and writes it from and to a panel through a USB-CAN adapter.\n"
+         "\n"
+         "FILE is a configuration to open at start: a .cfg archive (of either variant, as its\n"
+         "entry tells), a .keys guard key file or a .bin memory dump.\n"
+         "\n"
+         "Options:\n"
+         "  --variant guard|fire    the variant a .bin FILE is read as (default: the simulated\n"
+         "                          panel's)\n"
+         "  --simulate guard|fire   work with a built-in simulated adapter and panel of the\n"
+         "                          variant instead of real adapters\n"
+         "  --sim-image IMG.bin     the simulated panel's memory (default: its demonstration\n"
+         "                          content)\n"
+         "  -h, --help              show this help and exit\n"
+         "  --version               show the version and exit\n"
+         "\n"
+         "Exit status:\n"
+         "  0  the window was closed, or --help or --version was shown\n"
+         "  1  a usage error, another instance is running, or the program could not start\n";
+}
 
-  const TStartOptions options = ParseStartOptions(application.arguments().mid(1));
+int RunConfigurator(int argc, char** argv) {
+  // The command line is answered before anything needs a display.
+  const TStartOptions options = ParseStartOptions(ArgumentsOf(argc, argv));
   if (!options.Error.isEmpty()) {
     PrintUsage(options.Error);
     return 1;
   }
+  if (options.Help || options.Version) {
+    const QString text = options.Help ? StartOptionsHelp() : QString("tarvik-configurator %1\n").arg(TARVIK_VERSION);
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+  }
+  // Qt would abort with a page of plugin messages; one line says what is missing.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    std::fputs("tarvik-configurator: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set);"
+               " tarvik-cli works without one\n",
+               stderr);
+    return 1;
+  }
+  QApplication application(argc, argv);
+  application.setOrganizationName("Vestar");
+  application.setApplicationName("Tarvik Configurator");
+  application.setDesktopFileName(TARVIK_APP_ID);
+  application.setStyle(new THintStyle);
+  application.setWindowIcon(QIcon(":/icons/tarvik.png"));
   TSingleInstance instance;
   if (!CheckSingleInstance(instance)) return 1;
 
@@ -137,5 +204,6 @@ int RunConfigurator(int argc, char** argv) {
   TMainForm mainForm(devices.Backend());
   mainForm.CreateWindows();
   mainForm.show();
+  if (!options.File.isEmpty()) mainForm.OpenConfiguration(options.File, options.DumpVariant);
   return application.exec();
 }

@@ -29,19 +29,27 @@ QString ProgramFolder();
 // Where "conf.log" and "canusb.log" go, with a trailing separator: the program's
 // folder when it is writable, else the per-user data folder.
 QString LogFolder();
-// The folder of the help pages: "help" next to the program, else the source tree's
-// docs/help; empty when neither exists.
+// The folder of the help pages: "help" next to the program, the installed
+// share/tarvik/help beside the program's bin folder, else the source tree's docs/help;
+// empty when none exists.
 QString FindHelpFolder();
 
-// "--simulate guard|fire [--sim-image IMG.bin]": run against a simulated panel.
+// "[--simulate guard|fire [--sim-image IMG.bin]] [--variant guard|fire] [FILE]", or
+// "--help", or "--version".
 struct TStartOptions {
   int SimulateVariant = 0;  // 0 real adapters, 1 guard, 2 fire
   QString SimImage;         // memory image of the simulated panel; empty = its demo content
+  QString File;             // the configuration to open at start; empty for none
+  int DumpVariant = 0;      // the variant a ".bin" File is read as
+  bool Help = false;
+  bool Version = false;
   QString Error;            // what was wrong with the command line; empty when fine
 };
 
 // arguments without the program name.
 TStartOptions ParseStartOptions(const QStringList& arguments);
+// The text of --help.
+QString StartOptionsHelp();
 
 // The program: returns the process exit code.
 int RunConfigurator(int argc, char** argv);

@@ -1,0 +1,18 @@
+#pragma once
+// The recent files of the File menu: the last configurations opened or saved, newest
+// first, each with the variant it was read as (a memory dump does not tell its own).
+// They are kept in the settings, so every window and every run sees the same list.
+#include <QString>
+#include <vector>
+
+struct TRecentFile {
+  QString Path;  // absolute
+  int Variant;   // 1 guard, 2 fire
+};
+
+constexpr int RecentFilesCapacity = 8;
+
+std::vector<TRecentFile> RecentFiles();
+// Puts the file first (once), dropping the oldest beyond the capacity.
+void AddRecentFile(const QString& path, int variant);
+void RemoveRecentFile(const QString& path);
