@@ -94,6 +94,7 @@ TEST_P(JournalOnPanel, LoadsThePanelsLogAndClearsItWithTheMasterKey) {
     QAbstractItemModel& rows = *journal.lvJournal->model();
     journal.btnLoadLog->click();
     EXPECT_TRUE(Form->tmrTimeOut->isActive()) << "the exchange time-out watches the read";
+    EXPECT_EQ(journal.StatusText(), "Показано событий: 0 из 0");
     EXPECT_TRUE(WaitFor([&] { return rows.rowCount() > 0; }));
     EXPECT_EQ(journal.Log()->Events, before);
     EXPECT_EQ(rows.rowCount(), int(before.size()));
