@@ -32,6 +32,7 @@ class TChangesLabel;
 class TDateTimeForm;
 class TEnterKeyForm;
 class TFormModuleSelection;
+class THelpForm;
 class TItemsGrid;
 class TItemsList;
 class TLogForm;
@@ -113,16 +114,46 @@ public:
   // Configurations.
   void CreatePanel(int variant);
   void ShowConfiguration();
+  // Asks about unsaved changes first (see ConfirmDiscardChanges).
   void NewConfiguration(int variant);
-  void SaveConfigurationFile(bool full);
+  // The save dialog, then the save; false when cancelled or failed.
+  bool SaveConfigurationFile(bool full);
   void LoadConfigurationFile(bool full);
   // Opens a file named outside the open dialog (the command line, the recent files): a
   // ".cfg" of the variant its entry tells, a guard ".keys", or a ".bin" of dumpVariant.
-  // A file that cannot be read gives the open dialog's error box; false then.
+  // A file that cannot be read gives the open dialog's error box; false then, and also when
+  // the user keeps unsaved changes.
   bool OpenConfiguration(const QString& path, int dumpVariant);
   // The recent files menu, rebuilt from the settings.
   void RefreshRecentMenu();
   void ReadKeysFile();
+
+  // Unsaved changes. The window keeps one flag: the configuration has changed since it
+  // was last created, loaded, read from the panel or saved. Every change of the panel
+  // object's configuration made through the window calls MarkModified: an applied
+  // editor frame (an object frame that writes straight into the panel object calls it
+  // itself), the copy onto the selection, the wire and module dialogs, a key file read.
+  void MarkModified();
+  bool IsModified() const { return Modified; }
+  // The configuration file the window last loaded or saved whole; empty for a new
+  // configuration, one read from the panel, a dump or a key file.
+  QString CurrentFile() const { return ConfigFile; }
+  // "Сохранить": to the current file, or through the save dialog when there is none.
+  bool SaveConfiguration();
+  // Before a command replaces the configuration: with unsaved changes asks
+  // "Сохранить изменения?"; false when the user cancels (or the save fails), so that
+  // the command does nothing.
+  bool ConfirmDiscardChanges();
+  // The device menu's read and write: the question above before a read, the
+  // confirmation naming the object before a write.
+  void actLoadFromDeviceExecute();
+  void actSaveToDeviceExecute();
+
+  // The simulated installation's МАСТЕР key, shown by the key entry dialog; empty when
+  // the program works with real devices.
+  std::function<std::string()> SimulatedMasterKey;
+  // Raised when the window has closed (the instance lock is released by it).
+  std::function<void()> OnClosed;
 
   // The configuration tree.
   void BuildTree();
@@ -172,6 +203,10 @@ public:
   // Status bar.
   void SetStatusText(int panel, const QString& text);
   QString StatusText(int panel) const;
+  // The message area after the panels: what a command answered ("Команда отправлена",
+  // the panel's answer), and the hint of the control under the pointer meanwhile.
+  void SetStatusMessage(const QString& text);
+  QString StatusMessage() const;
   void SetAdapterIcon(int index);
   void SetActivityIcon(int index);
   int AdapterIcon() const;
@@ -215,6 +250,7 @@ public:
   QTimer* tmrUID = nullptr;
   QTimer* tmrTimeOut = nullptr;
   TStatusPanel* StatusPanels[3] = {};
+  QLabel* lblStatusMessage = nullptr;
 
   // Other windows (created by CreateWindows).
   TFormModuleSelection* FormModuleSelection = nullptr;
@@ -223,6 +259,7 @@ public:
   TProgressForm* FormProgress = nullptr;
   TAboutForm* AboutBox = nullptr;
   TEnterKeyForm* FormEnterKey = nullptr;
+  THelpForm* FormHelp = nullptr;
   TLogForm* FormLog = nullptr;
 
   // The event journal of the current panel object, shown modally.
@@ -233,6 +270,7 @@ public:
   QAction* actNewConfFire = nullptr;
   QAction* actFwUpdate = nullptr;
   QAction* actLoadFromFile = nullptr;
+  QAction* actSave = nullptr;
   QAction* actSaveToFile = nullptr;
   QAction* actExit = nullptr;
   QAction* actLoadFromDevice = nullptr;
@@ -284,6 +322,9 @@ private:
                      int image = -1);
   QToolButton* NewToolButton(const char* name, QAction* action, int image, const QString& hint);
   void ConnectActions();
+  // Commands whose windows the program does not have yet: disabled, with a hint.
+  void DisableCommandsWithoutWindow();
+  bool HasWindow(const QAction* action) const;
   void ConnectDeviceActions();
   void actItemsListExecute();
   void actFenraSelectExecute();
@@ -303,6 +344,8 @@ private:
   void UpdateProgress();
   void UpdateWait();
   void ShowResult();
+  // The panel's answer to a key applied from the device menu, in the status bar.
+  void ShowKeyAnswer();
   void ShowBox(TMessageKind kind, const QString& text);
   void SetWaitCursor(bool on);
   // Panel object events.
@@ -315,6 +358,12 @@ private:
   // Configuration helpers.
   void ShowTree();
   void SetFileTitle(const QString& path);
+  bool WriteFile(const QString& path, bool full);
+  // A configuration now held as it is in a file (path, empty for none) or just made.
+  void ConfigurationStored(const QString& path);
+  void ConfigurationRead();
+  // A new configuration of the variant in a new panel object, without asking.
+  void MakeConfiguration(int variant);
   bool LoadFile(const QString& path, bool full);
   // Puts a file just opened or saved first in the recent files.
   void RememberRecentFile(const QString& path);
@@ -331,4 +380,7 @@ private:
   bool AdapterDialogShown = false;
   bool ExchangeWatchOn = false;
   bool WaitCursorOn = false;
+  bool Modified = false;
+  QString ConfigFile;
+  QString StatusNote;
 };

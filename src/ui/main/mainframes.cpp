@@ -3,6 +3,7 @@
 
 #include "ui/widgets/changeslabel.h"
 #include "ui/main/main.h"
+#include "ui/services/accessibility.h"
 
 void TMainForm::ShowFrame(QWidget* frame) {
   if (frame == Frame) return;
@@ -17,6 +18,7 @@ void TMainForm::ShowFrame(QWidget* frame) {
   if (!Frame) return;
   Frame->setParent(panItem);
   panItem->layout()->addWidget(Frame);
+  MakeAccessible(*Frame);
   Frame->show();
 }
 

@@ -1,9 +1,9 @@
-// Help: one page per topic keyword, opened in the desktop's browser.
-#include <QDesktopServices>
+// Help: one page per topic keyword, shown in the program's help window.
 #include <QUrl>
 
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/dt.h"
+#include "ui/dialogs/helpform.h"
 #include "ui/journal/journal.h"
 #include "ui/main/main.h"
 
@@ -32,5 +32,5 @@ QString TMainForm::HelpKeyword() const {
 QUrl TMainForm::HelpPage() const { return QUrl::fromLocalFile(HelpFolder + "/" + HelpKeyword() + ".htm"); }
 
 void TMainForm::actHelpExecute() {
-  if (!HelpFolder.isEmpty()) QDesktopServices::openUrl(HelpPage());
+  if (!HelpFolder.isEmpty() && FormHelp) FormHelp->ShowPage(HelpPage());
 }

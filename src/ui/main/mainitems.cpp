@@ -42,6 +42,8 @@ void TMainForm::CreateItemViews() {
   sgItems->setObjectName("sgItems");
   lvItems = new TItemsList(pgcItems);
   lvItems->setObjectName("lvItems");
+  sgItems->setAccessibleName("Элементы: таблица");
+  lvItems->setAccessibleName("Элементы: список");
   pgcItems->addWidget(sgItems);
   pgcItems->addWidget(lvItems);
   const TItemText description = [this](int index) {
@@ -107,6 +109,7 @@ void TMainForm::PickRelayWires() {
   relay->WiresMask = mask;
   for (int index : SelectedItems())
     if (TTarvikRelay* other = Panel->Relays.Find(index, false)) other->WiresMask = mask;
+  MarkModified();
 }
 
 void TMainForm::PickElementWires(int code) {
@@ -126,6 +129,7 @@ void TMainForm::PickElementWires(int code) {
   if (!RunWireDialog(*FormLineSelection, "Шлейфы", false, mask)) return;
   for (int index : SelectedItems())
     if (TWireSet* target = maskOf(index)) *target = mask;
+  MarkModified();
 }
 
 void TMainForm::ShowZoneWires(int zone) {

@@ -8,25 +8,34 @@
 #include "ui/main/main.h"
 
 void TMainForm::NewConfiguration(int variant) {
+  if (ConfirmDiscardChanges()) MakeConfiguration(variant);
+}
+
+void TMainForm::MakeConfiguration(int variant) {
   Panel.reset();
   CreatePanel(variant);
   ShowConfiguration();
+  ConfigurationStored({});
 }
 
 void TMainForm::CreatePanel(int variant) {
   Panel = MakePanel(variant);
   if (!Panel) return;
   Panel->Adapter = Adapter.get();
-  Panel->OnConfigRead = [this](TTarvik&) { ShowTree(); };
+  Panel->OnConfigRead = [this](TTarvik&) { ConfigurationRead(); };
   Panel->OnSystemUid = [this](TTarvik&) { PanelSystemUid(); };
-  Panel->OnKey = [this](TTarvik&) { PanelKeyReported(); };
+  Panel->OnKey = [this](TTarvik&) {
+    ShowKeyAnswer();
+    PanelKeyReported();
+  };
   Panel->OnEventsRead = [this](TTarvik& panel) {
     if (FormLog && FormLog->Log() == &panel.EventsLog) FormLog->Rebuild();
   };
   Panel->OnClock = [this](TTarvik& panel) {
     if (FormDateTime) FormDateTime->ShowDeviceClock(panel.PanelClock);
   };
-  for (QAction* action : {actLoadFromDevice, actDevEventsLog, actDevDateTime, actDevDiag}) action->setEnabled(true);
+  for (QAction* action : {actLoadFromDevice, actDevEventsLog, actDevDateTime, actDevDiag})
+    action->setEnabled(HasWindow(action));
   setWindowTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName()));
   CopyActionStates();
 }

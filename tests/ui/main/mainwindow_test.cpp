@@ -30,6 +30,7 @@
 #include "model/tarvikfire.h"
 #include "model/tarvikguard.h"
 #include "ui/scripteddialogs.h"
+#include "ui/settingsfolder.h"
 #include "ui/dialogs/about.h"
 #include "ui/main/apptitle.h"
 #include "ui/widgets/changeslabel.h"
@@ -44,12 +45,6 @@
 #include "ui/main/statuspanel.h"
 
 namespace {
-
-// Settings of the test only: a fresh store for every window.
-struct TSettingsFolder {
-  TSettingsFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.path()); }
-  QTemporaryDir Dir;
-};
 
 QStringList ChildTexts(const QTreeWidgetItem* node) {
   QStringList texts;
@@ -115,7 +110,7 @@ TEST_F(MainWindow, StartsWithoutConfigurationAndDeviceCommandsOff) {
   EXPECT_EQ(Form.StatusText(1), "        Rx/Tx");
   EXPECT_EQ(Form.StatusText(2), "");
   const int widths[] = {350, 70, 300};
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Form.StatusPanels[i]->width(), widths[i]);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Form.StatusPanels[i]->minimumSizeHint().width(), widths[i]);
   EXPECT_EQ(Form.AdapterIcon(), 25);
   EXPECT_EQ(Form.ActivityIcon(), 28);
   EXPECT_EQ(Form.StatusPanels[0]->Icon()->toolTip(), "Фенра");
@@ -133,21 +128,31 @@ TEST_F(MainWindow, StartsWithoutConfigurationAndDeviceCommandsOff) {
   EXPECT_EQ(Form.phDetails->text(), "Свойства");
 }
 
-TEST_F(MainWindow, HintsShowInTheItemsStripAndTheStatusBarKeepsItsPanels) {
+TEST_F(MainWindow, HintsShowInTheStatusBarAndTheStripKeepsTheElementCount) {
+  Form.actNewConfGuard->trigger();
+  Select("Шлейфы");
+  ASSERT_EQ(Form.phDetails->text(), "Шлейфы: 0");
+  Form.SetStatusMessage("Команда отправлена");
+
   QStatusTipEvent tip("Элементы в виде списка");
   QApplication::sendEvent(&Form, &tip);
-  EXPECT_EQ(Form.phDetails->text(), "Элементы в виде списка");
+  EXPECT_EQ(Form.StatusMessage(), "Элементы в виде списка");
+  EXPECT_EQ(Form.phDetails->text(), "Шлейфы: 0");
+  // The pointer leaves: the last feedback is back.
   QStatusTipEvent none("");
   QApplication::sendEvent(&Form, &none);
-  EXPECT_EQ(Form.phDetails->text(), "Элементы в виде списка");
+  EXPECT_EQ(Form.StatusMessage(), "Команда отправлена");
+  EXPECT_EQ(Form.phDetails->text(), "Шлейфы: 0");
   for (TStatusPanel* panel : Form.StatusPanels) EXPECT_FALSE(panel->isHidden());
 }
 
 TEST_F(MainWindow, PanelObjectEnablesDeviceCommandsButWriteUntilANodeIsChosen) {
   Form.CreatePanel(2);
   EXPECT_EQ(Form.windowTitle(), "Конфигуратор Тарвик-Ф");
-  for (QAction* action : {Form.actLoadFromDevice, Form.actDevEventsLog, Form.actDevDateTime, Form.actDevDiag})
+  for (QAction* action : {Form.actLoadFromDevice, Form.actDevDateTime, Form.actDevEventsLog})
     EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+  // Its window is not part of the program yet.
+  EXPECT_FALSE(Form.actDevDiag->isEnabled());
   EXPECT_FALSE(Form.actSaveToDevice->isEnabled());
   EXPECT_TRUE(Form.btnReadDevice->isEnabled());
   EXPECT_FALSE(Form.btnWriteDevice->isEnabled());
@@ -278,7 +283,7 @@ TEST_F(MainWindowFiles, ConfigurationsOfBothVariantsRoundTrip) {
   for (const TCase& item : {TCase{1, "Конфигуратор Тарвик"}, TCase{2, "Конфигуратор Тарвик-Ф"}}) {
     SCOPED_TRACE(item.Variant);
     Script.FileRequests.clear();
-    WriteSetting(SettingCurrentFolder, Documents());
+    WriteSetting(SettingCurrentFolder, Files.path());
     Form.NewConfiguration(item.Variant);
     Form.Panel->ObjectName = "Склад №3";
     Form.Panel->Wires.Find(7, false)->WireType = 1;
@@ -286,7 +291,7 @@ TEST_F(MainWindowFiles, ConfigurationsOfBothVariantsRoundTrip) {
     Form.actSaveToFile->trigger();
     ASSERT_EQ(Script.FileRequests.size(), 1u);
     const TFileDialogRequest& save = Script.FileRequests[0];
-    EXPECT_EQ(save.Folder, Documents());
+    EXPECT_EQ(save.Folder, Files.path());
     EXPECT_EQ(save.Filters, QStringList({"Конфигурационный файл (*.cfg)", "Ключи ГЗ / Монтера (*.keys)"}));
     EXPECT_EQ(save.FilterIndex, 1);
     EXPECT_EQ(save.DefaultSuffix, "cfg");
