@@ -103,6 +103,7 @@ void TMainForm::CreateWindows() {
   for (QWidget* window : std::initializer_list<QWidget*>{this, FormModuleSelection, FormLineSelection, FormDateTime,
                                                           FormProgress, AboutBox, FormEnterKey, FormHelp})
     MakeAccessible(*window);
+  CreateFrames();
 }
 
 void TMainForm::CreateLoggers() {
@@ -267,6 +268,9 @@ bool TMainForm::event(QEvent* event) {
 }
 
 void TMainForm::ReadKeyReader() {
-  for (const TKeyroCode& code : KeyReader->ReadKeyCodes())
-    AppLogDebug("Кейро: " + KeyCodeToDigits(code.data()));
+  for (const TKeyroCode& code : KeyReader->ReadKeyCodes()) {
+    const std::string digits = KeyCodeToDigits(code.data());
+    AppLogDebug("Кейро: " + digits);
+    KeyReaderTouched(digits);
+  }
 }

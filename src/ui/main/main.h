@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +17,12 @@
 #include "model/canframe.h"
 #include "model/tarvik.h"
 #include "model/tarvikitems.h"
+#include "ui/frames/editorframe.h"
 
 class QAction;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QSplitter;
 class QStackedWidget;
 class QTimer;
@@ -35,6 +38,7 @@ class TFormModuleSelection;
 class THelpForm;
 class TItemsGrid;
 class TItemsList;
+class TKeyReaderWait;
 class TLogForm;
 class TKeyro;
 class TProgressForm;
@@ -172,6 +176,48 @@ public:
   // The unapplied-changes mark, one 100 ms step.
   void UpdateChangesLabel();
 
+  // Editor frames (mainframes.cpp): one of each, made once by CreateWindows and
+  // placed in the property area by variant and node code.
+  enum TWireDialog {
+    wdNone,     // no wire button
+    wdRelay,    // PickRelayWires
+    wdElement,  // PickElementWires of the node's kind
+  };
+  struct TFramePlace {
+    int Variant;
+    int Code;
+    TEditorFrame* Frame;
+  };
+  void CreateFrames();
+  // Makes a frame of type T for the nodes of the codes in a variant, owned by the
+  // window, with OnApply (copy to the selection, then the key checks), the wire
+  // button and the edit runner connected.
+  template <class T>
+  T* AddFrame(int variant, std::initializer_list<int> codes, TWireDialog wires = wdNone) {
+    auto* frame = new T();
+    Frames.emplace_back(frame);
+    for (int code : codes) FramePlaces.push_back({variant, code, frame});
+    ConnectFrame(*frame, wires);
+    return frame;
+  }
+  // The frame of a node; nullptr for none.
+  TEditorFrame* FrameOf(int variant, int code) const;
+  // Hands the element under the grid cursor to the frame of the selected node.
+  void ShowCurrentElement();
+  // Every frame lets go of its element and panel object, which are about to change.
+  void ForgetFrames();
+  // The one place through which every frame edit of the configuration runs; change
+  // returns whether it changed anything (a dialog may be cancelled), which marks the
+  // configuration modified.
+  void RunFrameEdit(const std::function<bool()>& change);
+  // A key the panel reported, for the key frame shown; true when it took it.
+  bool ShowReportedKey(const std::string& digits);
+  // A key the key reader reported.
+  void KeyReaderTouched(const std::string& digits);
+  TKeyReaderWait* KeyWait = nullptr;
+  std::vector<std::unique_ptr<TEditorFrame>> Frames;
+  std::vector<TFramePlace> FramePlaces;
+
   // Element views.
   void PrepareGrid(int count, int restart = -1);
   void RefreshItems();
@@ -187,10 +233,11 @@ public:
   void CopyToSelection(int code);
   // Posts the key check result to the panel object's ResultText (nothing when fine).
   void CheckKeys();
-  void PickRelayWires();
+  // True when the user chose a mask, which is then stored.
+  bool PickRelayWires();
   // The wires dialog for the element under the cursor of a fire zone, internal
   // siren or QD relay kind; on OK the mask goes into every selected element.
-  void PickElementWires(int code);
+  bool PickElementWires(int code);
   // The wires of a zone, read-only.
   void ShowZoneWires(int zone);
 
@@ -374,6 +421,10 @@ private:
   bool HasItemsArea(int code) const;
   void ShowItemsArea(bool visible);
   QString NodeText(int code) const;
+  void ConnectFrame(TEditorFrame& frame, TWireDialog wires);
+  void CreateGuardFrames();
+  QScrollArea* FrameHolder();
+  QScrollArea* scrFrame = nullptr;
 
   QWidget* Frame = nullptr;
   // While the adapter dialog is open the connection makes no attempts of its own.

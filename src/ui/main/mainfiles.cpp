@@ -101,6 +101,7 @@ void TMainForm::LoadConfigurationFile(bool full) {
   const QString path = Dialogs().OpenFileName(this, request);
   if (path.isEmpty()) return;
   RememberFolder(path);
+  ForgetFrames();
   Panel->NewConfiguration();
   if (!LoadFile(path, full)) {
     Dialogs().Message(this, TMessageKind::Error, ApplicationTitle, LoadErrorMessage);

@@ -12,6 +12,7 @@ void TMainForm::NewConfiguration(int variant) {
 }
 
 void TMainForm::MakeConfiguration(int variant) {
+  ForgetFrames();
   Panel.reset();
   CreatePanel(variant);
   ShowConfiguration();
@@ -42,6 +43,7 @@ void TMainForm::CreatePanel(int variant) {
 
 void TMainForm::ShowConfiguration() {
   if (!Panel) return;
+  ForgetFrames();
   Panel->NewConfiguration();
   ShowTree();
 }

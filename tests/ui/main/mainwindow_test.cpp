@@ -673,7 +673,7 @@ struct TTestFrame {
 TEST_F(MainWindow, ChangesMarkBlinksUnderTheEnabledApplyButton) {
   TTestFrame test;
   Form.ShowFrame(&test.Frame);
-  EXPECT_EQ(test.Frame.parentWidget(), Form.panItem);
+  EXPECT_TRUE(Form.panItem->isAncestorOf(&test.Frame));
   test.Apply->setEnabled(false);
   Form.UpdateChangesLabel();
   EXPECT_TRUE(Form.lblChanges->isHidden());
@@ -706,18 +706,16 @@ TEST_F(MainWindow, ChangesMarkBlinksUnderTheEnabledApplyButton) {
 }
 
 TEST_F(MainWindow, SeveralCellsSelectedEnableApply) {
-  TTestFrame test;
   Form.actNewConfGuard->trigger();
-  Form.ShowFrame(&test.Frame);
   Select("Шлейфы");
-  test.Apply->setEnabled(false);
+  QWidget* apply = FindApplyButton(Form.CurrentFrame());
+  ASSERT_NE(apply, nullptr);
   Form.sgItems->setCurrentCell(0, 0);
   Form.sgItemsClick();
-  EXPECT_FALSE(test.Apply->isEnabled());
+  EXPECT_FALSE(apply->isEnabled());
   SelectCells(*Form.sgItems, 0, 0, 1);
   Form.sgItemsClick();
-  EXPECT_TRUE(test.Apply->isEnabled());
-  Form.ShowFrame(nullptr);
+  EXPECT_TRUE(apply->isEnabled());
 }
 
 // Keeps every frame the panel object sends.
