@@ -97,16 +97,29 @@ TEST_P(ViewsOnPanel, LoadsThePanelsLogAndClearsItWithTheMasterKey) {
     journal.btnLoadLog->click();
     EXPECT_TRUE(Form->tmrTimeOut->isActive()) << "the exchange time-out watches the read";
     EXPECT_EQ(journal.StatusText(), "Показано событий: 0 из 0");
+    // While the read runs no other device command starts.
+    journal.SyncRowCount();
+    EXPECT_FALSE(journal.btnLoadLog->isEnabled());
+    EXPECT_FALSE(journal.btnCleanLog->isEnabled());
+    journal.btnCleanLogClick();
+    EXPECT_TRUE(LastMessage().startsWith("Прибор занят: выполняется чтение данных из прибора."))
+        << LastMessage().toStdString();
     EXPECT_TRUE(WaitFor([&] { return rows.rowCount() > 0; }));
     EXPECT_EQ(journal.Log()->Events, before);
     EXPECT_EQ(rows.rowCount(), int(before.size()));
     EXPECT_EQ(journal.StatusText(), QString("Показано событий: %1 из %1").arg(before.size()));
     EXPECT_EQ(rows.index(0, 0).data().toString().toStdString(), DateText(before.back())) << "newest first";
     EXPECT_TRUE(WaitFor([&] { return LastMessage() == "Журнал событий прочитан"; }));
+    EXPECT_TRUE(WaitFor([&] { return journal.btnCleanLog->isEnabled(); }));
     // The clear: the question, the key check, the panel's answer.
     journal.btnCleanLog->click();
     EXPECT_EQ(rows.rowCount(), 0);
     EXPECT_EQ(journal.StatusText(), "Показано событий: 0 из 0");
+    // Nor while the panel checks the key.
+    journal.SyncRowCount();
+    EXPECT_FALSE(journal.btnLoadLog->isEnabled());
+    journal.btnLoadLogClick();
+    EXPECT_TRUE(LastMessage().startsWith("Прибор занят: выполняется проверка ключа.")) << LastMessage().toStdString();
     EXPECT_TRUE(WaitFor([&] { return LastMessage().startsWith("Журнал событий очищен"); })) << LastMessage().toStdString();
     journal.hide();
     checked = true;
