@@ -427,6 +427,7 @@ private:
   QString NodeText(int code) const;
   void ConnectFrame(TEditorFrame& frame, TWireDialog wires);
   void CreateGuardFrames();
+  void CreateFireFrames();
   QScrollArea* FrameHolder();
   QScrollArea* scrFrame = nullptr;
 
