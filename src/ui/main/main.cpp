@@ -94,6 +94,7 @@ void TMainForm::CreateWindows() {
   FormDateTime = new TDateTimeForm(this);
   FormDateTime->OnHelp = [this](TDateTimeForm&) { actHelp->trigger(); };
   FormProgress = new TProgressForm(this);
+  CreateJournalWindow();
   // The about box's link leads to the introduction page of the help.
   const QString introduction = HelpFolder.isEmpty() ? QString() : HelpFolder + "/ConfigTarvik_Introduction.htm";
   AboutBox = new TAboutForm(introduction.isEmpty() ? QUrl() : QUrl::fromLocalFile(introduction), this);

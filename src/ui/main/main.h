@@ -40,6 +40,7 @@ class THelpForm;
 class TItemsGrid;
 class TItemsList;
 class TKeyReaderWait;
+class TLogForm;
 class TKeyro;
 class TProgressForm;
 struct TRecentFile;
@@ -309,6 +310,10 @@ public:
   TEnterKeyForm* FormEnterKey = nullptr;
   TFormFwUpd* FormFwUpd = nullptr;
   THelpForm* FormHelp = nullptr;
+  TLogForm* FormLog = nullptr;
+
+  // The event journal of the current panel object, shown modally.
+  void ShowJournal();
 
   // Actions.
   QAction* actNewConfGuard = nullptr;
@@ -375,6 +380,7 @@ private:
   void actFenraSelectExecute();
   void actFwUpdateExecute();
   void ReadKeyReader();
+  void CreateJournalWindow();
 
   // Connection helpers.
   void CreateTimers();

@@ -203,8 +203,6 @@ struct TCommandWithoutWindow {
 };
 
 const TCommandWithoutWindow CommandsWithoutWindow[] = {
-    {&TMainForm::actDevEventsLog, &TMainForm::btnJournal,
-     "Журнал событий: окно журнала пока не входит в программу"},
     {&TMainForm::actDevDiag, &TMainForm::btnDiag, "Диагностика: окно диагностики пока не входит в программу"},
 };
 

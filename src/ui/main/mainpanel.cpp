@@ -5,6 +5,7 @@
 #include "model/tarvikpanels.h"
 #include "ui/dialogs/dt.h"
 #include "ui/firmware/fwupdform.h"
+#include "ui/journal/journal.h"
 #include "ui/main/main.h"
 
 void TMainForm::NewConfiguration(int variant) {
@@ -31,6 +32,9 @@ void TMainForm::CreatePanel(int variant) {
   Panel->OnKey = [this](TTarvik&) {
     ShowKeyAnswer();
     PanelKeyReported();
+  };
+  Panel->OnEventsRead = [this](TTarvik& panel) {
+    if (FormLog && FormLog->Log() == &panel.EventsLog) FormLog->Rebuild();
   };
   Panel->OnClock = [this](TTarvik& panel) {
     if (FormDateTime) FormDateTime->ShowDeviceClock(panel.PanelClock);
