@@ -28,9 +28,9 @@ namespace {
 constexpr int Runs = 20;
 
 struct TKind {
-  const char* Name;   // in the output line
-  QString Node;       // the tree node
-  int Count;          // elements of the kind
+  const char* Name;                                   // in the output line
+  QString Node;                                       // the tree node
+  int Count;                                          // elements of the kind
   std::function<void(QWidget& frame, int run)> Edit;  // a change that enables Apply
 };
 
@@ -75,9 +75,9 @@ void Measure(TMainForm& form, const char* variant, const TKind& kind) {
   std::fflush(stdout);
 }
 
-// Each variant in a window of its own: the edits made for the first would otherwise
-// have the second one's new configuration ask whether to save them.
-void MeasureVariant(TFtBackend& devices, int variant, const char* name, const std::vector<TKind>& kinds) {
+// A window of its own per variant: a new configuration in a window that has applied
+// edits would first ask whether they may be dropped.
+void MeasureVariant(TVirtualFtBackend& devices, int variant, const char* name, const std::vector<TKind>& kinds) {
   TMainForm form(devices);
   form.CreateWindows();
   form.show();
@@ -93,29 +93,39 @@ int main(int argc, char** argv) {
   QTemporaryDir settings;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   TVirtualFtBackend devices;
-  const std::vector<TKind> kinds = {
-      {"wire", "Шлейфы", 256,
-       [](QWidget& frame, int run) { static_cast<TFrameGuardWire&>(frame).cbWireType->setCurrentIndex(1 + run % 3); }},
-      {"zone", "Зоны ШС", 256,
-       [](QWidget& frame, int run) { static_cast<TFrameGuardZone&>(frame).seTimeAck->setValue(1 + run); }},
-      {"relay", "Реле", 64,
-       [](QWidget& frame, int run) { static_cast<TFrameGuardRelay&>(frame).TimeWork->Seconds->setValue(1 + run); }},
-      {"key", "Ключи ХОЗ", 256,
-       [](QWidget& frame, int run) { static_cast<TFrameGuardKey&>(frame).seKeyZone->setValue(1 + run); }},
-  };
-  MeasureVariant(devices, 1, "guard", kinds);
-  const std::vector<TKind> fireKinds = {
-      {"wire", "Шлейфы", 256,
-       [](QWidget& frame, int run) { static_cast<TFrameFireWire&>(frame).cbWireType->setCurrentIndex(1 + run % 2); }},
-      {"zone", "Зоны оповещения", 64,
-       [](QWidget& frame, int run) { static_cast<TFrameFireZone&>(frame).cbZoneType->setCurrentIndex(1 - run % 2); }},
-      {"extsiren", "Выносные СЗО", 256,
-       [](QWidget& frame, int run) { static_cast<TFrameFireExtSiren&>(frame).seZoneNo->setValue(1 + run % 16); }},
-      {"relay", "Реле", 64,
-       [](QWidget& frame, int run) { static_cast<TFrameFireRelay&>(frame).cbRelayType->setCurrentIndex(run % 6); }},
-      {"qdrelay", "Реле QD", 96,
-       [](QWidget& frame, int run) { static_cast<TFrameFireRelayQD&>(frame).TimeWork.Edit->Seconds->setValue(1 + run); }},
-  };
-  MeasureVariant(devices, 2, "fire", fireKinds);
+  MeasureVariant(
+      devices, 1, "guard",
+      {
+          {"wire", "Шлейфы", 256,
+           [](QWidget& frame, int run) {
+             static_cast<TFrameGuardWire&>(frame).cbWireType->setCurrentIndex(1 + run % 3);
+           }},
+          {"zone", "Зоны ШС", 256,
+           [](QWidget& frame, int run) { static_cast<TFrameGuardZone&>(frame).seTimeAck->setValue(1 + run); }},
+          {"relay", "Реле", 64,
+           [](QWidget& frame, int run) { static_cast<TFrameGuardRelay&>(frame).TimeWork->Seconds->setValue(1 + run); }},
+          {"key", "Ключи ХОЗ", 256,
+           [](QWidget& frame, int run) { static_cast<TFrameGuardKey&>(frame).seKeyZone->setValue(1 + run); }},
+      });
+  MeasureVariant(
+      devices, 2, "fire",
+      {
+          {"wire", "Шлейфы", 256,
+           [](QWidget& frame, int run) {
+             static_cast<TFrameFireWire&>(frame).cbWireType->setCurrentIndex(1 + run % 2);
+           }},
+          {"zone", "Зоны оповещения", 64,
+           [](QWidget& frame, int run) {
+             static_cast<TFrameFireZone&>(frame).cbZoneType->setCurrentIndex(1 - run % 2);
+           }},
+          {"extsiren", "Выносные СЗО", 256,
+           [](QWidget& frame, int run) { static_cast<TFrameFireExtSiren&>(frame).seZoneNo->setValue(1 + run % 16); }},
+          {"relay", "Реле", 64,
+           [](QWidget& frame, int run) { static_cast<TFrameFireRelay&>(frame).cbRelayType->setCurrentIndex(run % 6); }},
+          {"qdrelay", "Реле QD", 96,
+           [](QWidget& frame, int run) {
+             static_cast<TFrameFireRelayQD&>(frame).TimeWork.Edit->Seconds->setValue(1 + run);
+           }},
+      });
   return 0;
 }

@@ -110,7 +110,8 @@ std::array<uint8_t, 8> TPanelSim::StatusBytes() const {
   if (PanelVariant == 1 && std::find(ZoneStates.begin(), ZoneStates.end(), ArmedZoneState) != ZoneStates.end())
     status[1] |= ArmedBit;
   status[2] = uint8_t((status[2] & ~ProgrammingBit) | (Programming ? ProgrammingBit : 0));
-  status[3] = uint8_t((FirmwareMajor & 0x3F) | (PanelVariant == 1 ? GuardVariantBit : 0));
+  const bool reportsGuard = (PanelVariant == 1) != HasFault(sfWrongVariant);
+  status[3] = uint8_t((FirmwareMajor & 0x3F) | (reportsGuard ? GuardVariantBit : 0));
   status[4] = FirmwareMinor;
   return status;
 }

@@ -25,6 +25,7 @@
 #include "model/tarvikevents.h"
 #include "sim/canbus.h"
 #include "sim/panelsimevents.h"
+#include "sim/simfaults.h"
 #include "support/datetime.h"
 
 struct TSimModule {
@@ -103,6 +104,10 @@ public:
   // The status message as it would be sent now.
   std::array<uint8_t, 8> StatusBytes() const;
 
+  // Faults switched on (simfaults.h); they act from the next frame on.
+  TSimFaults Faults = 0;
+  bool HasFault(TSimFault fault) const { return (Faults & fault) != 0; }
+
   // The next count fill commands fail with result 2 and change nothing.
   void InjectEraseFaults(int count) { EraseFaults = count; }
   // The next CRC reply goes out with a wrong CRC (needs the panel on a bus).
@@ -178,6 +183,9 @@ private:
   TImage Mem{};
   bool Programming = false;
   int EraseFaults = 0;
+  // A silent-read or silent-write fault has struck: memory transfer commands go
+  // unanswered until the programming session ends.
+  bool TransferSilent = false;
   TDateTime ClockBase = 0;
   uint64_t ClockBaseUs = 0;
   bool SessionStarted = false;

@@ -36,11 +36,13 @@ class TConfigChange;
 class TDateTimeForm;
 class TEditSteps;
 class TEnterKeyForm;
+class TFormFwUpd;
 class TFormModuleSelection;
 class THelpForm;
 class TItemsGrid;
 class TItemsList;
 class TKeyReaderWait;
+class TLogForm;
 class TKeyro;
 class TProgressForm;
 struct TRecentFile;
@@ -107,8 +109,9 @@ public:
   // Runs a read (1), a write (2) or an event log clear (4) when the panel grants
   // programming access, else asks for a key and waits for the panel's report of it.
   void RunAuthorised(int operation);
-  // Ends a key check whose key the panel object handed back without a report.
-  void CheckReleasedKey();
+  // The device interlock (TTarvik::DeviceBusy): true, after a message box naming what
+  // runs, when a device command arrives while another exchange with the panel runs.
+  bool RefuseWhileBusy();
   // Arms the exchange time-out watch (tmrTimeOut); it stays on from then on.
   void StartExchangeWatch();
 
@@ -313,7 +316,12 @@ public:
   TProgressForm* FormProgress = nullptr;
   TAboutForm* AboutBox = nullptr;
   TEnterKeyForm* FormEnterKey = nullptr;
+  TFormFwUpd* FormFwUpd = nullptr;
   THelpForm* FormHelp = nullptr;
+  TLogForm* FormLog = nullptr;
+
+  // The event journal of the current panel object, shown modally.
+  void ShowJournal();
 
   // Actions.
   QAction* actNewConfGuard = nullptr;
@@ -383,7 +391,9 @@ private:
   void ConnectDeviceActions();
   void actItemsListExecute();
   void actFenraSelectExecute();
+  void actFwUpdateExecute();
   void ReadKeyReader();
+  void CreateJournalWindow();
 
   // Connection helpers.
   void CreateTimers();
@@ -402,6 +412,9 @@ private:
   void ShowKeyAnswer();
   void ShowBox(TMessageKind kind, const QString& text);
   void SetWaitCursor(bool on);
+  // Disables the device commands while the panel object is busy and gives them back
+  // the states they had once it is free.
+  void UpdateDeviceInterlock();
   // Panel object events.
   void PanelSystemUid();
   void PanelKeyReported();
@@ -439,6 +452,7 @@ private:
   bool AdapterDialogShown = false;
   bool ExchangeWatchOn = false;
   bool WaitCursorOn = false;
+  bool InterlockOn = false;
   bool Modified = false;
   QString ConfigFile;
   QString StatusNote;

@@ -17,11 +17,13 @@ constexpr uint8_t KeyModeAutostartOn = 10;
 void TMainForm::ConnectDeviceActions() {
   connect(actLoadFromDevice, &QAction::triggered, this, &TMainForm::actLoadFromDeviceExecute);
   connect(actSaveToDevice, &QAction::triggered, this, &TMainForm::actSaveToDeviceExecute);
+  // Each command is refused while another exchange with the panel runs.
+  connect(actDevEventsLog, &QAction::triggered, this, &TMainForm::ShowJournal);
   connect(actDevDateTime, &QAction::triggered, this, [this] {
-    if (FormDateTime) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
+    if (FormDateTime && !RefuseWhileBusy()) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
   });
   connect(actDevRestart, &QAction::triggered, this, [this] {
-    if (!Panel) return;
+    if (!Panel || RefuseWhileBusy()) return;
     Panel->EndSession(true);
     SetStatusMessage(CommandSentText);
   });
@@ -33,7 +35,9 @@ void TMainForm::ConnectDeviceActions() {
   };
   for (const auto& [action, mode] : keyActions)
     connect(action, &QAction::triggered, this, [this, mode = mode] {
-      if (FormEnterKey && RunApplyKey(*FormEnterKey, Panel.get(), mode, PendingOperation))
-        SetStatusMessage(CommandSentText);
+      if (!FormEnterKey || RefuseWhileBusy()) return;
+      // A presented key's check ends with its report or with the exchange deadline.
+      StartExchangeWatch();
+      if (RunApplyKey(*FormEnterKey, Panel.get(), mode, PendingOperation)) SetStatusMessage(CommandSentText);
     });
 }

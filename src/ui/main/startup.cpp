@@ -70,7 +70,10 @@ bool OpenDevices(const TStartOptions& options, TDevices& devices) {
   }
   std::string error;
   devices.Simulated = TSimulatedInstallation::Create(options.SimulateVariant, options.SimImage.toStdString(), error);
-  if (devices.Simulated) return true;
+  if (devices.Simulated) {
+    devices.Simulated->SetFaults(options.SimFaults);
+    return true;
+  }
   Dialogs().Message(nullptr, TMessageKind::Error, ApplicationTitle, QString::fromStdString(error));
   return false;
 }
@@ -131,6 +134,10 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
       if (options.SimulateVariant == 0) options.Error = "--simulate takes guard or fire, not " + variant;
     } else if (argument == "--sim-image" && hasValue) {
       options.SimImage = arguments[++i];
+    } else if (argument == "--sim-fault" && hasValue) {
+      std::string error;
+      if (!ParseSimFaults(arguments[++i].toStdString(), options.SimFaults, error))
+        options.Error = QString::fromStdString(error);
     } else if (argument == "--variant" && hasValue) {
       const QString variant = arguments[++i];
       options.DumpVariant = VariantOfName(variant);
@@ -144,13 +151,14 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
     }
     if (!options.Error.isEmpty()) return options;
   }
-  if (!options.SimImage.isEmpty() && options.SimulateVariant == 0) options.Error = "--sim-image needs --simulate";
+  if (options.SimulateVariant == 0 && !options.SimImage.isEmpty()) options.Error = "--sim-image needs --simulate";
+  if (options.SimulateVariant == 0 && options.SimFaults != 0) options.Error = "--sim-fault needs --simulate";
   CheckStartFile(options);
   return options;
 }
 
 QString StartOptionsHelp() {
-  return "Usage: tarvik-configurator [OPTIONS] [FILE]\n"
+  return QString("Usage: tarvik-configurator [OPTIONS] [FILE]\n"
          "The desktop configurator of Tarvik guard and fire panels: edits a panel configuration,\n"
          "keeps it in files and reads and writes it from and to a panel through a USB-CAN adapter.\n"
          "\n"
@@ -164,6 +172,10 @@ QString StartOptionsHelp() {
          "                          variant instead of real adapters\n"
          "  --sim-image IMG.bin     the simulated panel's memory (default: its demonstration\n"
          "                          content)\n"
+         "  --sim-fault NAME[,NAME...]\n"
+         "                          make the simulated panel misbehave (help page\n"
+         "                          \"Неисправности имитатора\"):\n") +
+         QString::fromStdString(SimFaultHelp(std::string(28, ' '))) +
          "  -h, --help              show this help and exit\n"
          "  --version               show the version and exit\n"
          "\n"

@@ -149,11 +149,10 @@ TEST_F(MainWindow, HintsShowInTheStatusBarAndTheStripKeepsTheElementCount) {
 TEST_F(MainWindow, PanelObjectEnablesDeviceCommandsButWriteUntilANodeIsChosen) {
   Form.CreatePanel(2);
   EXPECT_EQ(Form.windowTitle(), "Конфигуратор Тарвик-Ф");
-  for (QAction* action : {Form.actLoadFromDevice, Form.actDevDateTime})
+  for (QAction* action : {Form.actLoadFromDevice, Form.actDevDateTime, Form.actDevEventsLog})
     EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
-  // Their windows are not part of the program yet.
-  for (QAction* action : {Form.actDevEventsLog, Form.actDevDiag})
-    EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+  // Its window is not part of the program yet.
+  EXPECT_FALSE(Form.actDevDiag->isEnabled());
   EXPECT_FALSE(Form.actSaveToDevice->isEnabled());
   EXPECT_TRUE(Form.btnReadDevice->isEnabled());
   EXPECT_FALSE(Form.btnWriteDevice->isEnabled());
@@ -749,6 +748,15 @@ TEST_F(MainWindow, DeviceMenuAppliesTypedKeysInTheirModes) {
     EXPECT_EQ(sent.Frames[0].Data[7], mode);
     EXPECT_EQ(Form.PendingOperation, 6);
     EXPECT_EQ(Form.Panel->PendingKey, "1A2B0000000000");
+    // Only a presented key waits for the panel's answer, and nothing else goes out meanwhile.
+    EXPECT_EQ(Form.Panel->KeyChecking, mode == 2);
+    if (mode != 2) continue;
+    Script.Messages.clear();
+    Form.actDevApplyKeyTest->trigger();
+    EXPECT_EQ(sent.Frames.size(), 1u);
+    ASSERT_EQ(Script.Messages.size(), 1u);
+    EXPECT_TRUE(Script.Messages[0].Text.startsWith("Прибор занят: выполняется проверка ключа."));
+    Form.Panel->EndKeyCheck();
   }
   Script.OnExec = [](QDialog&) { return int(QDialog::Rejected); };
   sent.Frames.clear();

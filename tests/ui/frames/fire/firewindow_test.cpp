@@ -300,4 +300,42 @@ TEST_F(FireWindow, ConfigurationEditedThroughEveryFrameComesBackFromItsFile) {
   EXPECT_FALSE(relayBack.btnApply->isEnabled());
 }
 
+TEST_F(FireWindow, EveryEditThroughAFrameIsUnsavedWork) {
+  const auto freshConfiguration = [this] {
+    Form.NewConfiguration(2);
+    ASSERT_FALSE(Form.IsModified());
+  };
+  auto& object = Show<TFrameFireObject>("Новый объект");
+  object.edObjectName->setText("Склад");
+  EXPECT_FALSE(Form.IsModified());  // not yet applied
+  object.btnApply->click();
+  EXPECT_TRUE(Form.IsModified());
+
+  freshConfiguration();
+  auto& modules = Show<TFrameFireObject>("Новый объект");
+  Script.OnExec = [](QDialog&) { return int(QDialog::Rejected); };
+  modules.gbModules->Button(0)->click();
+  EXPECT_FALSE(Form.IsModified());
+  Script.OnExec = [](QDialog& dialog) {
+    dynamic_cast<TFormModuleSelection&>(dialog).clbItems->SetChecked(0, true);
+    return int(QDialog::Accepted);
+  };
+  modules.gbModules->Button(0)->click();
+  EXPECT_TRUE(Form.IsModified());
+
+  freshConfiguration();
+  auto& siren = Show<TFrameFireExtSiren>("Выносные СЗО");
+  SelectRun(0, 0);
+  siren.cbExtSZUType->setCurrentIndex(1);
+  siren.btnApply->click();
+  EXPECT_TRUE(Form.IsModified());
+
+  freshConfiguration();
+  auto& zone = Show<TFrameFireZone>("Зоны оповещения");
+  SelectRun(0, 1);
+  AnswerWires({4});
+  zone.btnWires->click();
+  EXPECT_TRUE(Form.IsModified());
+}
+
 }  // namespace
