@@ -70,6 +70,7 @@ TMainForm::TMainForm(TFtBackend& backend, QWidget* parent) : QMainWindow(parent)
   lblChanges = new TChangesLabel(this);
   SetInitialState();
   ConnectActions();
+  CreateEditSteps();
   ConnectDeviceActions();
   setWindowTitle(ApplicationTitle);
   resize(1024, 720);
@@ -102,6 +103,7 @@ void TMainForm::CreateWindows() {
   FormEnterKey = new TEnterKeyForm(this);
   FormEnterKey->HintSource = [this] { return SimulatedKeyHint(SimulatedMasterKey); };
   FormHelp = new THelpForm(this);
+  CreateFrames();
   for (QWidget* window : std::initializer_list<QWidget*>{this, FormModuleSelection, FormLineSelection, FormDateTime,
                                                           FormProgress, AboutBox, FormEnterKey, FormHelp})
     MakeAccessible(*window);
@@ -110,7 +112,6 @@ void TMainForm::CreateWindows() {
   FormFwUpd->OnHelp = [this] { actHelp->trigger(); };
   MakeAccessible(*FormFwUpd);
   UpdaterSink = [this](const TCanFrame& frame) { FormFwUpd->HandleFrame(frame); };
-  CreateFrames();
 }
 
 void TMainForm::CreateLoggers() {
