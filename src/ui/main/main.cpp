@@ -26,6 +26,7 @@
 #include "ui/dialogs/lineselection.h"
 #include "ui/dialogs/progress.h"
 #include "ui/dialogs/selection.h"
+#include "ui/firmware/fwupdform.h"
 #include "ui/services/accessibility.h"
 #include "ui/services/settings.h"
 #include "ui/main/startup.h"
@@ -79,6 +80,7 @@ TMainForm::TMainForm(TFtBackend& backend, QWidget* parent) : QMainWindow(parent)
 TMainForm::~TMainForm() {
   if (qApp) qApp->removeEventFilter(this);
   SetWaitCursor(false);
+  if (FormFwUpd) FormFwUpd->AttachPanel(nullptr);
   // The adapter's thread ends before the panel object it may still feed goes away.
   Adapter->Close();
   KeyReader->Close();
@@ -102,6 +104,11 @@ void TMainForm::CreateWindows() {
   for (QWidget* window : std::initializer_list<QWidget*>{this, FormModuleSelection, FormLineSelection, FormDateTime,
                                                           FormProgress, AboutBox, FormEnterKey, FormHelp})
     MakeAccessible(*window);
+  FormFwUpd = new TFormFwUpd(this);
+  FormFwUpd->AttachPanel(Panel.get());
+  FormFwUpd->OnHelp = [this] { actHelp->trigger(); };
+  MakeAccessible(*FormFwUpd);
+  UpdaterSink = [this](const TCanFrame& frame) { FormFwUpd->HandleFrame(frame); };
   CreateFrames();
 }
 

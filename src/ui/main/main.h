@@ -34,6 +34,7 @@ class TAboutForm;
 class TChangesLabel;
 class TDateTimeForm;
 class TEnterKeyForm;
+class TFormFwUpd;
 class TFormModuleSelection;
 class THelpForm;
 class TItemsGrid;
@@ -306,6 +307,7 @@ public:
   TProgressForm* FormProgress = nullptr;
   TAboutForm* AboutBox = nullptr;
   TEnterKeyForm* FormEnterKey = nullptr;
+  TFormFwUpd* FormFwUpd = nullptr;
   THelpForm* FormHelp = nullptr;
 
   // Actions.
@@ -371,6 +373,7 @@ private:
   void ConnectDeviceActions();
   void actItemsListExecute();
   void actFenraSelectExecute();
+  void actFwUpdateExecute();
   void ReadKeyReader();
 
   // Connection helpers.

@@ -171,6 +171,7 @@ void TMainForm::ConnectActions() {
   connect(actSave, &QAction::triggered, this, &TMainForm::SaveConfiguration);
   connect(actSaveToFile, &QAction::triggered, this, [this] { SaveConfigurationFile(true); });
   connect(actExit, &QAction::triggered, this, &QWidget::close);
+  connect(actFwUpdate, &QAction::triggered, this, &TMainForm::actFwUpdateExecute);
   connect(actDevReadKeys, &QAction::triggered, this, &TMainForm::ReadKeysFile);
   connect(actDevSaveKeys, &QAction::triggered, this, [this] { SaveConfigurationFile(false); });
   connect(actHelp, &QAction::triggered, this, &TMainForm::actHelpExecute);
@@ -205,8 +206,6 @@ const TCommandWithoutWindow CommandsWithoutWindow[] = {
     {&TMainForm::actDevEventsLog, &TMainForm::btnJournal,
      "Журнал событий: окно журнала пока не входит в программу"},
     {&TMainForm::actDevDiag, &TMainForm::btnDiag, "Диагностика: окно диагностики пока не входит в программу"},
-    {&TMainForm::actFwUpdate, nullptr,
-     "Обновление микропрограммы: окно обновления пока не входит в программу"},
 };
 
 }  // namespace

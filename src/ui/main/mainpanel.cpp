@@ -4,6 +4,7 @@
 
 #include "model/tarvikpanels.h"
 #include "ui/dialogs/dt.h"
+#include "ui/firmware/fwupdform.h"
 #include "ui/main/main.h"
 
 void TMainForm::NewConfiguration(int variant) {
@@ -12,6 +13,7 @@ void TMainForm::NewConfiguration(int variant) {
 
 void TMainForm::MakeConfiguration(int variant) {
   ForgetFrames();
+  if (FormFwUpd) FormFwUpd->AttachPanel(nullptr);
   Panel.reset();
   CreatePanel(variant);
   ShowConfiguration();
@@ -20,6 +22,8 @@ void TMainForm::MakeConfiguration(int variant) {
 
 void TMainForm::CreatePanel(int variant) {
   Panel = MakePanel(variant);
+  // The firmware window follows the panel object, also with an update running.
+  if (FormFwUpd) FormFwUpd->AttachPanel(Panel.get());
   if (!Panel) return;
   Panel->Adapter = Adapter.get();
   Panel->OnConfigRead = [this](TTarvik&) { ConfigurationRead(); };
@@ -48,4 +52,12 @@ void TMainForm::ShowTree() {
   BuildTree();
   tvConfig->expandAll();
   pnlMain->show();
+}
+
+void TMainForm::actFwUpdateExecute() {
+  if (!FormFwUpd) return;
+  FormFwUpd->AttachPanel(Panel.get());
+  FormFwUpd->show();
+  FormFwUpd->raise();
+  FormFwUpd->activateWindow();
 }
