@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "benchmeasure.h"
+#include "windowbenchviews.h"
 #include "ui/services/dialogservice.h"
 #include "ui/dialogs/enterkey.h"
 #include "ui/main/main.h"
@@ -147,5 +148,5 @@ int main(int argc, char** argv) {
   QTemporaryDir settings;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   TBenchDialogs dialogs;
-  return RunVariant(1, "guard", dialogs) && RunVariant(2, "fire", dialogs) ? 0 : 1;
+  return RunViewBenches() && RunVariant(1, "guard", dialogs) && RunVariant(2, "fire", dialogs) ? 0 : 1;
 }
