@@ -115,6 +115,9 @@ uint32_t TVirtualFtUnit::ReadLimit(uint32_t count) const {
 FT_STATUS TVirtualFtUnit::HostWrite(const uint8_t* bytes, uint32_t count) {
   std::lock_guard guard(Lock);
   if (!IsPlugged) return FT_IO_ERROR;
+  // The model's time catches up first, so that what the bytes make it send starts
+  // now and not when it was last pumped.
+  Model->Pump();
   if (count) Model->HostWrite(bytes, count);
   return FT_OK;
 }

@@ -32,11 +32,18 @@ bool TFenraLink::Open(const std::string& serialNumber, std::string& error, int s
 
 // The beats follow one another as a timer's would, so the work done between two waits
 // does not stretch the period; an early end leaves the beat where it is.
+// A due tick before the next beat is met closely: the sleep ends WakeEarlyUs before
+// it and the rest is spent yielding, unless a frame comes.
 void TFenraLink::Wait(unsigned ms, uint64_t dueUs) {
-  TClock::time_point until = NextTurn;
   const uint64_t nowUs = TickUs();
-  if (dueUs > nowUs) until = std::min(until, TClock::now() + std::chrono::microseconds(dueUs - nowUs));
-  Driver.FrameQueue.WaitForItem(until);
+  const TClock::time_point due =
+      dueUs > nowUs ? TClock::now() + std::chrono::microseconds(dueUs - nowUs) : TClock::time_point::max();
+  if (due < NextTurn) {
+    if (!Driver.FrameQueue.WaitForItem(due - std::chrono::microseconds(WakeEarlyUs)))
+      while (Driver.FrameQueue.Count() == 0 && TClock::now() < due) std::this_thread::yield();
+  } else {
+    Driver.FrameQueue.WaitForItem(NextTurn);
+  }
   const TClock::time_point now = TClock::now();
   if (now >= NextTurn) NextTurn = std::max(NextTurn + std::chrono::milliseconds(ms), now);
   RunDuties(now);

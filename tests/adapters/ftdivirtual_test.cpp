@@ -15,11 +15,15 @@ class TScriptModel : public TByteDeviceModel {
 public:
   std::vector<uint8_t> Out, In;
   int Pumps = 0;
+  int PumpsBeforeWrite = -1;
   int ReadyAfterPumps = 0;
   int Resets = 0;
   uint32_t Baud = 0;
 
-  void HostWrite(const uint8_t* bytes, size_t count) override { In.insert(In.end(), bytes, bytes + count); }
+  void HostWrite(const uint8_t* bytes, size_t count) override {
+    In.insert(In.end(), bytes, bytes + count);
+    PumpsBeforeWrite = Pumps;
+  }
   void Pump() override { ++Pumps; }
   size_t HostAvailable() const override { return Pumps >= ReadyAfterPumps ? Out.size() : 0; }
   size_t HostRead(uint8_t* bytes, size_t count) override {
@@ -180,7 +184,9 @@ TEST_F(VirtualFtTest, LatencyTimerHoldsBytesUntilAPacketIsFullOrItRunsOut) {
     SCOPED_TRACE(std::to_string(test.SetMs) + " ms, " + std::to_string(test.Bytes) + " bytes");
     auto device = Open("A1");
     EXPECT_EQ(unit->LatencyMs(), 16);
-    if (test.SetMs) ASSERT_EQ(device->SetLatencyTimer(test.SetMs), FT_OK);
+    if (test.SetMs) {
+      ASSERT_EQ(device->SetLatencyTimer(test.SetMs), FT_OK);
+    }
     give(test.Bytes);
     if (test.HeldUs) {
       EXPECT_EQ(waiting(*device), 0u);
@@ -210,9 +216,13 @@ TEST_F(VirtualFtTest, HostCallsReachTheModel) {
   auto device = Open("A1");
   const uint8_t bytes[] = {0x10, 0x02, 0x80};
   uint32_t written = 0;
+  const int pumps = Models[0]->Pumps;
   ASSERT_EQ(device->Write(bytes, 3, written), FT_OK);
   EXPECT_EQ(written, 3u);
   EXPECT_EQ(Models[0]->In, std::vector<uint8_t>(bytes, bytes + 3));
+  // The model's time has caught up when the bytes reach it, so that a frame they
+  // make the adapter send starts when it was written.
+  EXPECT_EQ(Models[0]->PumpsBeforeWrite, pumps + 1);
   ASSERT_EQ(device->SetBaudRate(230400), FT_OK);
   EXPECT_EQ(Models[0]->Baud, 230400u);
   EXPECT_EQ(device->SetBaudRate(0), FT_INVALID_BAUD_RATE);

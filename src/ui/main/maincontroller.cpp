@@ -137,11 +137,15 @@ void TMainForm::tmrRequestTimer() {
   Panel->WriteStep();
 }
 
+// The timer counts whole milliseconds and comes late as often as not: it is set to
+// come up to WakeEarlyUs before a due write frame, and turns without delay follow
+// until the frame is due.
 int TMainForm::NextRequestTurnMs() const {
   const uint64_t due = Panel ? Panel->WriteDueUs() : 0;
   const uint64_t now = TickUs();
   if (due <= now) return RequestIntervalMs;
-  return int(std::min<uint64_t>((due - now + 999) / 1000, RequestIntervalMs));
+  if (due - now <= WakeEarlyUs) return 0;
+  return int(std::min<uint64_t>((due - now - WakeEarlyUs) / 1000, RequestIntervalMs));
 }
 
 void TMainForm::tmrResetLedsTimer() {
