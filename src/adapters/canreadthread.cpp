@@ -106,7 +106,7 @@ void TCANReadThread::InitDevice() {
   try {
     // Short time-outs instead of none: a device call never holds the thread long.
     Handle->SetTimeouts(ReadTimeoutMs, WriteTimeoutMs);
-    Handle->SetLatencyTimer(2);
+    Handle->SetLatencyTimer(LatencyTimerMs);
     TFtDeviceDetail detail;
     if (Handle->GetDeviceInfo(detail) == FT_OK) {
       SetInfo(Serial, detail.SerialNumber);

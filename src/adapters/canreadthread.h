@@ -41,6 +41,10 @@ public:
   // The device is never waited on longer than this, so a stop request is seen soon.
   static constexpr uint32_t ReadTimeoutMs = 10;
   static constexpr uint32_t WriteTimeoutMs = 100;
+  // The chip's latency timer: a reply the chip holds back until it runs out costs a
+  // read request this long, once per request, so it is set to the shortest the chip
+  // takes.
+  static constexpr uint8_t LatencyTimerMs = 1;
   // Writes wait while the device still has this many bytes to send.
   static constexpr uint32_t TxBacklogLimit = 100;
 

@@ -2,6 +2,7 @@
 // received frames to the panel object, pacing its requests, and the two watchdogs.
 #include <QTimer>
 #include <algorithm>
+#include <thread>
 
 #include "support/ticks.h"
 #include "ui/services/dialogservice.h"
@@ -134,18 +135,24 @@ void TMainForm::tmrRequestTimer() {
     ~TRestart() { Form.tmrRequest->start(Form.NextRequestTurnMs()); }
   } restart{*this};
   Panel->ReadStep();
-  Panel->WriteStep();
+  if (!Panel->WriteStep() && WaitForDueWrite()) Panel->WriteStep();
 }
 
-// The timer counts whole milliseconds and comes late as often as not: it is set to
-// come up to WakeEarlyUs before a due write frame, and turns without delay follow
-// until the frame is due.
+// The timer counts whole milliseconds and comes up to one late: a write frame due
+// within WakeEarlyUs is waited for here, without sleeping, rather than on the next turn.
+bool TMainForm::WaitForDueWrite() const {
+  const uint64_t due = Panel->WriteDueUs(), now = TickUs();
+  if (due <= now || due - now > WakeEarlyUs) return false;
+  while (TickUs() < due) std::this_thread::yield();
+  return true;
+}
+
+// The whole milliseconds to a due write frame, so that the turn comes just before it.
 int TMainForm::NextRequestTurnMs() const {
   const uint64_t due = Panel ? Panel->WriteDueUs() : 0;
   const uint64_t now = TickUs();
   if (due <= now) return RequestIntervalMs;
-  if (due - now <= WakeEarlyUs) return 0;
-  return int(std::min<uint64_t>((due - now - WakeEarlyUs) / 1000, RequestIntervalMs));
+  return int(std::clamp<uint64_t>((due - now) / 1000, 1, RequestIntervalMs));
 }
 
 void TMainForm::tmrResetLedsTimer() {
