@@ -121,29 +121,32 @@ TExitCode RunEvents(const TCliArgs& args, std::ostream& out, std::ostream& err) 
 
 const std::vector<TCliCommand>& PanelCommands() {
   static const std::vector<TCliCommand> commands = {
-      {"read", "read (--sim guard|fire [--sim-image IMG.bin] | --device SERIAL) [--key KEY] OUT",
+      {"read", "read (--sim guard|fire [--sim-image IMG.bin] [--sim-scenario FILE] | --device SERIAL) [--key KEY] OUT",
        "Synchronises with the panel, presents the key (default: the simulated panel's own\n"
        "МАСТЕР key; required with --device), reads the configuration, checks its CRC and\n"
        "saves it as OUT (.cfg, .keys or .bin).\n"
        "--sim runs a simulated panel of the variant, with its demo content or IMG.bin as memory,\n"
        "behind a simulated adapter on a 50 kbit/s bus in real time; --device uses the Fenra\n"
-       "adapter with that serial number (see tarvik-cli devices).",
-       {"sim", "sim-image", "device", "key"}, {}, RunRead},
+       "adapter with that serial number (see tarvik-cli devices). --sim-scenario FILE makes the\n"
+       "simulated panel play the timed steps of FILE meanwhile (default: none; see README).",
+       {"sim", "sim-image", "sim-scenario", "device", "key"}, {}, RunRead},
       {"write",
-       "write (--sim guard|fire [--sim-image IMG.bin] [--sim-dump-after DUMP.bin] | --device SERIAL --variant "
+       "write (--sim guard|fire [--sim-image IMG.bin] [--sim-scenario FILE] [--sim-dump-after DUMP.bin] | --device "
+       "SERIAL --variant "
        "guard|fire) [--key KEY] IN",
        "Loads IN (.cfg, .keys or .bin) as a configuration of the variant, synchronises, presents\n"
        "the key and writes the configuration to the panel; --sim-dump-after saves the simulated\n"
        "panel's memory afterwards.",
-       {"sim", "sim-image", "sim-dump-after", "device", "variant", "key"}, {}, RunWrite},
+       {"sim", "sim-image", "sim-scenario", "sim-dump-after", "device", "variant", "key"}, {}, RunWrite},
       {"events",
-       "events (--sim guard|fire [--sim-image IMG.bin] | --device SERIAL) | events DUMP.bin --variant guard|fire"
+       "events (--sim guard|fire [--sim-image IMG.bin] [--sim-scenario FILE] | --device SERIAL) | events DUMP.bin "
+       "--variant guard|fire"
        " [--csv OUT.csv]",
        "Prints the panel's event journal, oldest first, one event per line. With --csv the\n"
        "journal is saved instead as the journal window saves it: a CSV file, newest first,\n"
        "UTF-8 with a byte order mark, semicolon-separated, with the header line\n"
        "Дата;Время;Модуль;Тип;Событие.",
-       {"sim", "sim-image", "device", "variant", "csv"}, {}, RunEvents},
+       {"sim", "sim-image", "sim-scenario", "device", "variant", "csv"}, {}, RunEvents},
   };
   return commands;
 }

@@ -6,7 +6,7 @@ namespace {
 
 constexpr uint32_t PanelBitRate = 50000;
 
-const char* const SimOptions[] = {"sim-image", "sim-dump-after"};
+const char* const SimOptions[] = {"sim-image", "sim-dump-after", "sim-scenario"};
 
 }  // namespace
 
@@ -32,7 +32,8 @@ bool TPanelConnection::CheckOptions(const TCliArgs& args, std::string& message) 
   return false;
 }
 
-bool TPanelConnection::Open(const TCliArgs& args, std::string& message, TExitCode& code) {
+bool TPanelConnection::Open(const TCliArgs& args, std::string& message, TExitCode& code,
+                            const std::string& scenario) {
   std::string serial;
   TFtBackend* backend = nullptr;
   if (auto device = args.Option("device")) {
@@ -42,7 +43,7 @@ bool TPanelConnection::Open(const TCliArgs& args, std::string& message, TExitCod
   } else {
     Installation =
         TSimulatedInstallation::Create(SimVariant(args), args.Option("sim-image").value_or(""), message, PanelBitRate);
-    if (!Installation) {
+    if (!Installation || !Installation->UseScenario(args.Option("sim-scenario").value_or(scenario), message)) {
       code = ecInput;
       return false;
     }

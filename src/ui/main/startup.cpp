@@ -69,7 +69,7 @@ bool OpenDevices(const TStartOptions& options, TDevices& devices) {
   }
   std::string error;
   devices.Simulated = TSimulatedInstallation::Create(options.SimulateVariant, options.SimImage.toStdString(), error);
-  if (devices.Simulated) return true;
+  if (devices.Simulated && devices.Simulated->UseScenario(options.SimScenario.toStdString(), error)) return true;
   Dialogs().Message(nullptr, TMessageKind::Error, ApplicationTitle, QString::fromStdString(error));
   return false;
 }
@@ -128,6 +128,8 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
       if (options.SimulateVariant == 0) options.Error = "--simulate takes guard or fire, not " + variant;
     } else if (argument == "--sim-image" && hasValue) {
       options.SimImage = arguments[++i];
+    } else if (argument == "--sim-scenario" && hasValue) {
+      options.SimScenario = arguments[++i];
     } else if (argument == "--variant" && hasValue) {
       const QString variant = arguments[++i];
       options.DumpVariant = VariantOfName(variant);
@@ -142,6 +144,8 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
     if (!options.Error.isEmpty()) return options;
   }
   if (!options.SimImage.isEmpty() && options.SimulateVariant == 0) options.Error = "--sim-image needs --simulate";
+  if (!options.SimScenario.isEmpty() && options.SimulateVariant == 0)
+    options.Error = "--sim-scenario needs --simulate";
   CheckStartFile(options);
   return options;
 }
@@ -161,6 +165,8 @@ QString StartOptionsHelp() {
          "                          variant instead of real adapters\n"
          "  --sim-image IMG.bin     the simulated panel's memory (default: its demonstration\n"
          "                          content)\n"
+         "  --sim-scenario FILE|none  timed steps the simulated panel plays (default: its\n"
+         "                          built-in demonstration; none: the panel stays as it is)\n"
          "  -h, --help              show this help and exit\n"
          "  --version               show the version and exit\n"
          "\n"
