@@ -35,6 +35,7 @@ class TFormModuleSelection;
 class TItemsGrid;
 class TItemsList;
 class TLogForm;
+class TDiagForm;
 class TKeyro;
 class TProgressForm;
 struct TRecentFile;
@@ -224,6 +225,10 @@ public:
   TAboutForm* AboutBox = nullptr;
   TEnterKeyForm* FormEnterKey = nullptr;
   TLogForm* FormLog = nullptr;
+  TDiagForm* FormDiag = nullptr;
+
+  // The diagnostics window, bound to the current panel object and shown non-modally.
+  void ShowDiagnostics();
 
   // The event journal of the current panel object, shown modally.
   void ShowJournal();
@@ -289,6 +294,7 @@ private:
   void actFenraSelectExecute();
   void ReadKeyReader();
   void CreateJournalWindow();
+  void CreateDiagnosticsWindow();
 
   // Connection helpers.
   void CreateTimers();

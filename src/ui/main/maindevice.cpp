@@ -18,6 +18,7 @@ void TMainForm::ConnectDeviceActions() {
   connect(actLoadFromDevice, &QAction::triggered, this, &TMainForm::ReadConfiguration);
   connect(actSaveToDevice, &QAction::triggered, this, &TMainForm::WriteConfiguration);
   connect(actDevEventsLog, &QAction::triggered, this, &TMainForm::ShowJournal);
+  connect(actDevDiag, &QAction::triggered, this, &TMainForm::ShowDiagnostics);
   connect(actDevDateTime, &QAction::triggered, this, [this] {
     if (FormDateTime) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
   });

@@ -2,6 +2,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "ui/diagnostics/diag.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/dt.h"
 #include "ui/journal/journal.h"
@@ -11,6 +12,7 @@ QString TMainForm::HelpKeyword() const {
   if (FormDateTime && FormDateTime->isVisible()) return "ConfigTarvik_DateTime";
   if (AboutBox && AboutBox->isVisible()) return "ConfigTarvik_Introduction";
   if (FormLog && FormLog->isVisible()) return "ConfigTarvik_Log";
+  if (FormDiag && FormDiag->isActiveWindow()) return FormDiag->HelpKeyword();
   if (!pnlMain->isHidden()) {
     switch (SelectedCode()) {
       case ekObject: return "ConfigTarvik_Object";

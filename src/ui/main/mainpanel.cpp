@@ -3,11 +3,13 @@
 #include <QTreeWidget>
 
 #include "model/tarvikpanels.h"
+#include "ui/diagnostics/diag.h"
 #include "ui/dialogs/dt.h"
 #include "ui/journal/journal.h"
 #include "ui/main/main.h"
 
 void TMainForm::NewConfiguration(int variant) {
+  if (FormDiag) FormDiag->AttachPanel(nullptr);
   Panel.reset();
   CreatePanel(variant);
   ShowConfiguration();
@@ -26,6 +28,7 @@ void TMainForm::CreatePanel(int variant) {
   Panel->OnClock = [this](TTarvik& panel) {
     if (FormDateTime) FormDateTime->ShowDeviceClock(panel.PanelClock);
   };
+  if (FormDiag) FormDiag->AttachPanel(Panel.get());
   for (QAction* action : {actLoadFromDevice, actDevEventsLog, actDevDateTime, actDevDiag}) action->setEnabled(true);
   setWindowTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName()));
   CopyActionStates();
