@@ -20,6 +20,8 @@
 #include "adapters/fenra.h"
 #include "support/ticks.h"
 #include "ui/canlog/canlogframe.h"
+#include "ui/main/apptitle.h"
+#include "ui/services/dialogservice.h"
 #include "ui/diagnostics/diagmodels.h"
 #include "ui/diagnostics/stategrid.h"
 #include "ui/widgets/reportlist.h"
@@ -306,7 +308,7 @@ QWidget* TDiagForm::CreateTroublesTab() {
   connect(lvTroubles, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { pmTroubles->popup(lvTroubles->viewport()->mapToGlobal(at)); });
   connect(actTroublesRead, &QAction::triggered, this, [this] {
-    if (Bound && MayRequest()) Bound->RequestTroubles();
+    if (Bound && MayRequest(true)) Bound->RequestTroubles();
   });
   connect(actTroublesClear, &QAction::triggered, this, [this] {
     if (Bound) Bound->Troubles.Clear();
@@ -387,15 +389,20 @@ void TDiagForm::AddCanFrame(const TCanFrame& frame) {
   if (CanLog) CanLog->AddFrame(frame);
 }
 
-bool TDiagForm::MayRequest() const { return !DeviceFree || DeviceFree(); }
+bool TDiagForm::MayRequest(bool tell) {
+  const QString busy = DeviceBusy ? DeviceBusy() : QString();
+  if (busy.isEmpty()) return true;
+  if (tell) Dialogs().Message(this, TMessageKind::Warning, ApplicationTitle, busy);
+  return false;
+}
 
 void TDiagForm::PressKey(uint8_t code) {
-  if (Bound && MayRequest()) Bound->PressKeypadKey(code);
+  if (Bound && MayRequest(true)) Bound->PressKeypadKey(code);
 }
 
 // Only "Реле" and "Зоны" ask the panel for anything.
 void TDiagForm::pcStatesChange() {
-  if (!Bound || !MayRequest()) return;
+  if (!Bound || !MayRequest(false)) return;
   QWidget* tab = pcStates->currentWidget();
   if (tab == tsRelays) Bound->RequestRelayStates();
   if (tab == tsZones) Bound->RequestZoneStates();

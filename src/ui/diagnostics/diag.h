@@ -45,8 +45,8 @@ public:
   TTarvik* Panel() const { return Bound; }
   // A frame taken from the adapter, for the CAN traffic log.
   void AddCanFrame(const TCanFrame& frame);
-  // Whether a device request may start now (the main window's interlock); none set: always.
-  std::function<bool()> DeviceFree;
+  // Why no device request may start now (another exchange runs), empty when one may.
+  std::function<QString()> DeviceBusy;
 
   void RefreshSystemState();
   void RebuildTree();
@@ -117,7 +117,8 @@ private:
   void CreateModuleMenu();
   void pcStatesChange();
   void PressKey(uint8_t code);
-  bool MayRequest() const;
+  // False while another exchange runs; a button press is told why (tell), a tab change not.
+  bool MayRequest(bool tell);
 
   // The system tab (diagsystem.cpp).
   void SetIndicator(int lamp, int picture);

@@ -213,7 +213,7 @@ void TDiagForm::ShowModuleState() {
 }
 
 void TDiagForm::RefreshModules() {
-  if (!Bound || !MayRequest()) return;
+  if (!Bound || !MayRequest(true)) return;
   Bound->Modules.Clear();
   tvModules->clear();
   stModuleState->clear();
