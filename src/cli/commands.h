@@ -21,3 +21,4 @@ const std::vector<TCliCommand>& FileCommands();
 const std::vector<TCliCommand>& PanelCommands();
 const std::vector<TCliCommand>& DeviceCommands();
 const std::vector<TCliCommand>& DecodeCommands();
+const std::vector<TCliCommand>& StatusCommands();

@@ -13,6 +13,7 @@ std::vector<TCliCommand> AllCommands() {
   for (const TCliCommand& command : PanelCommands()) commands.push_back(command);
   for (const TCliCommand& command : DeviceCommands()) commands.push_back(command);
   for (const TCliCommand& command : DecodeCommands()) commands.push_back(command);
+  for (const TCliCommand& command : StatusCommands()) commands.push_back(command);
   return commands;
 }
 
