@@ -36,6 +36,10 @@ public:
   ~TBenchDialogs() override { SetDialogService(nullptr); }
 
   void Message(QWidget*, TMessageKind, const QString&, const QString& text) override { Messages.push_back(text); }
+  // The write is confirmed and the read goes on without saving.
+  TAnswer Ask(QWidget*, TQuestion question, const QString&, const QString&) override {
+    return question == TQuestion::YesNo ? TAnswer::Yes : TAnswer::Discard;
+  }
   QString OpenFileName(QWidget*, const TFileDialogRequest&) override { return {}; }
   QString SaveFileName(QWidget*, const TFileDialogRequest&) override { return {}; }
   int Exec(QDialog& dialog) override {

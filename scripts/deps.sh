@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libzip-dev libftdi1-dev
+  qt6-base-dev qt6-translations-l10n libzip-dev libftdi1-dev
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   xvfb xauth

@@ -1,6 +1,8 @@
 #pragma once
-// A dialog service for window tests: records every message, answers file dialogs
-// from a queue and modal windows through a handler the test sets.
+// A dialog service for window tests: records every message and question, answers
+// questions and file dialogs from queues and modal windows through a handler the
+// test sets. A question with no answer queued is answered Yes, or Discard: the
+// answer that lets the command go on without saving anything.
 #include <QDialog>
 #include <QStringList>
 #include <deque>
@@ -22,6 +24,13 @@ public:
   void Message(QWidget*, TMessageKind kind, const QString& title, const QString& text) override {
     Messages.push_back({kind, title, text});
   }
+  TAnswer Ask(QWidget*, TQuestion question, const QString& title, const QString& text) override {
+    Questions.push_back({question, title, text});
+    if (Answers.empty()) return question == TQuestion::YesNo ? TAnswer::Yes : TAnswer::Discard;
+    const TAnswer answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+  }
   QString OpenFileName(QWidget*, const TFileDialogRequest& request) override { return Answer(request); }
   QString SaveFileName(QWidget*, const TFileDialogRequest& request) override { return Answer(request); }
   int Exec(QDialog& dialog) override {
@@ -29,7 +38,14 @@ public:
     return OnExec ? OnExec(dialog) : int(QDialog::Rejected);
   }
 
+  struct TAskedQuestion {
+    TQuestion Question;
+    QString Title, Text;
+  };
+
   std::vector<TShownMessage> Messages;
+  std::vector<TAskedQuestion> Questions;
+  std::deque<TAnswer> Answers;
   std::vector<TFileDialogRequest> FileRequests;
   std::deque<QString> FileAnswers;  // "" answers a cancel
   std::function<int(QDialog&)> OnExec;

@@ -59,6 +59,7 @@ QWidget* TAboutForm::BuildPanel() {
 
   imgIcon = new QLabel(panel);
   imgIcon->setFixedSize(128, 128);
+  imgIcon->setAccessibleName("Значок программы");
   imgIcon->setScaledContents(true);
   imgIcon->setPixmap(QPixmap(":/icons/tarvik.png"));
   lblProductName = TextLabel(ApplicationTitle, panel);

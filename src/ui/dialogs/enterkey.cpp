@@ -10,10 +10,14 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/services/windowplace.h"
 
 namespace {
+
+constexpr int DialogWidth = 417;
+constexpr int DialogHeight = 144;
 
 bool IsKeyDigit(QChar c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -61,14 +65,21 @@ QPixmap AccessPicture() {
 TEnterKeyForm::TEnterKeyForm(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setWindowTitle("Введите ключ / пин");
-  setFixedSize(417, 144);
+  setFixedSize(DialogWidth, DialogHeight);
   iAccess = new QLabel(this);
   iAccess->setFixedSize(128, 128);
   iAccess->setPixmap(AccessPicture());
+  iAccess->setAccessibleName("Ключ");
 
   auto* right = new QVBoxLayout;
   right->addStretch(1);
   right->addWidget(BuildKeyRow());
+  lblHint = new QLabel(this);
+  lblHint->setObjectName("lblHint");
+  lblHint->setWordWrap(true);
+  lblHint->setAccessibleName("Подсказка");
+  lblHint->hide();
+  right->addWidget(lblHint);
   right->addStretch(1);
   right->addWidget(BuildButtons());
   auto* layout = new QHBoxLayout(this);
@@ -123,6 +134,15 @@ void TEnterKeyForm::SetKeyText(const QString& text) { ceKeyPIN->setText(text.tri
 
 QString TEnterKeyForm::KeyText() const { return ceKeyPIN->text(); }
 
+void TEnterKeyForm::RefreshHint() {
+  const QString hint = HintSource ? HintSource() : QString();
+  lblHint->setText(hint);
+  lblHint->setVisible(!hint.isEmpty());
+  // The dialog grows as much as a long hint needs.
+  setFixedSize(DialogWidth, std::max(DialogHeight, layout()->totalHeightForWidth(DialogWidth)));
+  layout()->activate();
+}
+
 void TEnterKeyForm::FormShow() { ceKeyPIN->setFocus(Qt::OtherFocusReason); }
 
 void TEnterKeyForm::btnOKClick() { accept(); }
@@ -132,6 +152,7 @@ void TEnterKeyForm::btnCancelClick() { reject(); }
 void TEnterKeyForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
+  RefreshHint();
   CentreOnScreen(*this);
   FormShow();
 }

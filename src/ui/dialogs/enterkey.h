@@ -4,6 +4,7 @@
 // can be written into the field with SetKeyText.
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QKeyEvent;
 class QLabel;
@@ -21,10 +22,16 @@ public:
   // Puts the text, trimmed and in upper case, into the field.
   void SetKeyText(const QString& text);
   QString KeyText() const;
+  // Where the hint under the field comes from, asked each time the dialog shows; no
+  // hint line when it is unset or gives an empty text.
+  std::function<QString()> HintSource;
+  // Asks the hint source again and shows or hides the hint line.
+  void RefreshHint();
 
   QLabel* iAccess;
   QLabel* lblKeyPIN;
   QLineEdit* ceKeyPIN;
+  QLabel* lblHint;
   // The field's ellipsis button. It only carries its hint: reading a key through the
   // adapter is not offered, so pressing it does nothing.
   QToolButton* btnReadKey;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/services/accessibility.h"
 #include "ui/services/windowplace.h"
 
 namespace {
@@ -54,6 +55,7 @@ TFormKeyroSelect::TFormKeyroSelect(QWidget* owner) : QDialog(owner) {
   gbKeyro = new QGroupBox(" Адаптеры Кейро ", this);
   gbKeyro->setFixedHeight(164);
   ListBoxKeyro = new QListWidget(gbKeyro);
+  ListBoxKeyro->setAccessibleName("Адаптеры Кейро");
   (new QVBoxLayout(gbKeyro))->addWidget(ListBoxKeyro);
   layout->addWidget(gbKeyro);
   layout->addStretch(1);
@@ -68,6 +70,7 @@ TFormKeyroSelect::TFormKeyroSelect(QWidget* owner) : QDialog(owner) {
   buttons->addWidget(btnCancel);
   connect(btnOK, &QPushButton::clicked, this, &TFormKeyroSelect::btnOKClick);
   connect(btnCancel, &QPushButton::clicked, this, &TFormKeyroSelect::btnCancelClick);
+  MakeAccessible(*this);
 }
 
 void TFormKeyroSelect::SetReaders(const std::vector<std::string>& lines) {

@@ -12,6 +12,7 @@ constexpr int MaxWires = int(sizeof(TWireSet) * 8);
 TWireSelectionForm::TWireSelectionForm(QWidget* parent)
     : TCheckSelectionForm(WireColumns, WireItemHeight, QAbstractItemView::ExtendedSelection, parent) {
   setWindowTitle("Шлейфы");
+  clbItems->setAccessibleName("Шлейфы");
   QFont tahoma("Tahoma");
   tahoma.setPixelSize(13);
   setFont(tahoma);

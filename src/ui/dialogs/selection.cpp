@@ -23,6 +23,7 @@ TFormModuleSelection::TFormModuleSelection(QWidget* parent)
     : TCheckSelectionForm(AddressColumns, AddressItemHeight, QAbstractItemView::SingleSelection, parent),
       lblDescription(new QLabel("Описание модуля", this)) {
   setWindowTitle("Адреса модулей");
+  clbItems->setAccessibleName("Адреса модулей");
   setFont(Tahoma(13));
   setFixedSize(488, 307);
   clbItems->setFont(Tahoma(16));

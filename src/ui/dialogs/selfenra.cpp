@@ -14,6 +14,7 @@
 #include "adapters/fenra.h"
 #include "adapters/ftdilist.h"
 #include "support/fenrapacket.h"
+#include "ui/services/accessibility.h"
 #include "ui/services/dialogservice.h"
 #include "ui/services/windowplace.h"
 
@@ -75,6 +76,7 @@ QGroupBox* TFenraForm::BuildList() {
   gbFenraList = new QGroupBox("Подключение к прибору через Фенра:", this);
   lstFenra = new QListWidget(gbFenraList);
   lstFenra->setSelectionMode(QAbstractItemView::SingleSelection);
+  lstFenra->setAccessibleName("Подключение к прибору через Фенра");
   (new QVBoxLayout(gbFenraList))->addWidget(lstFenra);
   return gbFenraList;
 }
@@ -153,11 +155,13 @@ void TFenraForm::FormShow() {
 
 void TFenraForm::tmr1sTimer() {
   if (!isVisible()) return;
-  if (Adapter) {
+  // An adapter object with no device open has no state to show, channels included.
+  if (Adapter && Adapter->IsConnected()) {
     ShowAdapterState();
     return;
   }
-  for (QLabel* label : {lbSerial, lbVersion, lbSpeed}) SetLabel(label, NoValue);
+  for (QLabel* label : {lbSerial, lbVersion, lbSpeed, lbCurChan, lbCAN1, lbCAN2, lbTxPkt, lbRxPkt})
+    SetLabel(label, NoValue);
 }
 
 void TFenraForm::ShowAdapterState() {
@@ -183,6 +187,7 @@ void TFenraForm::cbFenraChanChange(int index) {
 bool ChooseAdapter(std::string& serial, TFenra* adapter, TFtBackend& devices, QWidget* owner) {
   TFenraForm form(adapter, owner);
   form.FillDevices(ListFtdiDevices(devices), serial);
+  MakeAccessible(form);
   if (Dialogs().Exec(form) != QDialog::Accepted) {
     serial = NoChoice;
     return false;

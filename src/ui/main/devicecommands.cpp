@@ -21,10 +21,11 @@ void RunDateTimeDialog(TDateTimeForm& form, TTarvik* panel, bool adapterConnecte
   if (Dialogs().Exec(form) == QDialog::Accepted && panel) panel->SetClock(Now());
 }
 
-void RunApplyKey(TEnterKeyForm& form, TTarvik* panel, uint8_t mode, int& pendingOperation) {
-  if (!panel) return;
+bool RunApplyKey(TEnterKeyForm& form, TTarvik* panel, uint8_t mode, int& pendingOperation) {
+  if (!panel) return false;
   form.ceKeyPIN->clear();
-  if (Dialogs().Exec(form) != QDialog::Accepted) return;
+  if (Dialogs().Exec(form) != QDialog::Accepted) return false;
   pendingOperation = PendingApplyKey;
   panel->ApplyKey(form.KeyText().toStdString(), true, mode);
+  return true;
 }

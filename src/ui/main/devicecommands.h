@@ -10,6 +10,8 @@ class TTarvik;
 
 // PendingOperation value while the panel's answer to an applied key is awaited.
 constexpr int PendingApplyKey = 6;
+// The status bar's feedback of a command the panel may not answer.
+constexpr const char* CommandSentText = "Команда отправлена";
 
 // Without a connected adapter: the error box "Фенра не подключен." and nothing else.
 // Otherwise asks the panel for its clock, shows the dialog, and on "Синхронизировать"
@@ -20,5 +22,5 @@ void RunDateTimeDialog(TDateTimeForm& form, TTarvik* panel, bool adapterConnecte
 // Shows the key entry dialog with an empty field; on OK marks the key application as
 // pending and applies the typed key in mode (2 present, 8 test, 9 automatic start off,
 // 10 on), remembered as the panel object's pending key. Nothing happens without a panel
-// object.
-void RunApplyKey(TEnterKeyForm& form, TTarvik* panel, uint8_t mode, int& pendingOperation);
+// object. True when the key was sent.
+bool RunApplyKey(TEnterKeyForm& form, TTarvik* panel, uint8_t mode, int& pendingOperation);

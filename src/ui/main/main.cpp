@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -22,9 +23,11 @@
 #include "ui/widgets/changeslabel.h"
 #include "ui/dialogs/dt.h"
 #include "ui/dialogs/enterkey.h"
+#include "ui/dialogs/helpform.h"
 #include "ui/dialogs/lineselection.h"
 #include "ui/dialogs/progress.h"
 #include "ui/dialogs/selection.h"
+#include "ui/services/accessibility.h"
 #include "ui/services/settings.h"
 #include "ui/main/startup.h"
 
@@ -35,6 +38,15 @@ constexpr int TreeWidth = 184;
 constexpr int TreeIndent = 19;
 constexpr int DetailsStripHeight = 26;
 constexpr int KeyReaderBaudRate = 230400;
+
+// The line under the key field in simulated mode: the simulated panel's МАСТЕР key,
+// without the zeros the panel pads it with (typing them or not gives the same key).
+QString SimulatedKeyHint(const std::function<std::string()>& masterKey) {
+  if (!masterKey) return {};
+  QString key = QString::fromStdString(masterKey());
+  while (key.endsWith('0')) key.chop(1);
+  return key.isEmpty() ? QString() : "Имитация прибора: ключ МАСТЕР " + key;
+}
 
 QWidget* NewPanel(const char* name, QWidget* parent) {
   auto* panel = new QWidget(parent);
@@ -89,6 +101,12 @@ void TMainForm::CreateWindows() {
   AboutBox = new TAboutForm(introduction.isEmpty() ? QUrl() : QUrl::fromLocalFile(introduction), this);
   AboutBox->OnHelp = [this](TAboutForm&) { actHelp->trigger(); };
   FormEnterKey = new TEnterKeyForm(this);
+  FormEnterKey->HintSource = [this] { return SimulatedKeyHint(SimulatedMasterKey); };
+  FormHelp = new THelpForm(this);
+  for (QWidget* window : std::initializer_list<QWidget*>{this, FormModuleSelection, FormLineSelection, FormDateTime,
+                                                          FormProgress, AboutBox, FormEnterKey, FormHelp})
+    MakeAccessible(*window);
+  CreateFrames();
 }
 
 void TMainForm::CreateLoggers() {
@@ -145,6 +163,7 @@ QWidget* TMainForm::CreatePropertyArea() {
   splLeft->setChildrenCollapsible(false);
   tvConfig = new QTreeWidget(splLeft);
   tvConfig->setObjectName("tvConfig");
+  tvConfig->setAccessibleName("Конфигурация");
   tvConfig->setHeaderHidden(true);
   tvConfig->setIndentation(TreeIndent);
   tvConfig->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -199,7 +218,7 @@ void TMainForm::SetInitialState() {
   for (QAction* action : {actLoadFromDevice, actSaveToDevice, actDevEventsLog, actDevDateTime, actDevDiag})
     action->setEnabled(false);
   actHelp->setEnabled(!HelpFolder.isEmpty());
-  CopyActionStates();
+  DisableCommandsWithoutWindow();
   PingEnabled = true;
   actFenraPingEnabled->setChecked(true);
   CreateTimers();
@@ -222,8 +241,18 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  if (!ConfirmDiscardChanges()) {
+    event->ignore();
+    return;
+  }
   FormClose();
   event->accept();
+  // Nothing is left to do with the devices: the adapter's and the key reader's threads
+  // end now, not when the process winds down.
+  for (QTimer* timer : findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly)) timer->stop();
+  Adapter->Close();
+  KeyReader->Close();
+  if (OnClosed) OnClosed();
 }
 
 bool TMainForm::event(QEvent* event) {
@@ -231,16 +260,20 @@ bool TMainForm::event(QEvent* event) {
     ReadKeyReader();
     return true;
   }
-  // Hints go to the strip above the items, and the status bar keeps its panels.
+  // Hints go to the status bar's message area, which shows the last command's feedback
+  // again when the pointer leaves; the panels and the items strip keep their texts.
   if (event->type() == QEvent::StatusTip) {
     const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-    if (!tip.isEmpty()) phDetails->setText(tip);
+    lblStatusMessage->setText(tip.isEmpty() ? StatusNote : tip);
     return true;
   }
   return QMainWindow::event(event);
 }
 
 void TMainForm::ReadKeyReader() {
-  for (const TKeyroCode& code : KeyReader->ReadKeyCodes())
-    AppLogDebug("Кейро: " + KeyCodeToDigits(code.data()));
+  for (const TKeyroCode& code : KeyReader->ReadKeyCodes()) {
+    const std::string digits = KeyCodeToDigits(code.data());
+    AppLogDebug("Кейро: " + digits);
+    KeyReaderTouched(digits);
+  }
 }

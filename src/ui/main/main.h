@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +17,12 @@
 #include "model/canframe.h"
 #include "model/tarvik.h"
 #include "model/tarvikitems.h"
+#include "ui/frames/editorframe.h"
 
 class QAction;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QSplitter;
 class QStackedWidget;
 class QTimer;
@@ -32,10 +35,12 @@ class TChangesLabel;
 class TDateTimeForm;
 class TEnterKeyForm;
 class TFormModuleSelection;
+class THelpForm;
 class TItemsGrid;
 class TItemsList;
 class TLogForm;
 class TDiagForm;
+class TKeyReaderWait;
 class TKeyro;
 class TProgressForm;
 struct TRecentFile;
@@ -114,16 +119,46 @@ public:
   // Configurations.
   void CreatePanel(int variant);
   void ShowConfiguration();
+  // Asks about unsaved changes first (see ConfirmDiscardChanges).
   void NewConfiguration(int variant);
-  void SaveConfigurationFile(bool full);
+  // The save dialog, then the save; false when cancelled or failed.
+  bool SaveConfigurationFile(bool full);
   void LoadConfigurationFile(bool full);
   // Opens a file named outside the open dialog (the command line, the recent files): a
   // ".cfg" of the variant its entry tells, a guard ".keys", or a ".bin" of dumpVariant.
-  // A file that cannot be read gives the open dialog's error box; false then.
+  // A file that cannot be read gives the open dialog's error box; false then, and also when
+  // the user keeps unsaved changes.
   bool OpenConfiguration(const QString& path, int dumpVariant);
   // The recent files menu, rebuilt from the settings.
   void RefreshRecentMenu();
   void ReadKeysFile();
+
+  // Unsaved changes. The window keeps one flag: the configuration has changed since it
+  // was last created, loaded, read from the panel or saved. Every change of the panel
+  // object's configuration made through the window calls MarkModified: an applied
+  // editor frame (an object frame that writes straight into the panel object calls it
+  // itself), the copy onto the selection, the wire and module dialogs, a key file read.
+  void MarkModified();
+  bool IsModified() const { return Modified; }
+  // The configuration file the window last loaded or saved whole; empty for a new
+  // configuration, one read from the panel, a dump or a key file.
+  QString CurrentFile() const { return ConfigFile; }
+  // "Сохранить": to the current file, or through the save dialog when there is none.
+  bool SaveConfiguration();
+  // Before a command replaces the configuration: with unsaved changes asks
+  // "Сохранить изменения?"; false when the user cancels (or the save fails), so that
+  // the command does nothing.
+  bool ConfirmDiscardChanges();
+  // The device menu's read and write: the question above before a read, the
+  // confirmation naming the object before a write.
+  void actLoadFromDeviceExecute();
+  void actSaveToDeviceExecute();
+
+  // The simulated installation's МАСТЕР key, shown by the key entry dialog; empty when
+  // the program works with real devices.
+  std::function<std::string()> SimulatedMasterKey;
+  // Raised when the window has closed (the instance lock is released by it).
+  std::function<void()> OnClosed;
 
   // The configuration tree.
   void BuildTree();
@@ -142,6 +177,48 @@ public:
   // The unapplied-changes mark, one 100 ms step.
   void UpdateChangesLabel();
 
+  // Editor frames (mainframes.cpp): one of each, made once by CreateWindows and
+  // placed in the property area by variant and node code.
+  enum TWireDialog {
+    wdNone,     // no wire button
+    wdRelay,    // PickRelayWires
+    wdElement,  // PickElementWires of the node's kind
+  };
+  struct TFramePlace {
+    int Variant;
+    int Code;
+    TEditorFrame* Frame;
+  };
+  void CreateFrames();
+  // Makes a frame of type T for the nodes of the codes in a variant, owned by the
+  // window, with OnApply (copy to the selection, then the key checks), the wire
+  // button and the edit runner connected.
+  template <class T>
+  T* AddFrame(int variant, std::initializer_list<int> codes, TWireDialog wires = wdNone) {
+    auto* frame = new T();
+    Frames.emplace_back(frame);
+    for (int code : codes) FramePlaces.push_back({variant, code, frame});
+    ConnectFrame(*frame, wires);
+    return frame;
+  }
+  // The frame of a node; nullptr for none.
+  TEditorFrame* FrameOf(int variant, int code) const;
+  // Hands the element under the grid cursor to the frame of the selected node.
+  void ShowCurrentElement();
+  // Every frame lets go of its element and panel object, which are about to change.
+  void ForgetFrames();
+  // The one place through which every frame edit of the configuration runs; change
+  // returns whether it changed anything (a dialog may be cancelled), which marks the
+  // configuration modified.
+  void RunFrameEdit(const std::function<bool()>& change);
+  // A key the panel reported, for the key frame shown; true when it took it.
+  bool ShowReportedKey(const std::string& digits);
+  // A key the key reader reported.
+  void KeyReaderTouched(const std::string& digits);
+  TKeyReaderWait* KeyWait = nullptr;
+  std::vector<std::unique_ptr<TEditorFrame>> Frames;
+  std::vector<TFramePlace> FramePlaces;
+
   // Element views.
   void PrepareGrid(int count, int restart = -1);
   void RefreshItems();
@@ -157,10 +234,11 @@ public:
   void CopyToSelection(int code);
   // Posts the key check result to the panel object's ResultText (nothing when fine).
   void CheckKeys();
-  void PickRelayWires();
+  // True when the user chose a mask, which is then stored.
+  bool PickRelayWires();
   // The wires dialog for the element under the cursor of a fire zone, internal
   // siren or QD relay kind; on OK the mask goes into every selected element.
-  void PickElementWires(int code);
+  bool PickElementWires(int code);
   // The wires of a zone, read-only.
   void ShowZoneWires(int zone);
 
@@ -173,6 +251,10 @@ public:
   // Status bar.
   void SetStatusText(int panel, const QString& text);
   QString StatusText(int panel) const;
+  // The message area after the panels: what a command answered ("Команда отправлена",
+  // the panel's answer), and the hint of the control under the pointer meanwhile.
+  void SetStatusMessage(const QString& text);
+  QString StatusMessage() const;
   void SetAdapterIcon(int index);
   void SetActivityIcon(int index);
   int AdapterIcon() const;
@@ -216,6 +298,7 @@ public:
   QTimer* tmrUID = nullptr;
   QTimer* tmrTimeOut = nullptr;
   TStatusPanel* StatusPanels[3] = {};
+  QLabel* lblStatusMessage = nullptr;
 
   // Other windows (created by CreateWindows).
   TFormModuleSelection* FormModuleSelection = nullptr;
@@ -226,6 +309,7 @@ public:
   TEnterKeyForm* FormEnterKey = nullptr;
   TLogForm* FormLog = nullptr;
   TDiagForm* FormDiag = nullptr;
+  THelpForm* FormHelp = nullptr;
 
   // The diagnostics window, bound to the current panel object and shown non-modally.
   void ShowDiagnostics();
@@ -238,6 +322,7 @@ public:
   QAction* actNewConfFire = nullptr;
   QAction* actFwUpdate = nullptr;
   QAction* actLoadFromFile = nullptr;
+  QAction* actSave = nullptr;
   QAction* actSaveToFile = nullptr;
   QAction* actExit = nullptr;
   QAction* actLoadFromDevice = nullptr;
@@ -289,6 +374,9 @@ private:
                      int image = -1);
   QToolButton* NewToolButton(const char* name, QAction* action, int image, const QString& hint);
   void ConnectActions();
+  // Commands whose windows the program does not have yet: disabled, with a hint.
+  void DisableCommandsWithoutWindow();
+  bool HasWindow(const QAction* action) const;
   void ConnectDeviceActions();
   void actItemsListExecute();
   void actFenraSelectExecute();
@@ -309,6 +397,8 @@ private:
   void UpdateProgress();
   void UpdateWait();
   void ShowResult();
+  // The panel's answer to a key applied from the device menu, in the status bar.
+  void ShowKeyAnswer();
   void ShowBox(TMessageKind kind, const QString& text);
   void SetWaitCursor(bool on);
   // Panel object events.
@@ -321,6 +411,12 @@ private:
   // Configuration helpers.
   void ShowTree();
   void SetFileTitle(const QString& path);
+  bool WriteFile(const QString& path, bool full);
+  // A configuration now held as it is in a file (path, empty for none) or just made.
+  void ConfigurationStored(const QString& path);
+  void ConfigurationRead();
+  // A new configuration of the variant in a new panel object, without asking.
+  void MakeConfiguration(int variant);
   bool LoadFile(const QString& path, bool full);
   // Puts a file just opened or saved first in the recent files.
   void RememberRecentFile(const QString& path);
@@ -331,10 +427,17 @@ private:
   bool HasItemsArea(int code) const;
   void ShowItemsArea(bool visible);
   QString NodeText(int code) const;
+  void ConnectFrame(TEditorFrame& frame, TWireDialog wires);
+  void CreateGuardFrames();
+  QScrollArea* FrameHolder();
+  QScrollArea* scrFrame = nullptr;
 
   QWidget* Frame = nullptr;
   // While the adapter dialog is open the connection makes no attempts of its own.
   bool AdapterDialogShown = false;
   bool ExchangeWatchOn = false;
   bool WaitCursorOn = false;
+  bool Modified = false;
+  QString ConfigFile;
+  QString StatusNote;
 };

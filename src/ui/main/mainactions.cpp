@@ -35,7 +35,11 @@ void TMainForm::CreateActions() {
       NewAction("actNewConfFire", "Создать Тарвик-Ф", "File", "Создать новую конфигурацию Тарвик-Ф (пожарный)");
   actFwUpdate = NewAction("actFwUpdate", "Обновление микропрограммы", "File");
   actLoadFromFile = NewAction("actLoadFromFile", "Открыть", "File", {}, siOpen);
-  actSaveToFile = NewAction("actSaveToFile", "Сохранить", "File", {}, siSave);
+  actLoadFromFile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  actSave = NewAction("actSave", "Сохранить", "File", {}, siSave);
+  actSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  actSaveToFile = NewAction("actSaveToFile", "Сохранить как…", "File");
+  actSaveToFile->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   actExit = NewAction("actExit", "Выход", "File");
   actLoadFromDevice = NewAction("actLoadFromDevice", "Прочитать конфигурацию", "Device");
   actSaveToDevice = NewAction("actSaveToDevice", "Записать конфигурацию", "Device");
@@ -73,7 +77,7 @@ void TMainForm::CreateMenus() {
   file->addSeparator();
   file->addAction(actFwUpdate);
   file->addSeparator();
-  file->addActions({actLoadFromFile, actSaveToFile});
+  file->addActions({actLoadFromFile, actSave, actSaveToFile});
   CreateRecentMenu(file);
   file->addSeparator();
   file->addAction(actExit);
@@ -85,8 +89,14 @@ void TMainForm::CreateMenus() {
   device->addActions({actDevApplyKey, actDevApplyKeyTest, actDevApplyKeyAutostartOff, actDevApplyKeyAutostartOn});
   device->addSeparator();
   device->addActions({actDevReadKeys, actDevSaveKeys});
+  // The adapter menu of the tool bar's buttons, also here where the keyboard reaches it.
+  device->addSeparator();
+  device->addActions({actFenraSelect, actFenraReset, actFenraLogEnabled, actFenraPingEnabled, actLogging,
+                      actKeyroSelect});
   QMenu* help = menuBar()->addMenu("Справка");
   help->addActions({actHelp, actAbout});
+  // The hint of a disabled command says why it is disabled.
+  for (QMenu* menu : {file, device, help}) menu->setToolTipsVisible(true);
   pmFenra = new QMenu(this);
   pmFenra->setObjectName("pmFenra");
   pmFenra->addActions({actFenraSelect, actFenraReset, actFenraLogEnabled, actFenraPingEnabled});
@@ -102,6 +112,7 @@ QToolButton* TMainForm::NewToolButton(const char* name, QAction* action, int ima
   button->setIcon(LargeIcon(image));
   button->setIconSize(QSize(48, 48));
   button->setAutoRaise(true);
+  button->setAccessibleName(action->text());
   if (!hint.isEmpty()) {
     button->setToolTip(hint);
     button->setStatusTip(hint);
@@ -117,7 +128,7 @@ void TMainForm::CreateToolBar() {
   tbMain->setMovable(false);
   tbMain->setIconSize(QSize(48, 48));
   btnOpen = NewToolButton("btnOpen", actLoadFromFile, liOpen, "Прочитать конфигурацию из файла");
-  btnSave = NewToolButton("btnSave", actSaveToFile, liSave, "Записать конфигурацию в файл");
+  btnSave = NewToolButton("btnSave", actSave, liSave, "Записать конфигурацию в файл");
   tbMain->addSeparator();
   btnFenra = NewToolButton("btnFenra", actFenraSelect, liAdapter, {});
   btnFenra->setText("Выбрать Фенра");
@@ -146,7 +157,7 @@ void TMainForm::CreateToolBar() {
 
 void TMainForm::CopyActionStates() {
   const std::pair<QToolButton*, QAction*> pairs[] = {
-      {btnOpen, actLoadFromFile},      {btnSave, actSaveToFile},      {btnReadDevice, actLoadFromDevice},
+      {btnOpen, actLoadFromFile},      {btnSave, actSave},      {btnReadDevice, actLoadFromDevice},
       {btnWriteDevice, actSaveToDevice}, {btnJournal, actDevEventsLog}, {btnDateTime, actDevDateTime},
       {btnDiag, actDevDiag},
   };
@@ -157,6 +168,7 @@ void TMainForm::ConnectActions() {
   connect(actNewConfGuard, &QAction::triggered, this, [this] { NewConfiguration(1); });
   connect(actNewConfFire, &QAction::triggered, this, [this] { NewConfiguration(2); });
   connect(actLoadFromFile, &QAction::triggered, this, [this] { LoadConfigurationFile(true); });
+  connect(actSave, &QAction::triggered, this, &TMainForm::SaveConfiguration);
   connect(actSaveToFile, &QAction::triggered, this, [this] { SaveConfigurationFile(true); });
   connect(actExit, &QAction::triggered, this, &QWidget::close);
   connect(actDevReadKeys, &QAction::triggered, this, &TMainForm::ReadKeysFile);
@@ -177,6 +189,43 @@ void TMainForm::ConnectActions() {
   connect(actFenraPingEnabled, &QAction::triggered, this, [this](bool checked) { PingEnabled = checked; });
   connect(actLogging, &QAction::triggered, this,
           [](bool checked) { AppLogger().SetLogLevel(checked ? MaxLogLevel : 0); });
+}
+
+namespace {
+
+// The commands whose windows the program does not have yet, with the hint that says so.
+// A window's turn to join the program removes its line here.
+struct TCommandWithoutWindow {
+  QAction* TMainForm::*Action;
+  QToolButton* TMainForm::*Button;
+  const char* Hint;
+};
+
+const TCommandWithoutWindow CommandsWithoutWindow[] = {
+    {&TMainForm::actFwUpdate, nullptr,
+     "Обновление микропрограммы: окно обновления пока не входит в программу"},
+};
+
+}  // namespace
+
+void TMainForm::DisableCommandsWithoutWindow() {
+  for (const TCommandWithoutWindow& command : CommandsWithoutWindow) {
+    QAction* action = this->*command.Action;
+    action->setEnabled(false);
+    action->setToolTip(command.Hint);
+    action->setStatusTip(command.Hint);
+    if (command.Button) {
+      (this->*command.Button)->setToolTip(command.Hint);
+      (this->*command.Button)->setStatusTip(command.Hint);
+    }
+  }
+  CopyActionStates();
+}
+
+bool TMainForm::HasWindow(const QAction* action) const {
+  for (const TCommandWithoutWindow& command : CommandsWithoutWindow)
+    if (this->*command.Action == action) return false;
+  return true;
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

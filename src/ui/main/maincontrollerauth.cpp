@@ -76,6 +76,7 @@ void TMainForm::RunAuthorised(int operation) {
   if (Panel->MasterAccess) {
     PendingOperation = poNone;
     if (operation == poReadConfig) {
+      ForgetFrames();
       Panel->NewConfiguration();
       Panel->StartConfigRead();
     } else if (operation == poWriteConfig) {
@@ -116,6 +117,8 @@ void TMainForm::PanelKeyReported() {
     if (Panel->LastKeyCode.empty()) return;
     if (FormEnterKey && FormEnterKey->isVisible())
       FormEnterKey->SetKeyText(QString::fromStdString(Panel->LastKeyCode));
+    else
+      ShowReportedKey(Panel->LastKeyCode);
     Panel->LastKeyCode.clear();
     return;
   }

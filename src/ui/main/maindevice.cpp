@@ -15,15 +15,17 @@ constexpr uint8_t KeyModeAutostartOn = 10;
 }  // namespace
 
 void TMainForm::ConnectDeviceActions() {
-  connect(actLoadFromDevice, &QAction::triggered, this, &TMainForm::ReadConfiguration);
-  connect(actSaveToDevice, &QAction::triggered, this, &TMainForm::WriteConfiguration);
+  connect(actLoadFromDevice, &QAction::triggered, this, &TMainForm::actLoadFromDeviceExecute);
+  connect(actSaveToDevice, &QAction::triggered, this, &TMainForm::actSaveToDeviceExecute);
   connect(actDevEventsLog, &QAction::triggered, this, &TMainForm::ShowJournal);
   connect(actDevDiag, &QAction::triggered, this, &TMainForm::ShowDiagnostics);
   connect(actDevDateTime, &QAction::triggered, this, [this] {
     if (FormDateTime) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
   });
   connect(actDevRestart, &QAction::triggered, this, [this] {
-    if (Panel) Panel->EndSession(true);
+    if (!Panel) return;
+    Panel->EndSession(true);
+    SetStatusMessage(CommandSentText);
   });
   const std::pair<QAction*, uint8_t> keyActions[] = {
       {actDevApplyKey, KeyModePresent},
@@ -33,6 +35,7 @@ void TMainForm::ConnectDeviceActions() {
   };
   for (const auto& [action, mode] : keyActions)
     connect(action, &QAction::triggered, this, [this, mode = mode] {
-      if (FormEnterKey) RunApplyKey(*FormEnterKey, Panel.get(), mode, PendingOperation);
+      if (FormEnterKey && RunApplyKey(*FormEnterKey, Panel.get(), mode, PendingOperation))
+        SetStatusMessage(CommandSentText);
     });
 }

@@ -145,6 +145,7 @@ void TMainForm::CopyToSelection(int code) {
       default: break;
     }
   }
+  MarkModified();
   RefreshItems();
   if (keys) CheckKeys();
 }

@@ -1,5 +1,6 @@
 // The main window's configuration files: ".cfg" archives, guard ".keys" files and
 // ".bin" memory dumps, chosen with the file dialogs.
+#include <QDir>
 #include <QFileInfo>
 #include <QTreeWidget>
 
@@ -15,9 +16,17 @@ const QString ConfigFilter = "Конфигурационный файл (*.cfg)"
 const QString KeysFilter = "Ключи ГЗ / Монтера (*.keys)";
 const QString DumpFilter = "Дамп памяти (*.bin)";
 
+// The folder the dialogs start in: the one last used, else the documents folder; the
+// home folder when that folder does not exist (the dialog would take its name for a
+// file name).
+QString StartFolder(const QString& documents) {
+  const QString folder = ReadSetting(SettingCurrentFolder, documents);
+  return QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
 TFileDialogRequest FileRequest(const QString& documents, bool full) {
   TFileDialogRequest request;
-  request.Folder = ReadSetting(SettingCurrentFolder, documents);
+  request.Folder = StartFolder(documents);
   request.FilterIndex = full ? 1 : 2;
   request.DefaultSuffix = full ? "cfg" : "keys";
   return request;
@@ -44,17 +53,26 @@ void TMainForm::SetFileTitle(const QString& path) {
   setWindowTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName() + " - ") + QFileInfo(path).fileName());
 }
 
-void TMainForm::SaveConfigurationFile(bool full) {
+bool TMainForm::SaveConfigurationFile(bool full) {
   if (!Panel || !Panel->HasConfig) {
     Dialogs().Message(this, TMessageKind::Warning, ApplicationTitle,
                       "Нечего сохранять: сначала создайте конфигурацию.");
-    return;
+    return false;
   }
   TFileDialogRequest request = FileRequest(DocumentsFolder, full);
   request.Filters = {ConfigFilter, KeysFilter};
   const QString path = Dialogs().SaveFileName(this, request);
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   RememberFolder(path);
+  return WriteFile(path, full);
+}
+
+bool TMainForm::SaveConfiguration() {
+  if (ConfigFile.isEmpty() || !Panel || !Panel->HasConfig) return SaveConfigurationFile(true);
+  return WriteFile(ConfigFile, true);
+}
+
+bool TMainForm::WriteFile(const QString& path, bool full) {
   const std::string target = path.toStdString();
   const bool guard = Panel->Variant == 1;
   const TFileResult result = !guard ? SaveFireConfig(Panel.get(), target)
@@ -62,10 +80,13 @@ void TMainForm::SaveConfigurationFile(bool full) {
                                     : SaveKeys(Panel.get(), target);
   if (!result.Ok()) {
     Dialogs().Message(this, TMessageKind::Error, ApplicationTitle, QString::fromStdString(result.Message));
-    return;
+    return false;
   }
   SetFileTitle(path);
   RememberRecentFile(path);
+  // The guard key file holds only the keys: the configuration is not saved by it.
+  if (!guard || full) ConfigurationStored(path);
+  return true;
 }
 
 void TMainForm::LoadConfigurationFile(bool full) {
@@ -74,11 +95,13 @@ void TMainForm::LoadConfigurationFile(bool full) {
                       "Не определен тип прибора! Подключитесь к прибору или создайте новую конфигурацию.");
     return;
   }
+  if (!ConfirmDiscardChanges()) return;
   TFileDialogRequest request = FileRequest(DocumentsFolder, full);
   request.Filters = {ConfigFilter, KeysFilter, DumpFilter};
   const QString path = Dialogs().OpenFileName(this, request);
   if (path.isEmpty()) return;
   RememberFolder(path);
+  ForgetFrames();
   Panel->NewConfiguration();
   if (!LoadFile(path, full)) {
     Dialogs().Message(this, TMessageKind::Error, ApplicationTitle, LoadErrorMessage);
@@ -89,11 +112,12 @@ void TMainForm::LoadConfigurationFile(bool full) {
 }
 
 bool TMainForm::OpenConfiguration(const QString& path, int dumpVariant) {
+  if (!ConfirmDiscardChanges()) return false;
   const bool dump = path.endsWith(".bin", Qt::CaseSensitive);
   // A missing key file would load as nothing at all, which is no error for the loader.
   const int variant = !QFileInfo(path).isFile() ? 0 : dump ? dumpVariant : ConfigFileVariant(path.toStdString());
   if (variant != 0) {
-    if (!Panel || Panel->Variant != variant) NewConfiguration(variant);
+    if (!Panel || Panel->Variant != variant) MakeConfiguration(variant);
     Panel->NewConfiguration();
   }
   if (variant == 0 || !LoadFile(path, !path.endsWith(".keys", Qt::CaseSensitive))) {
@@ -107,7 +131,11 @@ bool TMainForm::OpenConfiguration(const QString& path, int dumpVariant) {
 
 bool TMainForm::LoadFile(const QString& path, bool full) {
   // Only ".bin" in exactly these letters is a dump; any other name is read as the variant's files.
-  if (path.endsWith(".bin", Qt::CaseSensitive)) return DumpLoaded(*Panel, path);
+  if (path.endsWith(".bin", Qt::CaseSensitive)) {
+    if (!DumpLoaded(*Panel, path)) return false;
+    ConfigurationStored({});
+    return true;
+  }
   const std::string source = path.toStdString();
   const bool guard = Panel->Variant == 1;
   const TFileResult result = !guard ? LoadFireConfig(Panel.get(), source)
@@ -115,6 +143,13 @@ bool TMainForm::LoadFile(const QString& path, bool full) {
                                     : LoadKeys(Panel.get(), source);
   if (IsLoadError(result)) return false;
   SetFileTitle(path);
+  // A guard key file fills only the keys of an emptied configuration, which no file holds.
+  if (!guard || full) {
+    ConfigurationStored(path);
+  } else {
+    ConfigurationStored({});
+    MarkModified();
+  }
   return true;
 }
 

@@ -1,22 +1,113 @@
-// The editor frame in the property area and the mark of its unapplied edits.
+// The editor frames: made once, placed in the property area by variant and node code,
+// handed the element under the grid cursor, and their events answered; the mark of
+// their unapplied edits.
 #include <QLayout>
+#include <QScrollArea>
 
-#include "ui/widgets/changeslabel.h"
+#include "adapters/keyro.h"
+#include "model/tarvikitems.h"
+#include "ui/frames/guard/guardframes.h"
+#include "ui/frames/keyreaderwait.h"
 #include "ui/main/main.h"
+#include "ui/services/accessibility.h"
+#include "ui/widgets/changeslabel.h"
+
+void TMainForm::CreateFrames() {
+  if (!Frames.empty()) return;
+  KeyWait = new TKeyReaderWait(this);
+  KeyWait->ReaderOpen = [this] { return KeyReader && KeyReader->IsOpen(); };
+  CreateGuardFrames();
+}
+
+void TMainForm::CreateGuardFrames() {
+  AddFrame<TFrameGuardObject>(1, {ekObject})->SetModuleDialog(FormModuleSelection);
+  AddFrame<TFrameGuardWire>(1, {ekWires});
+  auto* zone = AddFrame<TFrameGuardZone>(1, {ekZones});
+  zone->OnShowZoneWires = [this] { ShowZoneWires(CurrentItemIndex()); };
+  AddFrame<TFrameGuardSiren>(1, {ekIntSirens});
+  AddFrame<TFrameGuardRelay>(1, {ekRelays}, wdRelay);
+  auto* keys = AddFrame<TFrameGuardAllKeys>(1, {ekKeys});
+  keys->OnSelectKeyLevel = [this](int level) { SelectNodeOfCode(ekHozKeys + level); };
+  AddFrame<TFrameGuardKey>(1, {ekHozKeys, ekGzKeys, ekMonterKeys, ekMasterKeys});
+}
+
+void TMainForm::ConnectFrame(TEditorFrame& frame, TWireDialog wires) {
+  frame.EditRunner = [this](const std::function<void()>& change) {
+    RunFrameEdit([&change] {
+      change();
+      return true;
+    });
+  };
+  frame.ReaderWait = KeyWait;
+  frame.OnApply = [this] {
+    const int code = SelectedCode();
+    if (code != ekObject) CopyToSelection(code);
+  };
+  switch (wires) {
+    case wdRelay: frame.OnSelectWires = [this] { RunFrameEdit([this] { return PickRelayWires(); }); }; break;
+    case wdElement:
+      frame.OnSelectWires = [this] { RunFrameEdit([this] { return PickElementWires(SelectedCode()); }); };
+      break;
+    case wdNone: break;
+  }
+}
+
+TEditorFrame* TMainForm::FrameOf(int variant, int code) const {
+  for (const TFramePlace& place : FramePlaces)
+    if (place.Variant == variant && place.Code == code) return place.Frame;
+  return nullptr;
+}
+
+void TMainForm::ShowCurrentElement() {
+  if (!Panel) return;
+  const int code = SelectedCode();
+  if (TEditorFrame* frame = FrameOf(Panel->Variant, code)) frame->ShowElement(Panel.get(), code, CurrentItemIndex());
+}
+
+void TMainForm::ForgetFrames() {
+  for (const auto& frame : Frames) frame->Forget();
+}
+
+void TMainForm::RunFrameEdit(const std::function<bool()>& change) {
+  if (change()) MarkModified();
+}
+
+bool TMainForm::ShowReportedKey(const std::string& digits) {
+  auto* frame = qobject_cast<TEditorFrame*>(Frame);
+  return frame && frame->ShowReportedKey(digits);
+}
+
+void TMainForm::KeyReaderTouched(const std::string& digits) {
+  if (KeyWait) KeyWait->KeyTouched(digits);
+}
+
+// A frame taller or wider than the property area scrolls in it, so that the area keeps
+// the size the user gave it.
+QScrollArea* TMainForm::FrameHolder() {
+  if (!scrFrame) {
+    scrFrame = new QScrollArea(panItem);
+    scrFrame->setObjectName("scrFrame");
+    scrFrame->setFrameShape(QFrame::NoFrame);
+    scrFrame->setWidgetResizable(true);
+    panItem->layout()->addWidget(scrFrame);
+  }
+  return scrFrame;
+}
 
 void TMainForm::ShowFrame(QWidget* frame) {
   if (frame == Frame) return;
   // The mark may sit inside the frame that leaves.
   lblChanges->Step(nullptr);
+  QScrollArea* holder = FrameHolder();
   if (Frame) {
     Frame->hide();
-    panItem->layout()->removeWidget(Frame);
+    holder->takeWidget();
     Frame->setParent(nullptr);
   }
   Frame = frame;
   if (!Frame) return;
-  Frame->setParent(panItem);
-  panItem->layout()->addWidget(Frame);
+  holder->setWidget(Frame);
+  MakeAccessible(*Frame);
   Frame->show();
 }
 
@@ -24,4 +115,7 @@ void TMainForm::EnableApply() {
   if (QWidget* button = FindApplyButton(Frame)) button->setEnabled(true);
 }
 
-void TMainForm::UpdateChangesLabel() { lblChanges->Step(FindApplyButton(Frame)); }
+void TMainForm::UpdateChangesLabel() {
+  lblChanges->Step(FindApplyButton(Frame));
+  if (auto* frame = qobject_cast<TEditorFrame*>(Frame)) frame->RefreshReaderState();
+}

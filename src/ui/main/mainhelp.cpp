@@ -1,10 +1,10 @@
-// Help: one page per topic keyword, opened in the desktop's browser.
-#include <QDesktopServices>
+// Help: one page per topic keyword, shown in the program's help window.
 #include <QUrl>
 
 #include "ui/diagnostics/diag.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/dt.h"
+#include "ui/dialogs/helpform.h"
 #include "ui/journal/journal.h"
 #include "ui/main/main.h"
 
@@ -34,5 +34,5 @@ QString TMainForm::HelpKeyword() const {
 QUrl TMainForm::HelpPage() const { return QUrl::fromLocalFile(HelpFolder + "/" + HelpKeyword() + ".htm"); }
 
 void TMainForm::actHelpExecute() {
-  if (!HelpFolder.isEmpty()) QDesktopServices::openUrl(HelpPage());
+  if (!HelpFolder.isEmpty() && FormHelp) FormHelp->ShowPage(HelpPage());
 }

@@ -42,6 +42,8 @@ void TMainForm::CreateItemViews() {
   sgItems->setObjectName("sgItems");
   lvItems = new TItemsList(pgcItems);
   lvItems->setObjectName("lvItems");
+  sgItems->setAccessibleName("Элементы: таблица");
+  lvItems->setAccessibleName("Элементы: список");
   pgcItems->addWidget(sgItems);
   pgcItems->addWidget(lvItems);
   const TItemText description = [this](int index) {
@@ -70,6 +72,7 @@ void TMainForm::RefreshItems() {
 }
 
 void TMainForm::sgItemsClick() {
+  ShowCurrentElement();
   // With several cells selected the settings shown can be applied to all of them at once.
   if (sgItems->SelectionSpans()) EnableApply();
 }
@@ -97,21 +100,23 @@ void TMainForm::actItemsListExecute() {
   pgcItems->setCurrentIndex(ListPage);
 }
 
-void TMainForm::PickRelayWires() {
-  if (!Panel || !FormLineSelection) return;
+bool TMainForm::PickRelayWires() {
+  if (!Panel || !FormLineSelection) return false;
   FormLineSelection->clbItems->clear();
   TTarvikRelay* relay = Panel->Relays.Find(CurrentItemIndex(), false);
-  if (!relay) return;
+  if (!relay) return false;
   TWireSet mask = relay->WiresMask;
-  if (!RunWireDialog(*FormLineSelection, "Шлейфы сигнализации", false, mask)) return;
+  if (!RunWireDialog(*FormLineSelection, "Шлейфы сигнализации", false, mask)) return false;
   relay->WiresMask = mask;
   for (int index : SelectedItems())
     if (TTarvikRelay* other = Panel->Relays.Find(index, false)) other->WiresMask = mask;
+  MarkModified();
+  return true;
 }
 
-void TMainForm::PickElementWires(int code) {
+bool TMainForm::PickElementWires(int code) {
   auto* fire = dynamic_cast<TTarvikFire*>(Panel.get());
-  if (!fire || !FormLineSelection) return;
+  if (!fire || !FormLineSelection) return false;
   const auto maskOf = [fire, code](int index) -> TWireSet* {
     switch (code) {
       case ekZones: return MaskOf(fire->Zones, index);
@@ -121,11 +126,13 @@ void TMainForm::PickElementWires(int code) {
     }
   };
   const TWireSet* edited = maskOf(CurrentItemIndex());
-  if (!edited) return;
+  if (!edited) return false;
   TWireSet mask = *edited;
-  if (!RunWireDialog(*FormLineSelection, "Шлейфы", false, mask)) return;
+  if (!RunWireDialog(*FormLineSelection, "Шлейфы", false, mask)) return false;
   for (int index : SelectedItems())
     if (TWireSet* target = maskOf(index)) *target = mask;
+  MarkModified();
+  return true;
 }
 
 void TMainForm::ShowZoneWires(int zone) {

@@ -9,19 +9,28 @@
 #include "ui/main/main.h"
 
 void TMainForm::NewConfiguration(int variant) {
+  if (ConfirmDiscardChanges()) MakeConfiguration(variant);
+}
+
+void TMainForm::MakeConfiguration(int variant) {
+  ForgetFrames();
   if (FormDiag) FormDiag->AttachPanel(nullptr);
   Panel.reset();
   CreatePanel(variant);
   ShowConfiguration();
+  ConfigurationStored({});
 }
 
 void TMainForm::CreatePanel(int variant) {
   Panel = MakePanel(variant);
   if (!Panel) return;
   Panel->Adapter = Adapter.get();
-  Panel->OnConfigRead = [this](TTarvik&) { ShowTree(); };
+  Panel->OnConfigRead = [this](TTarvik&) { ConfigurationRead(); };
   Panel->OnSystemUid = [this](TTarvik&) { PanelSystemUid(); };
-  Panel->OnKey = [this](TTarvik&) { PanelKeyReported(); };
+  Panel->OnKey = [this](TTarvik&) {
+    ShowKeyAnswer();
+    PanelKeyReported();
+  };
   Panel->OnEventsRead = [this](TTarvik& panel) {
     if (FormLog && FormLog->Log() == &panel.EventsLog) FormLog->Rebuild();
   };
@@ -29,13 +38,15 @@ void TMainForm::CreatePanel(int variant) {
     if (FormDateTime) FormDateTime->ShowDeviceClock(panel.PanelClock);
   };
   if (FormDiag) FormDiag->AttachPanel(Panel.get());
-  for (QAction* action : {actLoadFromDevice, actDevEventsLog, actDevDateTime, actDevDiag}) action->setEnabled(true);
+  for (QAction* action : {actLoadFromDevice, actDevEventsLog, actDevDateTime, actDevDiag})
+    action->setEnabled(HasWindow(action));
   setWindowTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName()));
   CopyActionStates();
 }
 
 void TMainForm::ShowConfiguration() {
   if (!Panel) return;
+  ForgetFrames();
   Panel->NewConfiguration();
   ShowTree();
 }

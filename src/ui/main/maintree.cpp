@@ -24,6 +24,7 @@ int CodeOf(const QTreeWidgetItem* node) { return node ? node->data(0, CodeRole).
 }  // namespace
 
 void TMainForm::BuildTree() {
+  ForgetFrames();
   tvConfig->clear();
   if (!Panel) return;
   auto* root = new QTreeWidgetItem(tvConfig, {QString::fromStdString(Panel->ObjectName)});
@@ -64,12 +65,15 @@ void TMainForm::tvConfigChange(QTreeWidgetItem* node) {
   actSaveToDevice->setEnabled(true);
   CopyActionStates();
   const int code = CodeOf(node);
+  TEditorFrame* frame = FrameOf(Panel->Variant, code);
+  if (frame) frame->SetPanelObject(Panel.get());
   const bool items = HasItemsArea(code);
   if (items) {
     PrepareGrid(ElementCount(Panel->Variant, code), RowRestart(Panel->Variant, code));
     RefreshItems();
     sgItemsClick();
   }
+  ShowFrame(frame);
   ShowItemsArea(items);
   update();
 }

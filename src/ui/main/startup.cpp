@@ -13,6 +13,7 @@
 #include "session/siminstallation.h"
 #include "ui/main/apptitle.h"
 #include "ui/services/dialogservice.h"
+#include "ui/services/translation.h"
 #include "ui/main/main.h"
 
 namespace {
@@ -79,6 +80,8 @@ bool OpenDevices(const TStartOptions& options, TDevices& devices) {
 TSingleInstance::TSingleInstance(const QString& lockPath) : Lock(lockPath) { Lock.setStaleLockTime(0); }
 
 bool TSingleInstance::Acquire() { return Lock.tryLock(0); }
+
+void TSingleInstance::Release() { Lock.unlock(); }
 
 QString TSingleInstance::DefaultLockPath() {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -201,6 +204,7 @@ int RunConfigurator(int argc, char** argv) {
   application.setDesktopFileName(TARVIK_APP_ID);
   application.setStyle(new THintStyle);
   application.setWindowIcon(QIcon(":/icons/tarvik.png"));
+  LoadQtTranslation(application);
   TSingleInstance instance;
   if (!CheckSingleInstance(instance)) return 1;
 
@@ -208,6 +212,8 @@ int RunConfigurator(int argc, char** argv) {
   if (!OpenDevices(options, devices)) return 1;
   // The main window goes before the devices it works with.
   TMainForm mainForm(devices.Backend());
+  mainForm.OnClosed = [&instance] { instance.Release(); };
+  if (devices.Simulated) mainForm.SimulatedMasterKey = [&devices] { return devices.Simulated->MasterKey(); };
   mainForm.CreateWindows();
   mainForm.show();
   if (!options.File.isEmpty()) mainForm.OpenConfiguration(options.File, options.DumpVariant);

@@ -14,6 +14,8 @@ public:
   explicit TSingleInstance(const QString& lockPath = DefaultLockPath());
   // False when another instance holds the lock.
   bool Acquire();
+  // Lets the next instance start; done when the window closes, before the process ends.
+  void Release();
   // The lock in the user's runtime folder, or in the temporary folder without one.
   static QString DefaultLockPath();
 

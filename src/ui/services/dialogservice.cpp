@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <span>
 
 namespace {
 
@@ -29,6 +31,26 @@ public:
                                                                      : QMessageBox::Critical;
     QMessageBox box(icon, title, MessageBoxText(text), QMessageBox::Ok, parent);
     box.exec();
+  }
+  TAnswer Ask(QWidget* parent, TQuestion question, const QString& title, const QString& text) override {
+    QMessageBox box(QMessageBox::Question, title, MessageBoxText(text), QMessageBox::NoButton, parent);
+    // The program's own captions, whatever translation of Qt is loaded.
+    const bool yesNo = question == TQuestion::YesNo;
+    const std::pair<QMessageBox::StandardButton, const char*> yesNoButtons[] = {{QMessageBox::Yes, "Да"},
+                                                                               {QMessageBox::No, "Нет"}};
+    const std::pair<QMessageBox::StandardButton, const char*> saveButtons[] = {
+        {QMessageBox::Save, "Сохранить"}, {QMessageBox::Discard, "Не сохранять"}, {QMessageBox::Cancel, "Отмена"}};
+    using TButtons = std::span<const std::pair<QMessageBox::StandardButton, const char*>>;
+    for (const auto& [button, caption] : yesNo ? TButtons(yesNoButtons) : TButtons(saveButtons))
+      box.addButton(button)->setText(caption);
+    box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Save);
+    box.setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Cancel);
+    switch (box.exec()) {
+      case QMessageBox::Yes: return TAnswer::Yes;
+      case QMessageBox::Save: return TAnswer::Save;
+      case QMessageBox::Discard: return TAnswer::Discard;
+      default: return yesNo ? TAnswer::No : TAnswer::Cancel;
+    }
   }
   QString OpenFileName(QWidget* parent, const TFileDialogRequest& request) override {
     return RunFileDialog(parent, request, QFileDialog::AcceptOpen);

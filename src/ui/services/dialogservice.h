@@ -9,6 +9,10 @@ class QWidget;
 
 enum class TMessageKind { Information, Warning, Error };
 
+// The answers a question offers: Yes / No, or Save / Discard / Cancel.
+enum class TQuestion { YesNo, SaveDiscardCancel };
+enum class TAnswer { Yes, No, Save, Discard, Cancel };
+
 struct TFileDialogRequest {
   QString Folder;       // initial folder
   QStringList Filters;  // "Конфигурационный файл (*.cfg)", ...
@@ -20,6 +24,8 @@ class TDialogService {
 public:
   virtual ~TDialogService() = default;
   virtual void Message(QWidget* parent, TMessageKind kind, const QString& title, const QString& text) = 0;
+  // Asks and returns the answer chosen; closing the box answers No or Cancel.
+  virtual TAnswer Ask(QWidget* parent, TQuestion question, const QString& title, const QString& text) = 0;
   // The chosen file's full path, empty when cancelled.
   virtual QString OpenFileName(QWidget* parent, const TFileDialogRequest& request) = 0;
   virtual QString SaveFileName(QWidget* parent, const TFileDialogRequest& request) = 0;

@@ -94,3 +94,16 @@ QPixmap SmallPixmap(int index) {
 QIcon SmallIcon(int index) { return QIcon(SmallPixmap(index)); }
 
 QIcon LargeIcon(int index) { return QIcon(Draw(LargePicture(index), 48)); }
+
+QString IconStateText(int index) {
+  switch (index) {
+    case siAdapterConnected: return "подключен";
+    case siAdapterDisconnected: return "не подключен";
+    case siCanIdle: return "нет обмена";
+    case siCanReceived: return "прием";
+    case siCanSent: return "передача";
+    case siCanBoth: return "прием и передача";
+    case siCanFault: return "неисправность";
+    default: return {};
+  }
+}

@@ -19,5 +19,7 @@ enum TLargeImage {
 };
 
 QPixmap SmallPixmap(int index);
+// What a status bar icon shows, in words: "подключен", "прием" ...; empty for others.
+QString IconStateText(int index);
 QIcon SmallIcon(int index);
 QIcon LargeIcon(int index);

@@ -5,14 +5,46 @@
 #include <QMouseEvent>
 #include <QToolTip>
 #include <algorithm>
+#include <functional>
 
 #include "ui/views/itemsgriddelegate.h"
 
 namespace {
 
 constexpr int CellsPerRow = 16;
-constexpr int ColumnWidth = 55;
-constexpr int RowHeight = 20;
+// The narrowest cells; a larger font widens them to its widest texts.
+constexpr int MinColumnWidth = 55;
+constexpr int MinRowHeight = 20;
+constexpr int TextPadding = 8;
+// The widest label (a guard wire of zone 256) and the widest header numbers.
+const char* const WidestLabel = "Охр24 [256]";
+const char* const WidestColumnHeader = "+16";
+const char* const WidestRowHeader = "240";
+
+int WidthOf(const QFont& font, const char* text) {
+  return QFontMetrics(font).horizontalAdvance(QString::fromUtf8(text)) + TextPadding;
+}
+
+// The grid's selection. The accessibility interface chooses a cell by adding it alone
+// to the selection (select with the plain Select flag); the grid's own selecting and
+// the mouse and keys go through whole selections or other flags. Such a choice is
+// handed to the grid, which treats it as a click on the cell.
+class TGridSelection : public QItemSelectionModel {
+public:
+  TGridSelection(QAbstractItemModel* model, std::function<void(const QModelIndex&)> chosen)
+      : QItemSelectionModel(model), Chosen(std::move(chosen)) {}
+  using QItemSelectionModel::select;
+  void select(const QModelIndex& index, SelectionFlags command) override {
+    if (command == QItemSelectionModel::Select && index.isValid()) {
+      Chosen(index);
+      return;
+    }
+    QItemSelectionModel::select(index, command);
+  }
+
+private:
+  std::function<void(const QModelIndex&)> Chosen;
+};
 
 int Clamp(int value, int count) { return std::clamp(value, 0, std::max(count - 1, 0)); }
 
@@ -27,6 +59,12 @@ TItemsGrid::TItemsGrid(QWidget* parent) : QTableWidget(parent) {
   setWordWrap(false);
   setCornerButtonEnabled(false);
   setMouseTracking(true);
+  QItemSelectionModel* own = selectionModel();
+  setSelectionModel(new TGridSelection(model(), [this](const QModelIndex& cell) {
+    setCurrentCell(cell.row(), cell.column(), QItemSelectionModel::ClearAndSelect);
+    emit ItemClicked(false);
+  }));
+  delete own;
   SetUpHeaders();
 }
 
@@ -41,10 +79,22 @@ void TItemsGrid::SetUpHeaders() {
     header->viewport()->installEventFilter(this);
     header->viewport()->setMouseTracking(true);
   }
-  horizontalHeader()->setDefaultSectionSize(ColumnWidth);
-  horizontalHeader()->setFixedHeight(RowHeight);
-  verticalHeader()->setDefaultSectionSize(RowHeight);
-  verticalHeader()->setFixedWidth(ColumnWidth);
+  FitToFont();
+}
+
+void TItemsGrid::FitToFont() {
+  const QFont headers = horizontalHeader()->font();
+  const int column = std::max({MinColumnWidth, WidthOf(font(), WidestLabel), WidthOf(headers, WidestColumnHeader)});
+  const int row = std::max({MinRowHeight, QFontMetrics(font()).height() + 4, QFontMetrics(headers).height() + 4});
+  horizontalHeader()->setDefaultSectionSize(column);
+  horizontalHeader()->setFixedHeight(row);
+  verticalHeader()->setDefaultSectionSize(row);
+  verticalHeader()->setFixedWidth(std::max(MinColumnWidth, WidthOf(verticalHeader()->font(), WidestRowHeader)));
+}
+
+void TItemsGrid::changeEvent(QEvent* event) {
+  QTableWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange) FitToFont();
 }
 
 void TItemsGrid::PrepareGrid(int count, int restart) {

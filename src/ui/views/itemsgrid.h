@@ -10,6 +10,10 @@
 // whole row or column (the cursor stays where it was); a press, drag or keyboard move
 // among the cells reports ItemClicked. The hint over a cell is its element's
 // description, and follows the pointer from cell to cell.
+//
+// Choosing a cell through the accessibility interface acts as a click on it. For that
+// the grid has a selection model of its own, so QTableWidget's item signals
+// (currentItemChanged, itemSelectionChanged) are not raised: use ItemClicked.
 #include <QRect>
 #include <QTableWidget>
 #include <string>
@@ -62,10 +66,13 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool viewportEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void SetUpHeaders();
+  // Cells and headers as large as the widest texts in the grid's font need.
+  void FitToFont();
   void WriteHeaders(int restart);
   void RestoreSelection(const QRect& selection, const QPoint& cursor);
   void SelectCells(int top, int left, int bottom, int right);

@@ -23,6 +23,8 @@
 #include "model/tarvikpanels.h"
 #include "model/tarvikutils.h"
 #include "ui/scripteddialogs.h"
+#include "ui/settingsfolder.h"
+#include "ui/waitfor.h"
 #include "session/siminstallation.h"
 #include "support/datetime.h"
 #include "support/ticks.h"
@@ -44,16 +46,6 @@ const char* const SyncError =
     "Операция не может быть выполнена в данный момент времени - ПК и Тарвик не выполнили синхронизацию.\r"
     "Повторите выполнение операции через 15-20 секунд.";
 
-bool WaitFor(const std::function<bool()>& done, int limitMs = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > limitMs) return false;
-    QTest::qWait(5);
-  }
-  return true;
-}
-
 // The tick source runs Ahead milliseconds before the system's; it is set before any
 // thread reads it and restored after they have ended.
 struct TShiftedTicks {
@@ -65,11 +57,6 @@ struct TShiftedTicks {
   }
   ~TShiftedTicks() { SetTickSource({}); }
   std::atomic<uint64_t> Ahead{0};
-};
-
-struct TSettingsFolder {
-  TSettingsFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.path()); }
-  QTemporaryDir Dir;
 };
 
 // A node on the simulated bus that keeps every frame it hears.

@@ -30,6 +30,7 @@
 #include "model/tarvikfire.h"
 #include "model/tarvikguard.h"
 #include "ui/scripteddialogs.h"
+#include "ui/settingsfolder.h"
 #include "ui/dialogs/about.h"
 #include "ui/main/apptitle.h"
 #include "ui/widgets/changeslabel.h"
@@ -44,12 +45,6 @@
 #include "ui/main/statuspanel.h"
 
 namespace {
-
-// Settings of the test only: a fresh store for every window.
-struct TSettingsFolder {
-  TSettingsFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.path()); }
-  QTemporaryDir Dir;
-};
 
 QStringList ChildTexts(const QTreeWidgetItem* node) {
   QStringList texts;
@@ -115,7 +110,7 @@ TEST_F(MainWindow, StartsWithoutConfigurationAndDeviceCommandsOff) {
   EXPECT_EQ(Form.StatusText(1), "        Rx/Tx");
   EXPECT_EQ(Form.StatusText(2), "");
   const int widths[] = {350, 70, 300};
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Form.StatusPanels[i]->width(), widths[i]);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Form.StatusPanels[i]->minimumSizeHint().width(), widths[i]);
   EXPECT_EQ(Form.AdapterIcon(), 25);
   EXPECT_EQ(Form.ActivityIcon(), 28);
   EXPECT_EQ(Form.StatusPanels[0]->Icon()->toolTip(), "Фенра");
@@ -133,20 +128,28 @@ TEST_F(MainWindow, StartsWithoutConfigurationAndDeviceCommandsOff) {
   EXPECT_EQ(Form.phDetails->text(), "Свойства");
 }
 
-TEST_F(MainWindow, HintsShowInTheItemsStripAndTheStatusBarKeepsItsPanels) {
+TEST_F(MainWindow, HintsShowInTheStatusBarAndTheStripKeepsTheElementCount) {
+  Form.actNewConfGuard->trigger();
+  Select("Шлейфы");
+  ASSERT_EQ(Form.phDetails->text(), "Шлейфы: 0");
+  Form.SetStatusMessage("Команда отправлена");
+
   QStatusTipEvent tip("Элементы в виде списка");
   QApplication::sendEvent(&Form, &tip);
-  EXPECT_EQ(Form.phDetails->text(), "Элементы в виде списка");
+  EXPECT_EQ(Form.StatusMessage(), "Элементы в виде списка");
+  EXPECT_EQ(Form.phDetails->text(), "Шлейфы: 0");
+  // The pointer leaves: the last feedback is back.
   QStatusTipEvent none("");
   QApplication::sendEvent(&Form, &none);
-  EXPECT_EQ(Form.phDetails->text(), "Элементы в виде списка");
+  EXPECT_EQ(Form.StatusMessage(), "Команда отправлена");
+  EXPECT_EQ(Form.phDetails->text(), "Шлейфы: 0");
   for (TStatusPanel* panel : Form.StatusPanels) EXPECT_FALSE(panel->isHidden());
 }
 
 TEST_F(MainWindow, PanelObjectEnablesDeviceCommandsButWriteUntilANodeIsChosen) {
   Form.CreatePanel(2);
   EXPECT_EQ(Form.windowTitle(), "Конфигуратор Тарвик-Ф");
-  for (QAction* action : {Form.actLoadFromDevice, Form.actDevEventsLog, Form.actDevDateTime, Form.actDevDiag})
+  for (QAction* action : {Form.actLoadFromDevice, Form.actDevDateTime, Form.actDevEventsLog, Form.actDevDiag})
     EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
   EXPECT_FALSE(Form.actSaveToDevice->isEnabled());
   EXPECT_TRUE(Form.btnReadDevice->isEnabled());
@@ -278,7 +281,7 @@ TEST_F(MainWindowFiles, ConfigurationsOfBothVariantsRoundTrip) {
   for (const TCase& item : {TCase{1, "Конфигуратор Тарвик"}, TCase{2, "Конфигуратор Тарвик-Ф"}}) {
     SCOPED_TRACE(item.Variant);
     Script.FileRequests.clear();
-    WriteSetting(SettingCurrentFolder, Documents());
+    WriteSetting(SettingCurrentFolder, Files.path());
     Form.NewConfiguration(item.Variant);
     Form.Panel->ObjectName = "Склад №3";
     Form.Panel->Wires.Find(7, false)->WireType = 1;
@@ -286,7 +289,7 @@ TEST_F(MainWindowFiles, ConfigurationsOfBothVariantsRoundTrip) {
     Form.actSaveToFile->trigger();
     ASSERT_EQ(Script.FileRequests.size(), 1u);
     const TFileDialogRequest& save = Script.FileRequests[0];
-    EXPECT_EQ(save.Folder, Documents());
+    EXPECT_EQ(save.Folder, Files.path());
     EXPECT_EQ(save.Filters, QStringList({"Конфигурационный файл (*.cfg)", "Ключи ГЗ / Монтера (*.keys)"}));
     EXPECT_EQ(save.FilterIndex, 1);
     EXPECT_EQ(save.DefaultSuffix, "cfg");
@@ -668,7 +671,7 @@ struct TTestFrame {
 TEST_F(MainWindow, ChangesMarkBlinksUnderTheEnabledApplyButton) {
   TTestFrame test;
   Form.ShowFrame(&test.Frame);
-  EXPECT_EQ(test.Frame.parentWidget(), Form.panItem);
+  EXPECT_TRUE(Form.panItem->isAncestorOf(&test.Frame));
   test.Apply->setEnabled(false);
   Form.UpdateChangesLabel();
   EXPECT_TRUE(Form.lblChanges->isHidden());
@@ -701,18 +704,16 @@ TEST_F(MainWindow, ChangesMarkBlinksUnderTheEnabledApplyButton) {
 }
 
 TEST_F(MainWindow, SeveralCellsSelectedEnableApply) {
-  TTestFrame test;
   Form.actNewConfGuard->trigger();
-  Form.ShowFrame(&test.Frame);
   Select("Шлейфы");
-  test.Apply->setEnabled(false);
+  QWidget* apply = FindApplyButton(Form.CurrentFrame());
+  ASSERT_NE(apply, nullptr);
   Form.sgItems->setCurrentCell(0, 0);
   Form.sgItemsClick();
-  EXPECT_FALSE(test.Apply->isEnabled());
+  EXPECT_FALSE(apply->isEnabled());
   SelectCells(*Form.sgItems, 0, 0, 1);
   Form.sgItemsClick();
-  EXPECT_TRUE(test.Apply->isEnabled());
-  Form.ShowFrame(nullptr);
+  EXPECT_TRUE(apply->isEnabled());
 }
 
 // Keeps every frame the panel object sends.

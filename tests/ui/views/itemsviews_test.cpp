@@ -103,8 +103,8 @@ TEST(ItemsGrid, GeometryHeadersAndLabelsByKind) {
     for (size_t i = 0; i < c.Labels.size(); ++i)
       EXPECT_EQ(grid.item(int(i) / 16, int(i) % 16)->text().toStdString(), c.Labels[i]) << i;
   }
-  EXPECT_EQ(grid.columnWidth(0), 55);
-  EXPECT_EQ(grid.rowHeight(0), 20);
+  EXPECT_GE(grid.columnWidth(0), 55);
+  EXPECT_GE(grid.rowHeight(0), 20);
 
   ShowKind(grid, *fire, ekQdRelays);
   EXPECT_EQ(grid.item(5, 1)->text(), "Пож");
@@ -142,7 +142,7 @@ TEST(ItemsGrid, ColumnHeaderPressSelectsTheColumnAndLeavesTheCursor) {
   // A press past the last section does nothing.
   grid.PrepareGrid(2);
   headers.clear();
-  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 80, 10));
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + grid.columnWidth(1) + 25, 10));
   EXPECT_EQ(headers.count(), 0);
 }
 
@@ -198,7 +198,7 @@ TEST(ItemsGrid, ShiftClickAndDragSelectRectanglesListedRowByRow) {
   EXPECT_FALSE(clicks.takeFirst().at(0).toBool());
   EXPECT_EQ(grid.CurrentItemIndex(), 19);
   grid.PrepareGrid(3);
-  QTest::mouseClick(cells, Qt::LeftButton, {}, QPoint(55 * 3 + 30, 10));
+  QTest::mouseClick(cells, Qt::LeftButton, {}, QPoint(grid.columnWidth(0) * 3 + 30, 10));
   EXPECT_EQ(clicks.count(), 0);
   EXPECT_EQ(grid.CurrentItemIndex(), 2);  // the cursor column clamped into the smaller grid
 }

@@ -1,0 +1,43 @@
+// Unsaved changes: the window's modified flag, the question before a command replaces
+// a changed configuration, and the confirmation before the panel's configuration is
+// replaced by a write.
+#include "model/tarvik.h"
+#include "ui/main/apptitle.h"
+#include "ui/main/main.h"
+#include "ui/services/dialogservice.h"
+
+void TMainForm::MarkModified() { Modified = true; }
+
+void TMainForm::ConfigurationStored(const QString& path) {
+  ConfigFile = path;
+  Modified = false;
+}
+
+void TMainForm::ConfigurationRead() {
+  ConfigurationStored({});
+  if (Panel) setWindowTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName()));
+  ShowTree();
+}
+
+bool TMainForm::ConfirmDiscardChanges() {
+  if (!Modified || !Panel || !Panel->HasConfig) return true;
+  switch (Dialogs().Ask(this, TQuestion::SaveDiscardCancel, ApplicationTitle, "Сохранить изменения?")) {
+    case TAnswer::Save: return SaveConfiguration();
+    case TAnswer::Discard: return true;
+    default: return false;
+  }
+}
+
+void TMainForm::actLoadFromDeviceExecute() {
+  if (ConfirmDiscardChanges()) ReadConfiguration();
+}
+
+// Asked only when the write can start; otherwise the write itself says why it cannot.
+void TMainForm::actSaveToDeviceExecute() {
+  if (Panel && Connected && Panel->HasConfig) {
+    const QString question = "Записать конфигурацию «" + QString::fromStdString(Panel->ObjectName) +
+                             "» в прибор? Текущая конфигурация прибора будет заменена.";
+    if (Dialogs().Ask(this, TQuestion::YesNo, ApplicationTitle, question) != TAnswer::Yes) return;
+  }
+  WriteConfiguration();
+}
