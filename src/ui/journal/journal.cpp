@@ -39,6 +39,10 @@ protected:
   void nextCheckState() override { setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked); }
 };
 
+// The name a module box without a caption (no panel bound, or a type the panel's
+// variant has not) is known by.
+QString ModuleBoxName(int type) { return QString("Модуль типа %1").arg(type); }
+
 QCheckBox* NewBox(QCheckBox* box, const QString& name) {
   box->setObjectName(name);
   box->setChecked(true);
@@ -150,6 +154,7 @@ QGroupBox* TLogForm::CreateModuleFilter() {
   gbModuleFiltre = CreateBoxGroup({"gbModuleFiltre", " Модули ", "Все модули", "chkAllModules", "chkModule",
                                    JournalModuleBoxes, 7},
                                   chkAllModules, chkModule.data());
+  for (int i = 0; i < JournalModuleBoxes; ++i) chkModule[size_t(i)]->setAccessibleName(ModuleBoxName(i));
   return gbModuleFiltre;
 }
 
@@ -217,7 +222,7 @@ void TLogForm::AttachLog(TTarvikEventsLog* log) {
   for (int i = 0; i < JournalModuleBoxes; ++i) {
     const QString caption = QString::fromStdString(ModuleText(*log, i));
     chkModule[size_t(i)]->setText(caption);
-    chkModule[size_t(i)]->setAccessibleName(caption);
+    chkModule[size_t(i)]->setAccessibleName(caption.isEmpty() ? ModuleBoxName(i) : caption);
     chkModule[size_t(i)]->setVisible(!caption.isEmpty());
   }
 }

@@ -67,6 +67,8 @@ void TLogForm::btnLoadLogClick() {
   Rows.clear();
   SyncRowCount();
   EventsLog->LoadFromPanel();
+  // The read empties the store first; an empty log ends it without rows to show.
+  SetStatus(QString("Показано событий: 0 из %1").arg(EventsLog->Count));
 }
 
 void TLogForm::ClearJournal() {

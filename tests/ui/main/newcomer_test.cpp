@@ -116,6 +116,7 @@ TEST_F(Newcomer, CommandsWithoutAWindowAreDisabledWithAHint) {
   EXPECT_TRUE(Form.actDevDiag->isEnabled());
   EXPECT_TRUE(Form.btnDiag->isEnabled());
   EXPECT_TRUE(Form.actDevEventsLog->isEnabled());
+  EXPECT_TRUE(Form.btnJournal->isEnabled());
 }
 
 TEST(QtTranslation, StandardButtonsSpeakRussian) {

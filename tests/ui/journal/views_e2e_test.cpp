@@ -1,6 +1,7 @@
-// The journal of the main window against a simulated installation on a 500 kbit/s bus:
-// loaded from the panel through the real adapter driver and its I/O thread, and
-// cleared in the panel with the key check.
+// The journal and the CAN log view with the main window against a simulated
+// installation on a 500 kbit/s bus, through the real adapter driver and its I/O thread:
+// the journal loaded from the panel and cleared there with the key check, the journal
+// of a dump, and the live traffic in the CAN log view.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,6 +17,7 @@
 
 #include "model/tarvikpanels.h"
 #include "session/siminstallation.h"
+#include "ui/canlog/canlogframe.h"
 #include "ui/dialogs/enterkey.h"
 #include "ui/journal/journal.h"
 #include "ui/main/main.h"
@@ -36,7 +38,7 @@ bool WaitFor(const std::function<bool()>& done, int limitMs = 15000) {
   return true;
 }
 
-class JournalOnPanel : public ::testing::TestWithParam<int> {
+class ViewsOnPanel : public ::testing::TestWithParam<int> {
 protected:
   void SetUp() override {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, SettingsDir.path());
@@ -74,7 +76,7 @@ protected:
   std::unique_ptr<TMainForm> Form;
 };
 
-TEST_P(JournalOnPanel, LoadsThePanelsLogAndClearsItWithTheMasterKey) {
+TEST_P(ViewsOnPanel, LoadsThePanelsLogAndClearsItWithTheMasterKey) {
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   const std::vector<TEventRecord> before = PanelEvents();
   ASSERT_GT(before.size(), 10u);
@@ -94,6 +96,7 @@ TEST_P(JournalOnPanel, LoadsThePanelsLogAndClearsItWithTheMasterKey) {
     QAbstractItemModel& rows = *journal.lvJournal->model();
     journal.btnLoadLog->click();
     EXPECT_TRUE(Form->tmrTimeOut->isActive()) << "the exchange time-out watches the read";
+    EXPECT_EQ(journal.StatusText(), "Показано событий: 0 из 0");
     EXPECT_TRUE(WaitFor([&] { return rows.rowCount() > 0; }));
     EXPECT_EQ(journal.Log()->Events, before);
     EXPECT_EQ(rows.rowCount(), int(before.size()));
@@ -120,7 +123,7 @@ TEST_P(JournalOnPanel, LoadsThePanelsLogAndClearsItWithTheMasterKey) {
 
 // A memory dump carries its event log: the journal shows it without the panel, and
 // loading still needs the adapter.
-TEST_P(JournalOnPanel, ShowsTheEventsOfALoadedDump) {
+TEST_P(ViewsOnPanel, ShowsTheEventsOfALoadedDump) {
   Form->tmrConnect->stop();
   const TImage memory = PanelMemory();
   QTemporaryDir dir;
@@ -149,7 +152,40 @@ TEST_P(JournalOnPanel, ShowsTheEventsOfALoadedDump) {
   EXPECT_EQ(LastMessage(), "Фенра не подключен.");
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, JournalOnPanel, ::testing::Values(1, 2),
+// The CAN traffic log view fed with the frames the main window receives, refreshed
+// every 100 ms as its host window does: the panel's traffic appears with its names and
+// a selected row stays selected while rows are added.
+TEST_P(ViewsOnPanel, CanLogViewShowsTheLiveTraffic) {
+  TFrameCANLog view;
+  view.resize(600, 400);
+  view.show();
+  Form->TrafficSink = [&view](const TCanFrame& frame) { view.AddFrame(frame); };
+  struct TSinkOff {
+    TMainForm& Form;
+    ~TSinkOff() { Form.TrafficSink = nullptr; }
+  } sinkOff{*Form};
+  QTimer refresh;
+  QObject::connect(&refresh, &QTimer::timeout, &view, &TFrameCANLog::RefreshView);
+  refresh.start(100);
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  QAbstractItemModel& rows = *view.lvCanLog->model();
+  ASSERT_TRUE(WaitFor([&] { return rows.rowCount() >= 3; }));
+  view.lvCanLog->selectRow(1);
+  const QString selected = rows.index(1, 1).data().toString();
+  const int before = rows.rowCount();
+  Form->tmrConnectTimer();
+  ASSERT_TRUE(WaitFor([&] { return rows.rowCount() > before + 1; }));
+  const QModelIndexList still = view.lvCanLog->selectionModel()->selectedRows();
+  ASSERT_EQ(still.size(), 1);
+  EXPECT_EQ(still[0].row(), 1);
+  EXPECT_EQ(rows.index(1, 1).data().toString(), selected);
+  bool status = false;
+  for (int row = 0; row < rows.rowCount(); ++row)
+    status = status || rows.index(row, 3).data().toString() == "(П) Состояние системы";
+  EXPECT_TRUE(status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ViewsOnPanel, ::testing::Values(1, 2),
                          [](const auto& info) { return info.param == 1 ? "Guard" : "Fire"; });
 
 }  // namespace
