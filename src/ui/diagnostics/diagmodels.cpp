@@ -25,22 +25,25 @@ QPixmap LampPixmap(int picture) {
   return pixmap;
 }
 
-TReportModel::TReportModel(const std::vector<std::string>& lines, QObject* parent)
-    : QAbstractTableModel(parent), Lines(lines) {}
-
-void TReportModel::Sync() {
-  const int wanted = int(Lines.size());
+void TTimedListModel::Sync() {
+  const int wanted = DataRows();
   if (wanted != Rows) {
     beginResetModel();
     Rows = wanted;
     endResetModel();
   } else if (Rows > 0) {
-    emit dataChanged(index(0, 0), index(Rows - 1, 0), {Qt::DisplayRole, Qt::DecorationRole});
+    emit dataChanged(index(0, 0), index(Rows - 1, Columns - 1));
   }
 }
 
-int TReportModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Rows; }
-int TReportModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 1; }
+void TTimedListModel::Forget() {
+  beginResetModel();
+  Rows = 0;
+  endResetModel();
+}
+
+TReportModel::TReportModel(const std::vector<std::string>& lines, QObject* parent)
+    : TTimedListModel(1, parent), Lines(lines) {}
 
 QVariant TReportModel::data(const QModelIndex& cell, int role) const {
   if (!cell.isValid() || cell.row() >= int(Lines.size())) return {};
@@ -54,28 +57,14 @@ QVariant TReportModel::headerData(int, Qt::Orientation orientation, int role) co
   return orientation == Qt::Horizontal && role == Qt::DisplayRole ? QVariant("Параметр") : QVariant();
 }
 
-TTroublesModel::TTroublesModel(QObject* parent) : QAbstractTableModel(parent) {}
+TTroublesModel::TTroublesModel(QObject* parent) : TTimedListModel(4, parent) {}
 
 void TTroublesModel::SetPanel(TTarvik* panel) {
-  beginResetModel();
   Panel = panel;
-  Rows = 0;
-  endResetModel();
+  Forget();
 }
 
-void TTroublesModel::Sync() {
-  const int wanted = Panel ? Panel->Troubles.Count() : 0;
-  if (wanted != Rows) {
-    beginResetModel();
-    Rows = wanted;
-    endResetModel();
-  } else if (Rows > 0) {
-    emit dataChanged(index(0, 0), index(Rows - 1, 3), {Qt::DisplayRole});
-  }
-}
-
-int TTroublesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Rows; }
-int TTroublesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
+int TTroublesModel::DataRows() const { return Panel ? Panel->Troubles.Count() : 0; }
 
 QVariant TTroublesModel::data(const QModelIndex& cell, int role) const {
   if (!Panel || !cell.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
