@@ -9,6 +9,7 @@
 #include <string>
 
 #include "benchmeasure.h"
+#include "iniloadbench.h"
 #include "parserbench.h"
 #include "session/fenralink.h"
 #include "session/panelsession.h"
@@ -91,5 +92,14 @@ int main() {
     return 1;
   }
   std::printf("parser MB_per_s=%.1f\n", parser);
+  // A load in linear time takes about ten times as long for ten times the sections.
+  for (const int sections : {100'000, 1'000'000}) {
+    const double seconds = IniLoadSeconds(sections);
+    if (seconds < 0) {
+      std::fprintf(stderr, "tarvik-bench: the configuration text did not load\n");
+      return 1;
+    }
+    std::printf("ini_load sections=%d elapsed_s=%.3f\n", sections, seconds);
+  }
   return 0;
 }

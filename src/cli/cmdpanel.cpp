@@ -1,4 +1,6 @@
 // tarvik-cli commands that talk to a panel: read, write and events.
+#include <algorithm>
+#include <cctype>
 #include <ostream>
 
 #include "cli/commands.h"
@@ -7,6 +9,8 @@
 #include "files/eventcsv.h"
 #include "model/tarvikeventtext.h"
 #include "session/panelsession.h"
+#include "sim/panelsim.h"
+#include "support/filesys.h"
 
 namespace {
 
@@ -30,12 +34,27 @@ TExitCode ConnectionError(const std::string& message, TExitCode code, std::ostre
   return code;
 }
 
+constexpr size_t MaxKeyDigits = 14;
+
+bool IsKeyText(const std::string& key) {
+  return !key.empty() && key.size() <= MaxKeyDigits &&
+         std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
 // A real panel's МАСТЕР key is not known beforehand.
 bool CheckKeyOption(const TCliArgs& args, std::string& message) {
   if (!TPanelConnection::CheckOptions(args, message)) return false;
+  if (const auto key = args.Option("key"); key && !IsKeyText(*key)) {
+    message = "--key takes 1 to 14 hex digits, not \"" + *key + "\"";
+    return false;
+  }
   if (!args.Option("device") || args.Option("key")) return true;
   message = "--key is required with --device";
   return false;
+}
+
+TExitCode ResultError(const TCliResult& result, std::ostream& err) {
+  return result.Code == ecUsage ? UsageError(result.Message, err) : FileError(result.Message, err);
 }
 
 TExitCode RunRead(const TCliArgs& args, std::ostream&, std::ostream& err) {
@@ -43,14 +62,19 @@ TExitCode RunRead(const TCliArgs& args, std::ostream&, std::ostream& err) {
   if (!CheckKeyOption(args, message)) return UsageError(message, err);
   if (args.Positional.size() != 1) return UsageError("read needs one output file", err);
   const std::string out = args.Positional[0];
-  if (FileExtension(out) != ".cfg" && FileExtension(out) != ".bin" && FileExtension(out) != ".keys")
-    return UsageError(out + ": unknown file kind", err);
+  // The output is checked before the panel is talked to; with a real adapter the
+  // variant is known only once the panel has been heard.
+  const int simVariant = TPanelConnection::SimVariant(args);
+  if (const TCliResult target = CheckSaveTarget(simVariant == 0 ? 1 : simVariant, out); !target.Ok())
+    return ResultError(target, err);
   TPanelConnection connection;
   TExitCode code = ecOk;
   if (!connection.Open(args, message, code)) return ConnectionError(message, code, err);
   TPanelSession session(connection.Link());
-  if (!session.Connect() || !session.Synchronise() || !session.Authorise(connection.KeyToPresent(args)) ||
-      !session.ReadConfiguration())
+  if (!session.Connect()) return PanelError(session, err);
+  if (const TCliResult target = CheckSaveTarget(session.Panel().Variant, out); !target.Ok())
+    return ResultError(target, err);
+  if (!session.Synchronise() || !session.Authorise(connection.KeyToPresent(args)) || !session.ReadConfiguration())
     return PanelError(session, err);
   const TCliResult saved = SaveByExtension(session.Panel(), out);
   if (!saved.Ok()) return FileError(saved.Message, err);
@@ -66,9 +90,13 @@ TExitCode RunWrite(const TCliArgs& args, std::ostream&, std::ostream& err) {
   const int variant = named ? VariantFromName(*named) : TPanelConnection::SimVariant(args);
   if (variant == 0)
     return UsageError(named ? "variant must be guard or fire" : "--variant guard|fire is required with --device", err);
+  const auto dump = args.Option("sim-dump-after");
+  if (dump && FileExtension(*dump) != ".bin")
+    return UsageError(*dump + ": the simulated panel's memory is saved as a .bin memory image", err);
+  if (std::string error; dump && !CheckWritableTarget(*dump, error)) return FileError(error, err);
   auto panel = NewPanel(variant);
   const TCliResult loaded = LoadByExtension(*panel, args.Positional[0]);
-  if (!loaded.Ok()) return loaded.Code == ecUsage ? UsageError(loaded.Message, err) : FileError(loaded.Message, err);
+  if (!loaded.Ok()) return ResultError(loaded, err);
   TPanelConnection connection;
   TExitCode code = ecOk;
   if (!connection.Open(args, message, code)) return ConnectionError(message, code, err);
@@ -76,7 +104,6 @@ TExitCode RunWrite(const TCliArgs& args, std::ostream&, std::ostream& err) {
   if (!session.Connect(std::move(panel)) || !session.Synchronise() ||
       !session.Authorise(connection.KeyToPresent(args)) || !session.WriteConfiguration())
     return PanelError(session, err);
-  const auto dump = args.Option("sim-dump-after");
   if (dump && !connection.SaveSimMemory(*dump, message)) return FileError(message, err);
   return ecOk;
 }
@@ -117,36 +144,65 @@ TExitCode RunEvents(const TCliArgs& args, std::ostream& out, std::ostream& err) 
   return PrintEvents(session.Panel(), args, out, err);
 }
 
+// What the simulated mode offers: the panels' МАСТЕР keys, which the simulated panel
+// takes by default, and the faults it can be switched to.
+std::string SimulatedPanelHelp() {
+  return "The simulated panel's МАСТЕР key: " + TPanelSim(1).DefaultMasterKey() + " (guard), " +
+         TPanelSim(2).DefaultMasterKey() +
+         " (fire);\n"
+         "an image given with --sim-image may hold another. Without --key the panel's own one\n"
+         "is presented.\n"
+         "--sim-fault NAME[,NAME...] makes the simulated panel misbehave (see the help page\n"
+         "\"Неисправности имитатора\"); each ends as the program's window would end it:\n" +
+         SimFaultHelp() +
+         "--sim-scenario FILE makes the simulated panel play the timed steps of FILE meanwhile\n"
+         "(default: none; the grammar is in the README).\n";
+}
+
+const std::string& ReadHelp() {
+  static const std::string help =
+      "Synchronises with the panel, presents the key (default: the simulated panel's own\n"
+      "МАСТЕР key; required with --device), reads the configuration, checks its CRC and\n"
+      "saves it as OUT (.cfg, .keys or .bin). OUT is checked before the panel is asked.\n"
+      "--sim runs a simulated panel of the variant, with its demo content or IMG.bin as memory,\n"
+      "behind a simulated adapter on a 50 kbit/s bus in real time; --device uses the Fenra\n"
+      "adapter with that serial number (see tarvik-cli devices). KEY is 1 to 14 hex digits.\n\n" +
+      SimulatedPanelHelp();
+  return help;
+}
+
+const std::string& WriteHelp() {
+  static const std::string help =
+      "Loads IN (.cfg, .keys or .bin) as a configuration of the variant, synchronises, presents\n"
+      "the key and writes the configuration to the panel; a panel of the other variant is\n"
+      "refused before the key. --sim-dump-after saves the simulated panel's memory afterwards\n"
+      "(a .bin memory image, checked before the panel is asked). KEY is 1 to 14 hex digits.\n\n" +
+      SimulatedPanelHelp();
+  return help;
+}
+
 }  // namespace
 
 const std::vector<TCliCommand>& PanelCommands() {
   static const std::vector<TCliCommand> commands = {
-      {"read", "read (--sim guard|fire [--sim-image IMG.bin] [--sim-scenario FILE] | --device SERIAL) [--key KEY] OUT",
-       "Synchronises with the panel, presents the key (default: the simulated panel's own\n"
-       "МАСТЕР key; required with --device), reads the configuration, checks its CRC and\n"
-       "saves it as OUT (.cfg, .keys or .bin).\n"
-       "--sim runs a simulated panel of the variant, with its demo content or IMG.bin as memory,\n"
-       "behind a simulated adapter on a 50 kbit/s bus in real time; --device uses the Fenra\n"
-       "adapter with that serial number (see tarvik-cli devices). --sim-scenario FILE makes the\n"
-       "simulated panel play the timed steps of FILE meanwhile (default: none; see README).",
-       {"sim", "sim-image", "sim-scenario", "device", "key"}, {}, RunRead},
+      {"read",
+       "read (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-scenario FILE] | --device SERIAL) "
+       "[--key KEY] OUT",
+       ReadHelp().c_str(), {"sim", "sim-image", "sim-fault", "sim-scenario", "device", "key"}, {}, RunRead},
       {"write",
-       "write (--sim guard|fire [--sim-image IMG.bin] [--sim-scenario FILE] [--sim-dump-after DUMP.bin] | --device "
-       "SERIAL --variant "
-       "guard|fire) [--key KEY] IN",
-       "Loads IN (.cfg, .keys or .bin) as a configuration of the variant, synchronises, presents\n"
-       "the key and writes the configuration to the panel; --sim-dump-after saves the simulated\n"
-       "panel's memory afterwards.",
-       {"sim", "sim-image", "sim-scenario", "sim-dump-after", "device", "variant", "key"}, {}, RunWrite},
+       "write (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-scenario FILE] [--sim-dump-after "
+       "DUMP.bin] | --device SERIAL --variant guard|fire) [--key KEY] IN",
+       WriteHelp().c_str(),
+       {"sim", "sim-image", "sim-fault", "sim-scenario", "sim-dump-after", "device", "variant", "key"}, {}, RunWrite},
       {"events",
-       "events (--sim guard|fire [--sim-image IMG.bin] [--sim-scenario FILE] | --device SERIAL) | events DUMP.bin "
-       "--variant guard|fire"
-       " [--csv OUT.csv]",
+       "events (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-scenario FILE] | --device SERIAL) "
+       "| events DUMP.bin --variant guard|fire [--csv OUT.csv]",
        "Prints the panel's event journal, oldest first, one event per line. With --csv the\n"
        "journal is saved instead as the journal window saves it: a CSV file, newest first,\n"
        "UTF-8 with a byte order mark, semicolon-separated, with the header line\n"
-       "Дата;Время;Модуль;Тип;Событие.",
-       {"sim", "sim-image", "sim-scenario", "device", "variant", "csv"}, {}, RunEvents},
+       "Дата;Время;Модуль;Тип;Событие. --sim-scenario FILE makes the simulated panel play the\n"
+       "timed steps of FILE meanwhile (see the README).",
+       {"sim", "sim-image", "sim-fault", "sim-scenario", "device", "variant", "csv"}, {}, RunEvents},
   };
   return commands;
 }

@@ -65,6 +65,16 @@ TCliResult LoadByExtension(TTarvik& panel, const std::string& path) {
   return Fail(ecUsage, path + ": unknown file kind (expected .cfg, .keys or .bin)");
 }
 
+TCliResult CheckSaveTarget(int variant, const std::string& path) {
+  const std::string ext = FileExtension(path);
+  if (ext != ".cfg" && ext != ".keys" && ext != ".bin")
+    return Fail(ecUsage, path + ": unknown file kind (expected .cfg, .keys or .bin)");
+  if (ext == ".keys" && variant != 1) return Fail(ecInput, path + ": key files hold guard panel keys only");
+  std::string error;
+  if (!CheckWritableTarget(path, error)) return Fail(ecInput, error);
+  return {};
+}
+
 TCliResult SaveByExtension(TTarvik& panel, const std::string& path) {
   const std::string ext = FileExtension(path);
   if (ext == ".cfg") {

@@ -20,3 +20,8 @@ std::unique_ptr<TTarvik> NewPanel(int variant);
 TCliResult LoadByExtension(TTarvik& panel, const std::string& path);
 // ".cfg" archive, ".keys" key file (guard), ".bin" the memory a write leaves.
 TCliResult SaveByExtension(TTarvik& panel, const std::string& path);
+
+// Whether a configuration of the variant can be saved as path, checked before any
+// work is done: the extension names a kind the variant has, and the folder can take
+// the file.
+TCliResult CheckSaveTarget(int variant, const std::string& path);

@@ -6,7 +6,7 @@ namespace {
 
 constexpr uint32_t PanelBitRate = 50000;
 
-const char* const SimOptions[] = {"sim-image", "sim-dump-after", "sim-scenario"};
+const char* const SimOptions[] = {"sim-image", "sim-dump-after", "sim-fault", "sim-scenario"};
 
 }  // namespace
 
@@ -27,9 +27,18 @@ bool TPanelConnection::CheckOptions(const TCliArgs& args, std::string& message) 
     if (args.Option("device")->empty()) message = "--device needs the adapter's serial number";
     return message.empty();
   }
-  if (SimVariant(args) != 0) return true;
-  message = "--sim guard|fire or --device SERIAL is required";
-  return false;
+  if (SimVariant(args) == 0) {
+    message = "--sim guard|fire or --device SERIAL is required";
+    return false;
+  }
+  TSimFaults faults = 0;
+  return SimFaults(args, faults, message);
+}
+
+bool TPanelConnection::SimFaults(const TCliArgs& args, TSimFaults& faults, std::string& message) {
+  faults = 0;
+  const auto names = args.Option("sim-fault");
+  return !names || ParseSimFaults(*names, faults, message);
 }
 
 bool TPanelConnection::Open(const TCliArgs& args, std::string& message, TExitCode& code,
@@ -43,10 +52,13 @@ bool TPanelConnection::Open(const TCliArgs& args, std::string& message, TExitCod
   } else {
     Installation =
         TSimulatedInstallation::Create(SimVariant(args), args.Option("sim-image").value_or(""), message, PanelBitRate);
-    if (!Installation || !Installation->UseScenario(args.Option("sim-scenario").value_or(scenario), message)) {
+    TSimFaults faults = 0;
+    if (!Installation || !SimFaults(args, faults, message) ||
+        !Installation->UseScenario(args.Option("sim-scenario").value_or(scenario), message)) {
       code = ecInput;
       return false;
     }
+    Installation->SetFaults(faults);
     backend = &Installation->Backend();
     serial = TSimulatedInstallation::AdapterSerial;
   }

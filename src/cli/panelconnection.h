@@ -1,7 +1,7 @@
 #pragma once
 // Where tarvik-cli finds its panel: a simulated installation behind a virtual
-// adapter (--sim guard|fire, with --sim-image as the panel's memory and --sim-scenario
-// as what it plays), or a real
+// adapter (--sim guard|fire, with --sim-image as the panel's memory, --sim-fault as its
+// faults and --sim-scenario as what it plays), or a real
 // Fenra adapter on USB (--device SERIAL). Either way the adapter driver and its I/O
 // thread carry the frames at the panel's bus speed.
 #include <memory>
@@ -19,6 +19,9 @@ public:
   static bool CheckOptions(const TCliArgs& args, std::string& message);
   // The variant named by --sim; 0 with a real adapter.
   static int SimVariant(const TCliArgs& args);
+  // The faults --sim-fault names (none without it); false with a message listing the
+  // known ones for an unknown name.
+  static bool SimFaults(const TCliArgs& args, TSimFaults& faults, std::string& message);
 
   // Builds the installation or the USB backend and connects the adapter; on failure
   // the message and the exit code to end with. The simulated panel plays the scenario

@@ -24,7 +24,7 @@ TFileResult SaveIni(const TIniFile& ini, const std::string& path, const char* en
 TFileResult LoadIni(const std::string& path, const char* entryName, TIniFile& ini) {
   std::string bytes;
   TFileResult result = ReadSingleEntryArchive(path, entryName, bytes);
-  if (result.Ok()) ini.SetText(Cp1251ToUtf8(bytes));
+  if (result.Ok()) SetIniBytes(ini, bytes);
   return result;
 }
 

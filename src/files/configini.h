@@ -11,6 +11,10 @@ class TTarvikKeyList;
 
 inline constexpr const char* SystemSection = "System";
 
+// Parses the Windows-1251 bytes of a configuration INI; a UTF-8 byte-order mark that
+// an editor put at the start is skipped.
+void SetIniBytes(TIniFile& ini, const std::string& bytes);
+
 // ObjectName, ObjectAddress and CreationDate, common to both variants.
 void WriteObjectDetails(TIniFile& ini, const TTarvik& panel);
 void ReadObjectDetails(const TIniReader& reader, TTarvik& panel);

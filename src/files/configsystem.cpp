@@ -2,13 +2,21 @@
 
 #include "files/configini.h"
 #include "model/tarvik.h"
+#include "support/cp1251.h"
 #include "support/datetime.h"
 
 namespace {
 
 std::string ModuleKey(size_t type) { return "Module" + std::to_string(type); }
 
+constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
+
 }  // namespace
+
+void SetIniBytes(TIniFile& ini, const std::string& bytes) {
+  const size_t bom = bytes.compare(0, 3, Utf8Bom) == 0 ? 3 : 0;
+  ini.SetText(Cp1251ToUtf8(bytes.substr(bom)));
+}
 
 void WriteObjectDetails(TIniFile& ini, const TTarvik& panel) {
   ini.WriteString(SystemSection, "ObjectName", panel.ObjectName);

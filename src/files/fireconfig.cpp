@@ -44,9 +44,10 @@ void ReadFireKeys(const TIniReader& reader, TTarvikKeyList& keys) {
     const uint8_t level = uint8_t(ini.ReadInt64(section, "KeyLevel", 255) & 0xFF);
     if (!index || level == 255) continue;
     TTarvikKey* key = keys.Find(*index, true);
-    key->Level = level;
-    key->ZoneIndex = reader.ReadInt(section, "ZoneIndex", key->ZoneIndex);
     key->Digits = ini.ReadString(section, "Digits", "");
+    // A key without a code is unassigned, whatever level the file gives it.
+    key->Level = key->Digits.empty() ? 0 : level;
+    key->ZoneIndex = reader.ReadInt(section, "ZoneIndex", key->ZoneIndex);
     key->AliceCards.clear();
   }
 }

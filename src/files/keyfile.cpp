@@ -52,7 +52,7 @@ TFileResult SaveKeys(TTarvik* panel, const std::string& path) {
   if (!guard) return WrongPanel(path);
   std::string error;
   if (!SaveFileAtomically(path, Utf8ToCp1251(KeyFileIni(guard->Keys).GetText()), error))
-    return {TFileStatus::WriteFailed, path + ": " + error};
+    return {TFileStatus::WriteFailed, error};
   return {};
 }
 
@@ -61,9 +61,9 @@ TFileResult LoadKeys(TTarvik* panel, const std::string& path) {
   if (!guard) return WrongPanel(path);
   std::string bytes, error;
   const TFileStatus status = FileStatusOf(ReadFileBounded(path, MaxConfigEntrySize, bytes, error));
-  if (status != TFileStatus::Ok) return {status, path + ": " + error};
+  if (status != TFileStatus::Ok) return {status, error};
   TIniFile ini;
-  ini.SetText(Cp1251ToUtf8(bytes));
+  SetIniBytes(ini, bytes);
   ReadGuardKeySections(TIniReader(ini, path), guard->Keys);
   return {};
 }

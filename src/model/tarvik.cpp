@@ -5,7 +5,7 @@
 
 #include "support/crc16.h"
 
-TTarvik::TTarvik(uint8_t variant) : Variant(variant) {
+TTarvik::TTarvik(uint8_t variant) : Variant(variant), OwnVariant(variant) {
   EventsLog.Capacity = 1536;
   EventsLog.AttachPanel(this);
   Modules.SetTable(Variant == 2 ? 1 : 0);

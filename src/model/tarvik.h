@@ -18,6 +18,9 @@ constexpr int ConfigAreaStart = 0x0020;
 constexpr int ConfigAreaEnd = 0x4FFF;  // last byte under the CRC
 constexpr int EventAreaStart = 0x5000;
 constexpr int EventCounterAddress = 0x001C;  // linear event log: counter word, then wrap marker
+// How long a request that the panel answers (a read, a fill, the CRC) may go without
+// an answer before the exchange is given up.
+constexpr uint64_t ExchangeTimeoutMs = 5000;
 
 using TImage = std::array<uint8_t, ImageSize>;
 
@@ -50,7 +53,7 @@ public:
   TTarvik(const TTarvik&) = delete;
   TTarvik& operator=(const TTarvik&) = delete;
 
-  uint8_t Variant;  // 1 guard, 2 fire
+  uint8_t Variant;  // 1 guard, 2 fire; follows the variant the panel on the bus reports
   TImage Image{};
   bool MasterAccess = false;
   int32_t SystemUid = -1;
@@ -80,6 +83,11 @@ public:
   std::string LastKeyCode;
   uint8_t LastKeyLevel = 0;
   std::string PendingKey;
+  // A key presented for programming access (mode 2, remembered) awaits the panel's
+  // report; ends with the report of that key or with the exchange's deadline.
+  bool KeyChecking = false;
+  // Set by the caller while an operation waits for the panel's synchronisation.
+  bool SyncWaiting = false;
   std::array<std::string, 4> DisplayText;
   TPanelStatus Status;
   int ModulePollIndex = 0;
@@ -155,6 +163,29 @@ public:
   uint16_t ImageCrc() const;
   std::string ModuleTypeName(int type) const;
   void CancelRequests() { ReadQueue.clear(); }
+  // Gives up whatever exchange runs once its deadline has passed: the queues, the
+  // transfer and erase flags, the key check and the wait and progress texts are
+  // cleared, so that no late reply is taken for a transfer that has ended.
+  void AbandonExchange();
+  // Ends a pending key check (the caller has taken a key report as its answer) and,
+  // unless a transfer runs, the deadline that waited for it.
+  void EndKeyCheck();
+
+  // The device interlock, asked by every window and session that talks to the panel:
+  // what keeps a new device command (read, write, clock, restart, keys, journal load
+  // or clear) from starting now, a transfer, a synchronisation wait or a key check;
+  // empty when the panel is free.
+  std::string DeviceBusyReason() const;
+  bool DeviceBusy() const { return !DeviceBusyReason().empty(); }
+  // The refusal of a device command that arrives while DeviceBusy().
+  std::string DeviceBusyMessage() const;
+
+  // The variant this object's configuration is made for (its class), whatever the
+  // panel on the bus reports.
+  uint8_t ConfigVariant() const { return OwnVariant; }
+  // Why the configuration cannot be written to the panel on the bus: a text naming
+  // both variants when the panel reported the other one; empty when they agree.
+  std::string VariantMismatch() const;
 
 protected:
   explicit TTarvik(uint8_t variant);
@@ -177,6 +208,9 @@ protected:
 
   // Tick from which the second erase fill may go out (0 = not armed); WriteStep sends it.
   uint64_t EraseDueTick = 0;
+  // The clock was asked for and its reply meets the deadline that RequestClock armed.
+  bool ClockAsked = false;
+  const uint8_t OwnVariant;
 
   // Write list helpers: a stage line, and an item that is copied into the image and
   // queued only when its encoded bytes differ from what the image holds.
@@ -190,6 +224,11 @@ protected:
 // The panel variant a frame reveals before any panel object exists: 1 guard or 2 fire
 // for a status message with identifier 0 (bit 6 of byte 3 set = guard), else 0.
 int DetectVariant(uint32_t id, const uint8_t* data, int length);
+
+// "Тарвик" or "Тарвик-Ф".
+std::string VariantName(int variant);
+// The refusal to write a configuration of one variant to a panel of the other.
+std::string VariantMismatchText(int configVariant, int panelVariant);
 
 // Multi-line description of a key; lines joined by a single CR.
 std::string KeyDescription(const TTarvikKey& key, int variant);

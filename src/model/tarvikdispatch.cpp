@@ -1,5 +1,7 @@
 // Frames of the panel and its modules as the panel object receives them: status,
 // clock, element states, keys, modules, troubles, display text and memory replies.
+#include <utility>
+
 #include "model/tarvik.h"
 #include "model/tarvikcommands.h"
 #include "model/tarvikpolls.h"
@@ -130,7 +132,11 @@ void TTarvik::DispatchFrame(uint32_t id, const uint8_t* data, int length) {
   const int p = CanParameter(id);
   switch (CanCommand(id)) {
     case cmdStatus: HandleStatus(*this, frame); break;
-    case cmdClock: HandleClock(*this, frame); break;
+    case cmdClock:
+      // The reply meets the deadline of the clock request.
+      if (std::exchange(ClockAsked, false)) Deadline = 0;
+      HandleClock(*this, frame);
+      break;
     case cmdRelayStates: HandleRelayStates(*this, frame); break;
     case cmdOutputStates: HandleOutputStates(*this, p, frame); break;
     case cmdPanelKey: KeyReceived(frame.data()); break;

@@ -4,6 +4,7 @@
 
 #include "model/tarvik.h"
 #include "model/tarvikcommands.h"
+#include "support/ticks.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ void TTarvik::ClearEventLog() {
     std::fill(Image.begin() + EventAreaStart, Image.end(), EmptyRecordCode);
     constexpr int length = ImageSize - EventAreaStart;
     const uint8_t data[8] = {uint8_t(length), uint8_t(length >> 8), EmptyRecordCode};
+    Deadline = Tick64() + ExchangeTimeoutMs;  // the write result answers the fill
     SendFrame(cmdMemoryFill + uint32_t(EventAreaStart), data, 3);
     return;
   }

@@ -66,9 +66,10 @@ void TTarvikFire::QueueWires() {
   }
 }
 
-// The padded code stays in the key, so the editor shows what the panel holds. An
-// unassigned key keeps its empty text: its code bytes are zero either way, and
-// fourteen zeros would make it look assigned in the views and in saved files.
+// The padded code stays in the key, so the editor shows what the panel holds. A key
+// without a code is unassigned whatever its level: its record stays all zero, as it
+// is after a save, which leaves such keys out, and fourteen zeros would make it look
+// assigned in the views and in saved files.
 void TTarvikFire::QueueKeys() {
   AddWriteStage(16, "*Сохранение ключей...");
   for (int i = 0; i < FireKeyCount; ++i) {
@@ -76,7 +77,7 @@ void TTarvikFire::QueueKeys() {
     if (!key->Digits.empty()) key->Digits = PadKeyDigits(key->Digits);
     uint8_t record[8] = {};
     DigitsToKeyCode(key->Digits, record);
-    record[FireKeyLevelByte] = key->Level;
+    record[FireKeyLevelByte] = key->Digits.empty() ? 0 : key->Level;
     QueueIfChanged(FireKeyBase + 8 * i, record, 8);
   }
 }

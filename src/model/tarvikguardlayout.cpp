@@ -77,9 +77,11 @@ void DecodeGuardZone(const uint8_t* record, TTarvikGuardZone& zone) {
   zone.BypassWireIndex = record[2];
 }
 
+// A key without a code is unassigned: its record stays all zero, zone included, as
+// it is after a save, which leaves such keys out.
 void EncodeGuardKey(const TTarvikKey& key, uint8_t* record) {
   DigitsToKeyCode(key.Digits, record);
-  record[7] = uint8_t(key.ZoneIndex);
+  record[7] = key.Digits.empty() ? 0 : uint8_t(key.ZoneIndex);
 }
 
 void DecodeGuardKey(const uint8_t* record, TTarvikKey& key) {

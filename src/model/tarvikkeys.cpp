@@ -14,10 +14,12 @@ constexpr int LevelByte = 7;
 constexpr uint8_t GuardMasterLevel = 7;
 constexpr uint8_t FireMasterLevel = 7;
 
-// True when the report is the key the user presented: it is then no longer pending.
+// True when the report answers the key the user presented: the key is then no
+// longer pending, the key check has ended and its deadline is met (a transfer keeps
+// its own). Reports of other keys leave the check and its deadline as they are.
 bool TakePendingKey(TTarvik& panel) {
-  if (panel.PendingKey != panel.LastKeyCode) return false;
-  panel.PendingKey.clear();
+  if (panel.PendingKey.empty() || panel.PendingKey != panel.LastKeyCode) return false;
+  panel.EndKeyCheck();
   return true;
 }
 
@@ -35,6 +37,9 @@ void NotifyKey(TTarvik& panel) {
 
 }  // namespace
 
+// The answer to the presented key is always reported, whatever its level and
+// whether or not the panel's status has already shown programming mode, so that
+// the key check that waits for it ends.
 void TTarvik::KeyReceived(const uint8_t* payload) {
   uint8_t code[KeyCodeSize];
   std::copy(payload, payload + KeyCodeSize, code);
@@ -42,45 +47,28 @@ void TTarvik::KeyReceived(const uint8_t* payload) {
   LastKeyCode = KeyCodeToDigits(code);
   const uint8_t level = payload[LevelByte];
   LastKeyLevel = level <= GuardMasterLevel ? level : 0;
-  if (!Reading && !Writing) Deadline = 0;
-  if (level == 0) {
-    NotifyKey(*this);
-  } else if (level < GuardMasterLevel) {
-    if (TakePendingKey(*this))
-      ReleaseKey(*this, payload);
-    else
-      NotifyKey(*this);
-  } else if (level == GuardMasterLevel) {
-    if (!MasterAccess) {
-      MasterAccess = true;
-      if (TakePendingKey(*this)) ReleaseKey(*this, payload);
-    }
-    NotifyKey(*this);
-  }
+  if (level > GuardMasterLevel) return;
+  if (level == GuardMasterLevel) MasterAccess = true;
+  if (TakePendingKey(*this) && level != 0) ReleaseKey(*this, payload);
+  NotifyKey(*this);
 }
 
-// The report answers the key presentation, so its deadline is met as on the guard
-// panel; left armed, it would end the transfer that the key was presented for.
 void TTarvikFire::KeyReceived(const uint8_t* payload) {
   LastKeyCode = KeyCodeToDigits(payload);
   const uint8_t level = payload[LevelByte];
-  if (!Reading && !Writing) Deadline = 0;
+  if (level > FireMasterLevel) return;
+  const bool answered = TakePendingKey(*this);
+  if (answered && level != 0) ReleaseKey(*this, payload);
   if (level == 0) {
     LastKeyLevel = 0;
-    NotifyKey(*this);
   } else if (level <= 2) {
     LastKeyLevel = level;
-    if (TakePendingKey(*this)) {
-      ReleaseKey(*this, payload);
-    } else {
-      Reading = false;
-      NotifyKey(*this);
-    }
-  } else if (level <= FireMasterLevel) {
+    if (!answered) Reading = false;
+  } else {
     LastKeyLevel = FireMasterLevel;
-    if (MasterAccess) return;
+    const bool granted = !MasterAccess;
     MasterAccess = true;
-    if (TakePendingKey(*this)) ReleaseKey(*this, payload);
-    NotifyKey(*this);
+    if (!granted && !answered) return;
   }
+  NotifyKey(*this);
 }

@@ -33,6 +33,7 @@ bool TTarvik::RequestSystemUid() {
 }
 
 bool TTarvik::RequestClock() {
+  ClockAsked = true;
   Deadline = Tick64() + ReplyTimeoutMs;
   return SendFrame(cmdClockRequest, nullptr, 0);
 }
@@ -72,10 +73,13 @@ bool TTarvik::EndSession(bool restart) {
 bool TTarvik::ApplyKey(const std::string& text, bool remember, uint8_t mode) {
   const std::string padded = PadKeyDigits(text);
   PendingKey = remember ? padded : std::string();
+  KeyChecking = remember && mode == KeyModePresent;
   uint8_t data[8] = {};
   DigitsToKeyCode(padded, data);
   if (ScramblesKeys()) ScrambleKeyCode(data, SystemUid);
   data[7] = mode;
-  if (mode == KeyModePresent) Deadline = Tick64() + ReplyTimeoutMs;
+  // Only a remembered key's report can be told apart as its answer, so only its
+  // check waits against a deadline.
+  if (KeyChecking) Deadline = Tick64() + ReplyTimeoutMs;
   return SendFrame(cmdModuleKey, data, 8);
 }

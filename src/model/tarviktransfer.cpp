@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint64_t RepeatAfterMs = 1000;
-constexpr uint64_t ReadTimeoutMs = 5000;
 constexpr int RecordSize = 8;
 constexpr int LastRecordAddress = ImageSize - RecordSize;
 constexpr int RecordCodeOffset = 4;
@@ -104,7 +103,7 @@ void TTarvik::ReadStep() {
   // A count of 256 travels as 0.
   const uint8_t data[8] = {uint8_t(count), uint8_t(address), uint8_t(address >> 8)};
   SendFrame(cmdMemoryRead, data, 3);
-  if (Deadline == 0) Deadline = now + ReadTimeoutMs;
+  if (Deadline == 0) Deadline = now + ExchangeTimeoutMs;
 }
 
 void TTarvik::HandleMemoryData(int address, const uint8_t* data, int length) {
@@ -154,13 +153,16 @@ void TTarvik::AccountData(int address, int length) {
   StageDone = 0;
 }
 
+// The CRC reply ends the transfer, so a lost one must not leave it running.
 bool TTarvik::RequestCrc() {
   ExpectedCrc = ImageCrc();
+  Deadline = Tick64() + ExchangeTimeoutMs;
   const uint8_t data[8] = {uint8_t(ConfigAreaLength), uint8_t(ConfigAreaLength >> 8)};
   return SendFrame(cmdCrcRequest + ConfigAreaStart, data, 2);
 }
 
 void TTarvik::HandleCrcReply(const uint8_t* data, int length) {
+  Deadline = 0;
   const TFrameData frame(data, length);
   // The CRC that follows clearing the event counter only ends programming mode.
   if (!LogClearWritten) ReportCrc(*this, frame.Word(2) == ExpectedCrc);

@@ -17,8 +17,10 @@ constexpr uint64_t SecondFillDelayMs = 100;
 
 enum TWriteResult : uint8_t { wrDone = 0, wrNotAuthorised = 1, wrEraseError = 2 };
 
+// Every fill is answered by a write result, which must come within the deadline.
 bool SendZeroFill(TTarvik& panel, int start, int length) {
   const uint8_t data[8] = {uint8_t(length), uint8_t(length >> 8), 0};
+  panel.Deadline = Tick64() + ExchangeTimeoutMs;
   return panel.SendFrame(cmdMemoryFill + uint32_t(start), data, 3);
 }
 
@@ -108,10 +110,9 @@ bool TTarvik::WriteStep() {
   WriteQueue.pop_front();
   ++StageDone;
   if (WriteQueue.empty()) {
-    Deadline = 0;
     MasterAccess = false;
     StageSize = 0;
-    RequestCrc();
+    RequestCrc();  // arms the deadline that the CRC reply meets
   }
   return true;
 }

@@ -22,10 +22,6 @@ const char* const KeyError =
     "Ключ не опознан - доступ запрещен!\r\nЕсли прибор был недавно перезапущен,\r\n"
     "дайте ему время на инициализацию и повторите попытку.";
 
-const char* VariantMessage(int variant) {
-  return variant == 1 ? "Подключена охранная версия прибора Тарвик!" : "Подключена пожарная версия прибора Тарвик-Ф!";
-}
-
 }  // namespace
 
 std::string TerminalText(const std::string& text) {
@@ -76,7 +72,7 @@ bool TPanelSession::Connect() {
 bool TPanelSession::Connect(std::unique_ptr<TTarvik> panel) {
   int variant = 0;
   if (!WaitForVariant(variant)) return false;
-  if (variant != panel->Variant) return Fail(VariantMessage(variant));
+  if (variant != panel->ConfigVariant()) return Fail(VariantMismatchText(panel->ConfigVariant(), variant));
   AttachPanel(std::move(panel));
   return true;
 }
@@ -94,7 +90,7 @@ bool TPanelSession::RunUntil(const std::function<bool()>& done, unsigned limitMs
     if (!Link.Fault().empty()) return Fail(Link.Fault());
     const uint64_t deadline = PanelObject->Deadline;
     if (deadline != 0 && Tick64() >= deadline) {
-      PanelObject->CancelRequests();
+      PanelObject->AbandonExchange();
       return Fail(ExchangeError);
     }
     if (waited >= limitMs) return Fail(timeoutMessage);
@@ -110,9 +106,15 @@ bool TPanelSession::TakeResult() {
   return true;
 }
 
+bool TPanelSession::RefuseWhileBusy() {
+  return PanelObject->DeviceBusy() && !Fail(PanelObject->DeviceBusyMessage());
+}
+
 bool TPanelSession::Synchronise() {
+  if (RefuseWhileBusy()) return false;
   unsigned sinceRequest = UidRepeatMs;
-  return RunUntil(
+  PanelObject->SyncWaiting = true;
+  const bool synchronised = RunUntil(
       [&] {
         if (PanelObject->SystemUid != -1) return true;
         if ((sinceRequest += TurnMs) >= UidRepeatMs) {
@@ -122,15 +124,20 @@ bool TPanelSession::Synchronise() {
         return false;
       },
       SyncWaitMs, SyncError);
+  PanelObject->SyncWaiting = false;
+  return synchronised;
 }
 
 bool TPanelSession::Authorise(const std::string& key) {
+  if (RefuseWhileBusy()) return false;
   if (PanelObject->MasterAccess) return true;
   const std::string entered = EnteredKeyText(key);
   KeyReported = false;
   PanelObject->ApplyKey(entered, true, 2);
-  // A key of a lower level is released without a report, so the wait has its own limit.
+  // The key deadline ends the wait before its own limit does.
   if (!RunUntil([&] { return KeyReported; }, KeyWaitMs, KeyError)) return false;
+  // The first key report answers the check, as in the program's window.
+  PanelObject->EndKeyCheck();
   if (PanelObject->SystemUid == -1) return Fail(SyncError);
   const bool matches = PanelObject->LastKeyCode.compare(0, entered.size(), entered) == 0;
   if (!matches || PanelObject->LastKeyLevel == 0 || !PanelObject->MasterAccess) return Fail(KeyError);
@@ -138,6 +145,7 @@ bool TPanelSession::Authorise(const std::string& key) {
 }
 
 bool TPanelSession::ReadConfiguration() {
+  if (RefuseWhileBusy()) return false;
   ConfigRead = false;
   PanelObject->NewConfiguration();
   PanelObject->StartConfigRead();
@@ -146,6 +154,8 @@ bool TPanelSession::ReadConfiguration() {
 }
 
 bool TPanelSession::WriteConfiguration() {
+  if (RefuseWhileBusy()) return false;
+  if (const std::string mismatch = PanelObject->VariantMismatch(); !mismatch.empty()) return Fail(mismatch);
   PanelObject->StartConfigWrite();
   const auto finished = [&] {
     return !PanelObject->ResultText.empty() && !PanelObject->Writing && !PanelObject->WritePrepared;
@@ -158,6 +168,7 @@ bool TPanelSession::WriteConfiguration() {
 }
 
 bool TPanelSession::ReadEvents() {
+  if (RefuseWhileBusy()) return false;
   EventsRead = false;
   PanelObject->StartEventLogRead();
   if (!RunUntil([&] { return !PanelObject->Reading; }, TransferLimitMs, ExchangeError)) return false;

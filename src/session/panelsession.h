@@ -2,7 +2,8 @@
 // The command-line tool's conversation with a panel: it finds the panel's variant,
 // synchronises, presents a key and runs a transfer, giving the panel object its
 // turns every 10 ms as the program's main window does. A failure leaves the panel's
-// own message in Error().
+// own message in Error(). Each step is refused, with the panel object's busy message,
+// while another exchange with the panel runs (TTarvik::DeviceBusy).
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ private:
   // One 10 ms turn: received frames to the panel object, then its requests.
   void Turn();
   bool Fail(const std::string& message);
+  // True (and the busy message as the error) while the panel object is busy.
+  bool RefuseWhileBusy();
   // The panel object's one-shot result: true for a notice, false (and the error) for "!".
   bool TakeResult();
   bool WaitForVariant(int& variant);

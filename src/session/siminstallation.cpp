@@ -24,6 +24,10 @@ void TSimulatedInstallation::WithPanel(const std::function<void(TPanelSim&, TSim
   Unit->WithModel([&](TByteDeviceModel&) { f(Panel, Bus, *Adapter); });
 }
 
+void TSimulatedInstallation::SetFaults(TSimFaults faults) {
+  WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { panel.Faults = faults; });
+}
+
 std::string TSimulatedInstallation::MasterKey() {
   std::string key;
   WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) {

@@ -34,6 +34,8 @@ public:
   void SkipScenario(double seconds);
   // Runs f on the panel (and the bus) while the I/O thread is held off.
   void WithPanel(const std::function<void(TPanelSim&, TSimBus&, TSimAdapter&)>& f);
+  // Switches the panel's faults (simfaults.h) to exactly these.
+  void SetFaults(TSimFaults faults);
   // The МАСТЕР key the panel holds, or that of its demo content when it holds none.
   std::string MasterKey();
   // Bus time taken by the frames carried so far, both directions.

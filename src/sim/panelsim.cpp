@@ -123,7 +123,8 @@ std::array<uint8_t, 8> TPanelSim::StatusBytes() const {
     status[1] |= PanelVariant == 1 ? AlarmBit : FireBit;
   if (AnyState(WireStates, {4})) status[1] |= AttentionBit;
   status[2] = uint8_t((status[2] & ~ProgrammingBit) | (Programming ? ProgrammingBit : 0));
-  status[3] = uint8_t((FirmwareMajor & 0x3F) | (PanelVariant == 1 ? GuardVariantBit : 0));
+  const bool reportsGuard = (PanelVariant == 1) != HasFault(sfWrongVariant);
+  status[3] = uint8_t((FirmwareMajor & 0x3F) | (reportsGuard ? GuardVariantBit : 0));
   status[4] = FirmwareMinor;
   return status;
 }

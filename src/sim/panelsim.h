@@ -26,6 +26,7 @@
 #include "model/tarvikevents.h"
 #include "sim/canbus.h"
 #include "sim/panelsimevents.h"
+#include "sim/simfaults.h"
 #include "support/datetime.h"
 
 struct TSimModule {
@@ -107,6 +108,9 @@ public:
   // The status message as it would be sent now.
   std::array<uint8_t, 8> StatusBytes() const;
 
+  // Faults switched on (simfaults.h); they act from the next frame on.
+  TSimFaults Faults = 0;
+  bool HasFault(TSimFault fault) const { return (Faults & fault) != 0; }
   // Runs the scenario's steps from the next Advance on (nullptr stops it); each step
   // changes the panel and sends what the panel sends for it (panelsimscenario.cpp).
   void SetScenario(std::shared_ptr<const TScenario> scenario);
@@ -203,6 +207,9 @@ private:
   TImage Mem{};
   bool Programming = false;
   int EraseFaults = 0;
+  // A silent-read or silent-write fault has struck: memory transfer commands go
+  // unanswered until the programming session ends.
+  bool TransferSilent = false;
   TDateTime ClockBase = 0;
   uint64_t ClockBaseUs = 0;
   bool SessionStarted = false;

@@ -50,6 +50,7 @@ void TPanelSim::HandleKey(const TCanFrame& frame) {
   if (known) {
     LogEvent(match.EventCode, uint8_t(match.Slot));
     if (match.Master && !Programming) EnterProgramming();
+    if (match.Master && HasFault(sfStatusBeforeKey)) SendStatus();
   }
   uint8_t report[8];
   std::copy_n(frame.Data.begin(), CodeBytes, report);
@@ -109,6 +110,7 @@ void TPanelSim::HandleEndProgramming(const TCanFrame& frame) {
 void TPanelSim::LeaveProgramming(bool restart) {
   if (Programming) LogEvent(ProgrammingEvent(PanelVariant), restart ? 2 : 1);
   Programming = false;
+  TransferSilent = false;
   RefreshStates();
   if (restart) SessionStarted = false;
 }

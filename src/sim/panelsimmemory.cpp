@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/tarvikcommands.h"
 #include "sim/panelsim.h"
 #include "support/crc16.h"
 #include "support/filesys.h"
@@ -62,10 +63,14 @@ void TPanelSim::PokeMemory(int address, const uint8_t* bytes, int count) {
 }
 
 // Count 0 asks for 256 bytes; nothing is sent for addresses past the memory.
+// With the silent-read fault the first read of a transfer (any read but that of
+// the system UID) is answered, and then the panel falls silent.
 void TPanelSim::HandleRead(const TCanFrame& frame) {
-  if (frame.Len < 3) return;
+  if (frame.Len < 3 || TransferSilent) return;
   const int count = frame.Data[0] == 0 ? 256 : frame.Data[0];
-  SendReadReply(Le16(&frame.Data[1]), count);
+  const int address = Le16(&frame.Data[1]);
+  SendReadReply(address, count);
+  if (HasFault(sfSilentRead) && address != SystemUidAddress) TransferSilent = true;
 }
 
 // Up to 8 bytes per data frame; a data frame ends where a run of 8 or more equal
@@ -97,27 +102,29 @@ void TPanelSim::HandleWrite(const TCanFrame& frame) {
 }
 
 void TPanelSim::HandleFill(const TCanFrame& frame) {
-  if (frame.Len < 3) return;
-  if (!Programming) return SendWriteResult(1);
-  if (EraseFaults > 0) {
-    --EraseFaults;
+  if (frame.Len < 3 || TransferSilent) return;
+  if (!Programming || HasFault(sfRefuseWrite)) return SendWriteResult(1);
+  if (EraseFaults > 0 || HasFault(sfEraseError)) {
+    if (EraseFaults > 0) --EraseFaults;
     return SendWriteResult(2);
   }
   const int start = Parameter(frame);
   const int inside = ClippedCount(start, Le16(frame.Data.data()));
   if (inside > 0) std::fill_n(Mem.begin() + start, inside, frame.Data[2]);
   SendWriteResult(0);
+  TransferSilent = HasFault(sfSilentWrite);
 }
 
 void TPanelSim::SendWriteResult(uint8_t result) { Reply(0x18770000, &result, 1); }
 
 // The reply repeats the length in bytes 0..1 and carries the CRC in bytes 2..3.
 void TPanelSim::HandleCrc(const TCanFrame& frame) {
-  if (frame.Len < 2) return;
+  if (frame.Len < 2 || TransferSilent || HasFault(sfLoseCrc)) return;
   const int start = Parameter(frame);
   const uint16_t length = Le16(frame.Data.data());
   const uint16_t crc = Crc16(Mem.data() + std::min(start, ImageSize), size_t(ClippedCount(start, length)));
-  const uint8_t reply[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(crc), uint8_t(crc >> 8)};
+  const uint16_t sent = HasFault(sfCrcMismatch) ? uint16_t(crc ^ 0xA55A) : crc;
+  const uint8_t reply[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(sent), uint8_t(sent >> 8)};
   Reply(0x18750000, reply, 4);
 }
 

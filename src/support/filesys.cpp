@@ -1,11 +1,14 @@
 #include "support/filesys.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -43,19 +46,39 @@ std::string RandomSuffix() {
   return suffix;
 }
 
-// Creates a new file next to the target; created with mode 0666 so the umask applies as for any new file.
-int CreateTemp(const std::string& target, std::string& temp) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = target + ".tmp-" + RandomSuffix();
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      temp = name;
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
-  }
-  errno = EEXIST;
-  return -1;
+std::string TempName(const std::string& target) { return target + ".tmp-" + RandomSuffix(); }
+
+constexpr int MaxLinkHops = 40;
+
+// The name of the one named temporary file that exists now, for the signal handler:
+// SIGINT and SIGTERM remove it before the process ends as it would have.
+char PendingTemp[PATH_MAX];
+volatile sig_atomic_t HavePendingTemp = 0;
+struct sigaction OldIntAction, OldTermAction;
+
+void RemovePendingTemp(int signal) {
+  if (HavePendingTemp) unlink(PendingTemp);
+  HavePendingTemp = 0;
+  sigaction(signal, signal == SIGINT ? &OldIntAction : &OldTermAction, nullptr);
+  raise(signal);
+}
+
+void GuardTemp(const std::string& name) {
+  if (HavePendingTemp || name.size() >= sizeof PendingTemp) return;  // one at a time
+  std::memcpy(PendingTemp, name.c_str(), name.size() + 1);
+  struct sigaction action {};
+  action.sa_handler = RemovePendingTemp;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &OldIntAction);
+  sigaction(SIGTERM, &action, &OldTermAction);
+  HavePendingTemp = 1;
+}
+
+void UnguardTemp(const std::string& name) {
+  if (!HavePendingTemp || name != PendingTemp) return;
+  HavePendingTemp = 0;
+  sigaction(SIGINT, &OldIntAction, nullptr);
+  sigaction(SIGTERM, &OldTermAction, nullptr);
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -120,31 +143,119 @@ TReadStatus ReadFileBounded(const std::string& path, size_t maxBytes, std::strin
   return ReadAll(file.Fd, path, maxBytes, out, error);
 }
 
-TAtomicFile::TAtomicFile(const std::string& target) : Target(target) {
-  Fd = CreateTemp(Target, Temp);
-  if (Fd < 0) CreateErrno = errno;
+std::string ResolveSaveTarget(const std::string& path) {
+  std::string target = path;
+  for (int hop = 0; hop < MaxLinkHops; ++hop) {
+    struct stat info {};
+    if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    char link[PATH_MAX];
+    const ssize_t length = readlink(target.c_str(), link, sizeof link - 1);
+    if (length < 0) return target;
+    link[length] = '\0';
+    target = link[0] == '/' ? std::string(link) : FolderOf(target) + "/" + link;
+  }
+  return target;
 }
 
-TAtomicFile::~TAtomicFile() {
-  if (Fd >= 0) close(Fd);
-  if (!Committed && !Temp.empty()) unlink(Temp.c_str());
-}
-
-bool TAtomicFile::Write(const std::string& bytes, std::string& error) {
-  if (Fd < 0) {
-    error = NotOpenText(Target, CreateErrno);
+bool CheckWritableTarget(const std::string& path, std::string& error) {
+  const std::string target = ResolveSaveTarget(path);
+  struct stat info {};
+  if (stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    error = path + ": is a folder";
     return false;
   }
-  if (lseek(Fd, 0, SEEK_SET) != 0 || ftruncate(Fd, 0) != 0 || !WriteAll(Fd, bytes.data(), bytes.size())) {
-    error = ErrorText(Temp, "cannot write", errno);
+  const std::string folder = FolderOf(target);
+  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    error = path + ": the folder " + folder + " does not exist";
+    return false;
+  }
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    error = ErrorText(path, "cannot write in its folder", errno);
     return false;
   }
   return true;
 }
 
+TAtomicFile::TAtomicFile(const std::string& target, TTempKind kind)
+    : Path(target), Target(ResolveSaveTarget(target)) {
+  if (kind == TTempKind::Unnamed) {
+    Fd = open(FolderOf(Target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (Fd >= 0) return;
+    // Only a file system without unnamed files falls back; other errors are the folder's.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      CreateErrno = errno;
+      return;
+    }
+  }
+  if (!CreateNamed()) CreateErrno = errno;
+}
+
+// Created with mode 0666 so the umask applies as for any new file.
+bool TAtomicFile::CreateNamed() {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = TempName(Target);
+    GuardTemp(name);
+    Fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (Fd >= 0) {
+      Temp = name;
+      return true;
+    }
+    const int code = errno;
+    UnguardTemp(name);
+    errno = code;
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+void TAtomicFile::ForgetTemp() {
+  UnguardTemp(Temp);
+  Temp.clear();
+}
+
+TAtomicFile::~TAtomicFile() {
+  if (Fd >= 0) close(Fd);
+  if (!Committed && !Temp.empty()) unlink(Temp.c_str());
+  ForgetTemp();
+}
+
+bool TAtomicFile::Write(const std::string& bytes, std::string& error) {
+  if (Fd < 0) {
+    error = NotOpenText(Path, CreateErrno);
+    return false;
+  }
+  if (lseek(Fd, 0, SEEK_SET) != 0 || ftruncate(Fd, 0) != 0 || !WriteAll(Fd, bytes.data(), bytes.size())) {
+    error = ErrorText(Path, "cannot write", errno);
+    return false;
+  }
+  return true;
+}
+
+bool TAtomicFile::LinkUnnamed(std::string& error) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", Fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = TempName(Target);
+    GuardTemp(name);
+    if (linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      Temp = name;
+      return true;
+    }
+    const int code = errno;
+    UnguardTemp(name);
+    if (code != EEXIST) {
+      error = ErrorText(Path, "cannot write", code);
+      return false;
+    }
+  }
+  error = ErrorText(Path, "cannot write", EEXIST);
+  return false;
+}
+
 bool TAtomicFile::Commit(std::string& error) {
   if (Fd < 0) {
-    error = NotOpenText(Target, CreateErrno);
+    error = NotOpenText(Path, CreateErrno);
     return false;
   }
   // A file that is replaced keeps its permissions.
@@ -152,18 +263,21 @@ bool TAtomicFile::Commit(std::string& error) {
   if (stat(Target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(Fd, old.st_mode & 07777);
   const bool synced = fsync(Fd) == 0;
   const int syncErrno = errno;
+  const bool named = synced && (!Temp.empty() || LinkUnnamed(error));
   const bool closed = close(Fd) == 0;
   const int closeErrno = errno;
   Fd = -1;
   if (!synced || !closed) {
-    error = ErrorText(Temp, "cannot write", synced ? closeErrno : syncErrno);
+    error = ErrorText(Path, "cannot write", synced ? closeErrno : syncErrno);
     return false;
   }
+  if (!named) return false;
   if (rename(Temp.c_str(), Target.c_str()) != 0) {
-    error = ErrorText(Target, "cannot replace", errno);
+    error = ErrorText(Path, "cannot replace", errno);
     return false;
   }
   Committed = true;
+  ForgetTemp();
   SyncFolder(Target);
   return true;
 }

@@ -22,6 +22,12 @@ bool SameName(const std::string& a, const std::string& b) {
   return true;
 }
 
+std::string Folded(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded) c = LowerAscii(c);
+  return folded;
+}
+
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;
@@ -81,7 +87,10 @@ std::string OneLine(std::string value) {
 
 }  // namespace
 
-void TIniFile::Clear() { Sections.clear(); }
+void TIniFile::Clear() {
+  Sections.clear();
+  SectionIndex.clear();
+}
 
 void TIniFile::SetText(const std::string& text) {
   Clear();
@@ -151,31 +160,39 @@ void TIniFile::WriteInteger(const std::string& section, const std::string& key, 
 }
 
 const TIniFile::TSection* TIniFile::FindSection(const std::string& name) const {
-  for (const TSection& section : Sections)
-    if (SameName(section.Name, name)) return &section;
-  return nullptr;
+  const auto found = SectionIndex.find(Folded(name));
+  return found == SectionIndex.end() ? nullptr : &Sections[found->second];
 }
 
 const TIniFile::TEntry* TIniFile::FindEntry(const std::string& section, const std::string& key) const {
   const TSection* found = FindSection(section);
-  if (!found) return nullptr;
-  for (const TEntry& entry : found->Entries)
-    if (SameName(entry.Key, key)) return &entry;
-  return nullptr;
+  return found ? FindKey(*found, key) : nullptr;
+}
+
+const TIniFile::TEntry* TIniFile::FindKey(const TSection& section, const std::string& key) {
+  if (section.KeyIndex.empty()) {
+    for (const TEntry& entry : section.Entries)
+      if (SameName(entry.Key, key)) return &entry;
+    return nullptr;
+  }
+  const auto entry = section.KeyIndex.find(Folded(key));
+  return entry == section.KeyIndex.end() ? nullptr : &section.Entries[entry->second];
 }
 
 TIniFile::TSection& TIniFile::SectionFor(const std::string& name) {
-  for (TSection& section : Sections)
-    if (SameName(section.Name, name)) return section;
-  Sections.push_back({name, {}});
-  return Sections.back();
+  const auto [position, added] = SectionIndex.emplace(Folded(name), Sections.size());
+  if (added) Sections.push_back({name, {}, {}});
+  return Sections[position->second];
 }
 
 void TIniFile::SetEntry(TSection& section, const std::string& key, const std::string& value) {
-  for (TEntry& entry : section.Entries)
-    if (SameName(entry.Key, key)) {
-      entry.Value = value;
-      return;
-    }
+  if (TEntry* entry = const_cast<TEntry*>(FindKey(section, key))) {
+    entry->Value = value;
+    return;
+  }
   section.Entries.push_back({key, value});
+  if (section.Entries.size() == KeysWithoutIndex + 1)
+    for (size_t i = 0; i < section.Entries.size(); ++i) section.KeyIndex.emplace(Folded(section.Entries[i].Key), i);
+  else if (!section.KeyIndex.empty())
+    section.KeyIndex.emplace(Folded(key), section.Entries.size() - 1);
 }

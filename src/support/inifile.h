@@ -1,9 +1,12 @@
 #pragma once
 // In-memory INI text: ordered sections of ordered "key=value" lines. Section and
-// key names compare without regard to ASCII case. Texts are UTF-8.
+// key names compare without regard to ASCII case. Texts are UTF-8. Sections and keys
+// are found through hash indexes, so parsing and lookups stay linear in the text's
+// size however many sections it holds.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,9 +38,14 @@ private:
   struct TEntry {
     std::string Key, Value;
   };
+  // Positions by name folded to lower case.
+  using TIndex = std::unordered_map<std::string, size_t>;
+  // A section's keys are indexed only once it has more than a few of them.
+  static constexpr size_t KeysWithoutIndex = 8;
   struct TSection {
     std::string Name;
     std::vector<TEntry> Entries;
+    TIndex KeyIndex;
   };
   const TSection* FindSection(const std::string& name) const;
   const TEntry* FindEntry(const std::string& section, const std::string& key) const;
@@ -45,5 +53,7 @@ private:
   TSection& SectionFor(const std::string& name);
   // Sets the key's value in place, or appends the key.
   static void SetEntry(TSection& section, const std::string& key, const std::string& value);
+  static const TEntry* FindKey(const TSection& section, const std::string& key);
   std::vector<TSection> Sections;
+  TIndex SectionIndex;
 };

@@ -1,5 +1,6 @@
 // tarvik-cli against the simulated panel: read, write, events.
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "clitest.h"
@@ -96,6 +97,98 @@ TEST_F(CliPanelTest, UsageAndFileErrors) {
   EXPECT_EQ(Run("write --sim guard " + Path("none.cfg")).Status, 2);
   EXPECT_FALSE(fs::exists(Path("x.cfg")));
 }
+
+// The output is checked before the panel is asked: a panel that would fall silent
+// never gets the chance, and the file error comes at once.
+TEST_F(CliPanelTest, OutputAndKeyAreCheckedBeforeThePanelIsAsked) {
+  ASSERT_EQ(Run("new guard " + Path("g.cfg")).Status, 0);
+  const std::string silent = " --sim guard --sim-fault silent-read,silent-write ";
+  fs::create_directory(Dir / "folder");
+  fs::create_symlink("folder/linked.cfg", Dir / "link.cfg");
+  struct TCase {
+    std::string Arguments;
+    int Status;
+    std::string Path;  // named once in the message
+  };
+  const TCase cases[] = {
+      {"read" + silent + Path("missing/x.cfg"), 2, Path("missing/x.cfg")},
+      {"read" + silent + Path("folder"), 1, Path("folder")},
+      {"read --sim fire --sim-fault silent-read " + Path("x.keys"), 2, Path("x.keys")},
+      {"write" + silent + "--sim-dump-after " + Path("missing/d.bin") + " " + Path("g.cfg"), 2, Path("missing/d.bin")},
+      {"write" + silent + "--sim-dump-after " + Path("d.cfg") + " " + Path("g.cfg"), 1, Path("d.cfg")},
+      {"read --sim guard --key 12G4 " + Path("x.cfg"), 1, ""},
+      {"read --sim guard --key 123456789012345 " + Path("x.cfg"), 1, ""},
+      {"write --sim guard --key '' " + Path("g.cfg"), 1, ""},
+  };
+  for (const TCase& c : cases) {
+    const TRun run = Run(c.Arguments);
+    EXPECT_EQ(run.Status, c.Status) << c.Arguments << "\n" << run.Err;
+    if (c.Path.empty()) continue;
+    const size_t named = run.Err.find(c.Path);
+    EXPECT_NE(named, std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find(c.Path, named + 1), std::string::npos) << "named once: " << run.Err;
+  }
+  EXPECT_FALSE(fs::exists(Path("x.cfg")));
+  // A link is saved through: the file it points to is written, the link stays.
+  ASSERT_EQ(Run("read --sim guard " + Path("link.cfg")).Status, 0);
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.cfg"));
+  EXPECT_TRUE(fs::is_regular_file(Dir / "folder/linked.cfg"));
+}
+
+struct TFaultCase {
+  const char* Command;  // read or write
+  const char* Variant;
+  const char* Faults;
+  int Status;
+  const char* Message;  // the window's message, as the terminal shows it; empty for none
+};
+
+class CliFaultTest : public CliTest, public ::testing::WithParamInterface<TFaultCase> {};
+
+// Each simulated fault ends as the window ends it: the same message, and exit 3 for
+// a panel that failed.
+TEST_P(CliFaultTest, EndsWithTheWindowsMessage) {
+  const TFaultCase& c = GetParam();
+  const std::string variant = c.Variant;
+  ASSERT_EQ(Run("new " + std::string(variant) + " " + Path("in.cfg")).Status, 0);
+  const bool write = std::string(c.Command) == "write";
+  const std::string file = write ? Path("in.cfg") : Path("out.cfg");
+  const TRun run = Run(std::string(c.Command) + " --sim " + variant + " --sim-fault " + c.Faults + " " + file);
+  EXPECT_EQ(run.Status, c.Status) << run.Err;
+  if (*c.Message)
+    EXPECT_EQ(run.Err, std::string("tarvik-cli: ") + c.Message + "\n");
+  else
+    EXPECT_EQ(run.Err, "");
+  if (!write) EXPECT_EQ(fs::exists(Path("out.cfg")), c.Status == 0);
+}
+
+const char* const ExchangeError = "Ошибка обмена с устройством.";
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFault, CliFaultTest,
+    ::testing::Values(
+        TFaultCase{"read", "guard", "silent-read", 3, ExchangeError},
+        TFaultCase{"write", "guard", "silent-write", 3, ExchangeError},
+        TFaultCase{"read", "fire", "lose-crc", 3, ExchangeError},
+        TFaultCase{"write", "fire", "lose-crc", 3, ExchangeError},
+        TFaultCase{"read", "guard", "crc-mismatch", 3, "Ошибка чтения конфигурации (не совпадает CRC)!"},
+        TFaultCase{"write", "fire", "crc-mismatch", 3, "Ошибка записи конфигурации (не совпадает CRC)!"},
+        TFaultCase{"write", "guard", "refuse-write", 3, "Запись не авторизована!\nТребуется МАСТЕР-ключ."},
+        TFaultCase{"write", "fire", "erase-error", 3, "Ошибка стирания EEPROM!"},
+        TFaultCase{"read", "fire", "status-before-key", 0, ""},
+        TFaultCase{"write", "fire", "status-before-key", 0, ""},
+        TFaultCase{"write", "guard", "wrong-variant", 3,
+                   "Конфигурация составлена для прибора «Тарвик», а подключен прибор «Тарвик-Ф».\n"
+                   "Запись конфигурации другого типа прибора невозможна."},
+        TFaultCase{"read", "guard", "silent-read,nonsense", 1,
+                   "unknown simulated fault \"nonsense\" (known: silent-read, silent-write, lose-crc, crc-mismatch, "
+                   "refuse-write, erase-error, status-before-key, wrong-variant) (see --help)"}),
+    [](const ::testing::TestParamInfo<TFaultCase>& info) {
+      std::string name = std::string(info.param.Command) + "_" + info.param.Variant + "_" + info.param.Faults;
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
 
 TEST_F(CliPanelTest, RealAdapterOptions) {
   ASSERT_EQ(Run("new guard " + Path("g.cfg")).Status, 0);

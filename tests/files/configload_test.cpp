@@ -2,13 +2,16 @@
 // and values out of range.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <tuple>
 
 #include "files/configfile.h"
 #include "filetest.h"
 #include "model/tarvikfire.h"
+#include "model/tarvikfirelayout.h"
 #include "model/tarvikguard.h"
+#include "model/tarvikguardlayout.h"
 
 namespace {
 
@@ -207,6 +210,70 @@ TEST_F(ConfigLoad, SystemValuesDefaultToTheCurrentOnes) {
   const TDateTimeParts parts = DecodeDateTime(fire->CreationDate);
   EXPECT_EQ(std::make_tuple(parts.Year, parts.Month, parts.Day, parts.Hour, parts.Minute),
             std::make_tuple(2023, 2, 1, 10, 20));
+}
+
+}  // namespace
+
+namespace {
+
+// A crafted file with a hundred thousand element sections loads, and its lookups do
+// not go through every section (that took minutes).
+TEST_F(ConfigLoad, HundredThousandSectionsLoad) {
+  constexpr int Sections = 100000;
+  std::string ini = "[System]\nWireCount=" + std::to_string(Sections) + "\n";
+  for (int n = 1; n <= Sections; ++n)
+    ini += "[Wire" + std::to_string(n) + "]\nWireIndex=" + std::to_string((n - 1) % 256) +
+           "\nWireType=" + std::to_string(n > Sections - 256 ? 2 : 1) + "\n";
+  auto guard = NewPanel<TTarvikGuard>();
+  ASSERT_TRUE(LoadGuard(*guard, ini).Ok());
+  // The last sections of each index are read last.
+  for (int index : {0, 100, 255}) EXPECT_EQ(guard->Wires.Find(index, false)->WireType, 2) << index;
+}
+
+TEST_F(ConfigLoad, ByteOrderMarkBeforeTheIniIsSkipped) {
+  WriteZip(Path, "tarvik.ini", "\xEF\xBB\xBF[System]\r\nObjectName=Bom\r\nWireCount=1\r\n[Wire1]\r\nWireIndex=7\r\nWireType=3\r\n");
+  auto guard = NewPanel<TTarvikGuard>();
+  ASSERT_TRUE(LoadGuardConfig(guard.get(), Path).Ok());
+  EXPECT_EQ(guard->ObjectName, "Bom");
+  EXPECT_EQ(guard->Wires.Find(7, false)->WireType, 3);
+}
+
+// A key with a level (or a zone) but no code is unassigned, so a configuration gives
+// the same image whether it is encoded at once or after a round trip through a file.
+TEST_F(ConfigLoad, KeyWithoutCodeIsUnassignedEverywhere) {
+  struct TCase {
+    const char* Entry;
+    std::string Ini;
+    std::function<std::unique_ptr<TTarvik>()> Make;
+    int Record;  // image address of the key's record
+  };
+  const TCase cases[] = {
+      {"tarvikf.ini", "[System]\nKeyCount=1\n[Key1]\nKeyIndex=3\nKeyLevel=2\n",
+       [] { return NewPanel<TTarvikFire>(); }, FireKeyBase + 8 * 3},
+      {"tarvik.ini", "[System]\nKeyCount=1\n[Key1]\nKeyIndex=2\nKeyLevel=1\nZoneIndex=5\n",
+       [] { return NewPanel<TTarvikGuard>(); }, GuardKeyBase(gklGz) + 8 * 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Entry);
+    const bool fire = std::string(c.Entry) == "tarvikf.ini";
+    const auto load = [&](TTarvik& panel, const std::string& path) {
+      return fire ? LoadFireConfig(&panel, path) : LoadGuardConfig(&panel, path);
+    };
+    WriteConfigIni(Path, c.Entry, c.Ini);
+    auto direct = c.Make();
+    ASSERT_TRUE(load(*direct, Path).Ok());
+    direct->EncodeForWrite();
+    EXPECT_EQ(std::vector<uint8_t>(direct->Image.begin() + c.Record, direct->Image.begin() + c.Record + 8),
+              std::vector<uint8_t>(8, 0));
+    if (fire) EXPECT_EQ(direct->Keys.Find(3, false)->Level, 0);
+
+    const std::string again = Dir.Path("again.cfg");
+    ASSERT_TRUE((fire ? SaveFireConfig(direct.get(), again) : SaveGuardConfig(direct.get(), again)).Ok());
+    auto reloaded = c.Make();
+    ASSERT_TRUE(load(*reloaded, again).Ok());
+    reloaded->EncodeForWrite();
+    EXPECT_EQ(direct->ImageCrc(), reloaded->ImageCrc());
+  }
 }
 
 }  // namespace

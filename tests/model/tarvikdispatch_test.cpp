@@ -116,9 +116,35 @@ TEST_F(PanelProtocol, OneFrameOperations) {
   }
 }
 
-TEST_F(PanelProtocol, ClockRequestArmsTheReplyDeadline) {
+TEST_F(PanelProtocol, ClockRequestArmsTheDeadlineThatItsReplyMeets) {
   Guard.RequestClock();
   EXPECT_EQ(Guard.Deadline, Ticks + 2000);
+  Feed(Guard, 0x00020000, {0x05, 24, 17, 12, 30, 0});
+  EXPECT_EQ(Guard.Deadline, 0u);
+  // A clock that nobody asked for leaves another exchange's deadline alone.
+  Guard.Deadline = Ticks + 5000;
+  Feed(Guard, 0x00020000, {0x05, 24, 17, 12, 30, 1});
+  EXPECT_EQ(Guard.Deadline, Ticks + 5000);
+}
+
+TEST_F(PanelProtocol, FireKeyCheckEndsWhenTheStatusShowedProgrammingModeFirst) {
+  const int& keys = CountCalls(Fire.OnKey);
+  Fire.ApplyKey("0102030405060A", true, 2);
+  TBytes report = Payload(LastSent());
+  report[7] = 3;
+  Feed(Fire, 0x00000000, {0x0F, 0, 0x04, 0x03, 0x0C, 0, 0, 0});  // programming bit, fire variant
+  ASSERT_TRUE(Fire.MasterAccess);
+  EXPECT_TRUE(Fire.KeyChecking);
+  // The report of another key leaves the check and its deadline armed.
+  Feed(Fire, 0x08400000, {1, 1, 1, 1, 1, 1, 1, 3});
+  EXPECT_EQ(keys, 0);
+  EXPECT_TRUE(Fire.KeyChecking);
+  EXPECT_EQ(Fire.Deadline, Ticks + 2000);
+  Feed(Fire, 0x08400000, report);
+  EXPECT_EQ(keys, 1);
+  EXPECT_FALSE(Fire.KeyChecking);
+  EXPECT_EQ(Fire.Deadline, 0u);
+  EXPECT_EQ(Fire.LastKeyLevel, 7);
 }
 
 TEST_F(PanelProtocol, ReadRequestOf256BytesSendsCountZero) {
@@ -148,7 +174,7 @@ TEST_F(PanelProtocol, FireKeyTravelsUnscrambled) {
   EXPECT_EQ(Payload(LastSent()), (TBytes{0x0A, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, 9}));
 }
 
-TEST_F(PanelProtocol, PresentedKeyIsReleasedWhenThePanelReportsIt) {
+TEST_F(PanelProtocol, PresentedKeyIsReleasedAndReportedWhenThePanelAnswersIt) {
   Guard.SystemUid = 0x1234;
   const int& keys = CountCalls(Guard.OnKey);
   Guard.ApplyKey("0593", true, 2);
@@ -160,7 +186,9 @@ TEST_F(PanelProtocol, PresentedKeyIsReleasedWhenThePanelReportsIt) {
   EXPECT_EQ(Guard.LastKeyCode, "05930000000000");
   EXPECT_EQ(Guard.LastKeyLevel, 3);
   EXPECT_EQ(Guard.PendingKey, "");
-  EXPECT_EQ(keys, 0);
+  EXPECT_FALSE(Guard.KeyChecking);
+  EXPECT_EQ(Guard.Deadline, 0u);
+  EXPECT_EQ(keys, 1);  // the key check that waits for the answer ends
   ASSERT_EQ(Sink.Frames.size(), 1u);
   TBytes release = report;
   release[7] = 0;
@@ -168,7 +196,7 @@ TEST_F(PanelProtocol, PresentedKeyIsReleasedWhenThePanelReportsIt) {
   EXPECT_EQ(Payload(LastSent()), release);
 
   Feed(Guard, 0x08400000, report);  // nothing pending any more
-  EXPECT_EQ(keys, 1);
+  EXPECT_EQ(keys, 2);
   EXPECT_EQ(Sink.Frames.size(), 1u);
 }
 
@@ -202,7 +230,7 @@ TEST_F(PanelProtocol, GuardKeyLevels) {
     EXPECT_EQ(panel.LastKeyLevel, c.StoredLevel);
     EXPECT_EQ(keys, c.Events);
     EXPECT_EQ(panel.MasterAccess, c.Master);
-    EXPECT_EQ(panel.Deadline, 0u);
+    EXPECT_EQ(panel.Deadline, 1u);  // no key was pending, so no deadline was met
   }
 }
 
@@ -213,7 +241,7 @@ TEST_F(PanelProtocol, GuardKeyKeepsTheDeadlineOfATransfer) {
   EXPECT_EQ(Guard.Deadline, 5u);
 }
 
-TEST_F(PanelProtocol, GuardMasterKeyIsReleasedOnlyWhenItGrantsAccess) {
+TEST_F(PanelProtocol, GuardMasterKeyAnswersThePendingKeyAlsoWhenAccessWasGrantedBefore) {
   const int& keys = CountCalls(Guard.OnKey);
   Guard.SystemUid = 0x0000;
   Guard.ApplyKey("0593", true, 2);
@@ -225,11 +253,14 @@ TEST_F(PanelProtocol, GuardMasterKeyIsReleasedOnlyWhenItGrantsAccess) {
   EXPECT_EQ(keys, 1);
   EXPECT_EQ(Sink.Frames.size(), 1u);  // released
 
-  Guard.PendingKey = "05930000000000";
-  Feed(Guard, 0x08400000, report);  // access was already granted
+  // The status showed programming mode before the report came.
+  Guard.ApplyKey("0593", true, 2);
+  Sink.Frames.clear();
+  Feed(Guard, 0x08400000, report);
   EXPECT_EQ(keys, 2);
   EXPECT_EQ(Sink.Frames.size(), 1u);
-  EXPECT_EQ(Guard.PendingKey, "05930000000000");
+  EXPECT_EQ(Guard.PendingKey, "");
+  EXPECT_FALSE(Guard.KeyChecking);
 }
 
 TEST_F(PanelProtocol, FireKeyLevels) {
@@ -261,7 +292,7 @@ TEST_F(PanelProtocol, FireKeyLevels) {
   }
 }
 
-TEST_F(PanelProtocol, FirePendingKeyIsReleasedWithoutEvent) {
+TEST_F(PanelProtocol, FirePendingKeyIsReleasedAndReported) {
   const int& keys = CountCalls(Fire.OnKey);
   Fire.ApplyKey("0102030405060A", true, 2);
   TBytes report = Payload(LastSent());
@@ -269,7 +300,7 @@ TEST_F(PanelProtocol, FirePendingKeyIsReleasedWithoutEvent) {
   Sink.Frames.clear();
   Fire.Reading = true;
   Feed(Fire, 0x08400000, report);
-  EXPECT_EQ(keys, 0);
+  EXPECT_EQ(keys, 1);
   EXPECT_TRUE(Fire.Reading);
   ASSERT_EQ(Sink.Frames.size(), 1u);
   EXPECT_EQ(LastSent().Data[7], 0);

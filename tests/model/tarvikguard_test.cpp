@@ -172,7 +172,7 @@ TEST(TarvikGuardWrite, KeyRecordsMostSignificantPairFirst) {
   const TKeyCase cases[] = {
       {gklHoz, 255, "0123456789AB", 7, {0x00, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01, 7}, "0123456789AB00"},
       {gklHoz, 0, "", 0, {0, 0, 0, 0, 0, 0, 0, 0}, ""},
-      {gklGz, 0, "", 3, {0, 0, 0, 0, 0, 0, 0, 3}, ""},
+      {gklGz, 0, "", 3, {0, 0, 0, 0, 0, 0, 0, 0}, ""},  // no code: unassigned, zone left out
       {gklGz, 15, "12G4", 300, {0, 0, 0, 0, 0, 0x04, 0x12, 300 & 0xFF}, "12040000000000"},
       {gklMonter, 13, "abcdef", 0, {0, 0, 0, 0, 0xEF, 0xCD, 0xAB, 0}, "ABCDEF00000000"},
       {gklMaster, 1, "0123456789ABCDEF", 1, {0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01, 1}, "0123456789ABCD"},
@@ -192,7 +192,7 @@ TEST(TarvikGuardWrite, KeyRecordsMostSignificantPairFirst) {
     const TTarvikKey* read = copy->Keys.FindByLevel(c.Level, c.Index, false);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->Digits, c.Decoded);
-    EXPECT_EQ(read->ZoneIndex, c.ZoneIndex & 0xFF);
+    EXPECT_EQ(read->ZoneIndex, std::string(c.Decoded).empty() ? 0 : c.ZoneIndex & 0xFF);
   }
 }
 

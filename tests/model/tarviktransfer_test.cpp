@@ -354,7 +354,7 @@ TEST_F(Transfer, StageAndEndMarkerAskForTheCrcAfterTwoSteps) {
   EXPECT_TRUE(Panel.WriteStep());
   ASSERT_EQ(Sink.Frames.size(), 1u);
   EXPECT_EQ(Last().Id, 0x18740020u);
-  EXPECT_EQ(Panel.Deadline, 0u);
+  EXPECT_EQ(Panel.Deadline, Now + 5000);  // the CRC reply must come in time
 }
 
 TEST_F(Transfer, WriteStepHandlesEachKindOfLine) {

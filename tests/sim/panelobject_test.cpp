@@ -165,10 +165,10 @@ TEST(PanelObjectTest, OnlyTheMasterKeyGrantsProgrammingAccess) {
   const TCase cases[] = {
       {1, "", true, 7, true},
       {1, "123456", true, 0, false},
-      {1, "0000172A4C3E01", false, 2, false},  // МОНТЕР: released without a report
+      {1, "0000172A4C3E01", true, 2, false},  // МОНТЕР: released, and the report ends the key check
       {2, "", true, 7, true},
       {2, "123456", true, 0, false},
-      {2, "000019C3D75B01", false, 1, false},  // level 1
+      {2, "000019C3D75B01", true, 1, false},  // level 1
   };
   for (const TCase& test : cases) {
     TPanelRig rig(test.Variant);
@@ -182,12 +182,14 @@ TEST(PanelObjectTest, OnlyTheMasterKeyGrantsProgrammingAccess) {
     EXPECT_EQ(rig.Panel->LastKeyLevel, test.Level);
     EXPECT_EQ(rig.Panel->MasterAccess, test.Master);
     EXPECT_EQ(rig.Sim.ProgrammingMode(), test.Master);
-    // A known key is given back with mode 0; an unknown one stays pending.
+    // A known key is given back with mode 0; any answer ends the key check.
     const std::vector<TSentFrame> keys = rig.SentWith(cmdModuleKey);
     ASSERT_FALSE(keys.empty());
     const bool released = keys.back().Frame.Data[7] == 0;
     EXPECT_EQ(released, test.Level != 0);
-    EXPECT_EQ(rig.Panel->PendingKey.empty(), test.Level != 0);
+    EXPECT_TRUE(rig.Panel->PendingKey.empty());
+    EXPECT_FALSE(rig.Panel->KeyChecking);
+    EXPECT_EQ(rig.Panel->Deadline, 0u);
   }
 }
 

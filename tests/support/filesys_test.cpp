@@ -4,7 +4,10 @@
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 
@@ -127,27 +130,90 @@ TEST_F(FileSys, SavesAtomicallyAndKeepsPermissions) {
 }
 
 TEST_F(FileSys, WriteReplacesTheTemporaryContent) {
-  std::string error;
-  TAtomicFile file(PathOf("a.cfg"));
-  EXPECT_EQ(file.TempPath().rfind(PathOf("a.cfg") + ".tmp-", 0), 0u) << file.TempPath();
-  ASSERT_TRUE(file.Write("a much longer first text", error)) << error;
-  ASSERT_TRUE(file.Write("short", error)) << error;
-  ASSERT_TRUE(file.Commit(error)) << error;
-  EXPECT_EQ(Get("a.cfg"), "short");
-  EXPECT_FALSE(file.Write("again", error));
-  EXPECT_FALSE(file.Commit(error));
+  for (const TTempKind kind : {TTempKind::Unnamed, TTempKind::Named}) {
+    std::string error;
+    TAtomicFile file(PathOf("a.cfg"), kind);
+    if (kind == TTempKind::Named)
+      EXPECT_EQ(file.TempPath().rfind(PathOf("a.cfg") + ".tmp-", 0), 0u) << file.TempPath();
+    else
+      EXPECT_EQ(file.TempPath(), "") << "no name until the rename";
+    ASSERT_TRUE(file.Write("a much longer first text", error)) << error;
+    ASSERT_TRUE(file.Write("short", error)) << error;
+    ASSERT_TRUE(file.Commit(error)) << error;
+    EXPECT_EQ(Get("a.cfg"), "short");
+    EXPECT_FALSE(file.Write("again", error));
+    EXPECT_FALSE(file.Commit(error));
+    EXPECT_TRUE(Others({"a.cfg"}).empty());
+  }
 }
 
 TEST_F(FileSys, UncommittedFileLeavesTheOldOne) {
   Put("old.cfg", "old");
-  {
+  for (const TTempKind kind : {TTempKind::Unnamed, TTempKind::Named}) {
     std::string error;
-    TAtomicFile file(PathOf("old.cfg"));
+    TAtomicFile file(PathOf("old.cfg"), kind);
     ASSERT_TRUE(file.Write("new", error)) << error;
-    EXPECT_TRUE(fs::exists(file.TempPath()));
   }
   EXPECT_EQ(Get("old.cfg"), "old");
   EXPECT_TRUE(Others({"old.cfg"}).empty());
+}
+
+// A save ended by SIGINT or SIGTERM leaves the old file and no temporary copy.
+TEST_F(FileSys, InterruptedSaveLeavesNoTemporaryFile) {
+  Put("old.cfg", "old");
+  for (const TTempKind kind : {TTempKind::Unnamed, TTempKind::Named})
+    for (const int signal : {SIGINT, SIGTERM}) {
+      SCOPED_TRACE(signal);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        std::string error;
+        TAtomicFile file(PathOf("old.cfg"), kind);
+        if (file.Write("new", error)) raise(signal);
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+      EXPECT_EQ(Get("old.cfg"), "old");
+      EXPECT_TRUE(Others({"old.cfg"}).empty());
+    }
+}
+
+TEST_F(FileSys, SaveThroughASymbolicLinkReplacesTheFileItPointsTo) {
+  fs::create_directory(Dir / "real");
+  Put("real/target.cfg", "old");
+  chmod(PathOf("real/target.cfg").c_str(), 0640);
+  fs::create_symlink("real/target.cfg", Dir / "hop.cfg");
+  fs::create_symlink(Dir / "hop.cfg", Dir / "link.cfg");
+  fs::create_symlink("real/absent.cfg", Dir / "dangling.cfg");
+  std::string error;
+  ASSERT_TRUE(SaveFileAtomically(PathOf("link.cfg"), "new", error)) << error;
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.cfg"));
+  EXPECT_TRUE(fs::is_symlink(Dir / "hop.cfg"));
+  EXPECT_EQ(Get("real/target.cfg"), "new");
+  EXPECT_EQ(fs::status(PathOf("real/target.cfg")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(SaveFileAtomically(PathOf("dangling.cfg"), "made", error)) << error;
+  EXPECT_TRUE(fs::is_symlink(Dir / "dangling.cfg"));
+  EXPECT_EQ(Get("real/absent.cfg"), "made");
+}
+
+TEST_F(FileSys, WritableTargetIsCheckedBeforehand) {
+  const TWithoutPermissionOverride asUser;
+  fs::create_directory(Dir / "folder");
+  fs::create_directory(Dir / "locked");
+  fs::permissions(Dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::create_symlink("folder/new.cfg", Dir / "link.cfg");
+  std::string error;
+  EXPECT_TRUE(CheckWritableTarget(PathOf("folder/new.cfg"), error)) << error;
+  EXPECT_TRUE(CheckWritableTarget(PathOf("link.cfg"), error)) << error;
+  for (const std::string bad : {"folder", "missing/new.cfg", "locked/new.cfg"}) {
+    EXPECT_FALSE(CheckWritableTarget(PathOf(bad), error)) << bad;
+    EXPECT_EQ(error.rfind(PathOf(bad) + ": ", 0), 0u) << error;
+    EXPECT_EQ(error.find(PathOf(bad), 1), std::string::npos) << "the path is named once: " << error;
+  }
+  fs::permissions(Dir / "locked", fs::perms::owner_all);
 }
 
 TEST_F(FileSys, FailedCommitLeavesTheTargetAndNoTemporaryFile) {

@@ -390,9 +390,9 @@ void TDiagForm::AddCanFrame(const TCanFrame& frame) {
 }
 
 bool TDiagForm::MayRequest(bool tell) {
-  const QString busy = DeviceBusy ? DeviceBusy() : QString();
-  if (busy.isEmpty()) return true;
-  if (tell) Dialogs().Message(this, TMessageKind::Warning, ApplicationTitle, busy);
+  if (!Bound || !Bound->DeviceBusy()) return true;
+  if (tell)
+    Dialogs().Message(this, TMessageKind::Warning, ApplicationTitle, QString::fromStdString(Bound->DeviceBusyMessage()));
   return false;
 }
 

@@ -45,8 +45,6 @@ public:
   TTarvik* Panel() const { return Bound; }
   // A frame taken from the adapter, for the CAN traffic log.
   void AddCanFrame(const TCanFrame& frame);
-  // Why no device request may start now (another exchange runs), empty when one may.
-  std::function<QString()> DeviceBusy;
 
   void RefreshSystemState();
   void RebuildTree();
@@ -117,7 +115,8 @@ private:
   void CreateModuleMenu();
   void pcStatesChange();
   void PressKey(uint8_t code);
-  // False while another exchange runs; a button press is told why (tell), a tab change not.
+  // False while another exchange with the panel runs (TTarvik::DeviceBusy); a button
+  // press is told why (tell), a tab change not.
   bool MayRequest(bool tell);
 
   // The system tab (diagsystem.cpp).

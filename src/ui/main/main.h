@@ -107,8 +107,9 @@ public:
   // Runs a read (1), a write (2) or an event log clear (4) when the panel grants
   // programming access, else asks for a key and waits for the panel's report of it.
   void RunAuthorised(int operation);
-  // Ends a key check whose key the panel object handed back without a report.
-  void CheckReleasedKey();
+  // The device interlock (TTarvik::DeviceBusy): true, after a message box naming what
+  // runs, when a device command arrives while another exchange with the panel runs.
+  bool RefuseWhileBusy();
   // Arms the exchange time-out watch (tmrTimeOut); it stays on from then on.
   void StartExchangeWatch();
 
@@ -401,6 +402,9 @@ private:
   void ShowKeyAnswer();
   void ShowBox(TMessageKind kind, const QString& text);
   void SetWaitCursor(bool on);
+  // Disables the device commands while the panel object is busy and gives them back
+  // the states they had once it is free.
+  void UpdateDeviceInterlock();
   // Panel object events.
   void PanelSystemUid();
   void PanelKeyReported();
@@ -429,6 +433,7 @@ private:
   QString NodeText(int code) const;
   void ConnectFrame(TEditorFrame& frame, TWireDialog wires);
   void CreateGuardFrames();
+  void CreateFireFrames();
   QScrollArea* FrameHolder();
   QScrollArea* scrFrame = nullptr;
 
@@ -437,6 +442,7 @@ private:
   bool AdapterDialogShown = false;
   bool ExchangeWatchOn = false;
   bool WaitCursorOn = false;
+  bool InterlockOn = false;
   bool Modified = false;
   QString ConfigFile;
   QString StatusNote;

@@ -5,6 +5,7 @@
 #include "support/ticks.h"
 #include "ui/services/dialogservice.h"
 #include "ui/services/icons.h"
+#include "ui/main/devicecommands.h"
 #include "ui/main/main.h"
 #include "ui/dialogs/selfenra.h"
 #include "ui/services/settings.h"
@@ -129,14 +130,20 @@ void TMainForm::StartExchangeWatch() {
   tmrTimeOut->start();
 }
 
+// A passed deadline ends whatever exchange waited for it: the transfer with its
+// flags, so that no late reply is taken for it, and a key check with the operation
+// it was for. The wait and progress windows close before the message shows.
 void TMainForm::tmrTimeOutTimer() {
   if (!Panel || Panel->Deadline == 0 || Tick64() < Panel->Deadline) return;
   tmrTimeOut->stop();
-  Panel->BusyText.clear();
-  Panel->Deadline = 0;
-  Panel->StageSize = 0;
-  Panel->StageText.clear();
-  Panel->CancelRequests();
+  Panel->AbandonExchange();
+  if (!EnteredKey.empty() || PendingOperation == PendingApplyKey) {
+    EnteredKey.clear();
+    PendingOperation = poNone;
+  }
+  UpdateProgress();
+  UpdateWait();
+  UpdateDeviceInterlock();
   ShowBox(TMessageKind::Error, ExchangeError);
   tmrTimeOut->start();
 }

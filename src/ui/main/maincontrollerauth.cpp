@@ -33,7 +33,7 @@ bool HintsRestart(int operation) {
 }  // namespace
 
 void TMainForm::ReadConfiguration() {
-  if (!Panel) return;
+  if (!Panel || RefuseWhileBusy()) return;
   if (!Connected) {
     ShowBox(TMessageKind::Error, NoAdapterError);
     return;
@@ -47,17 +47,23 @@ void TMainForm::ReadConfiguration() {
   Panel->BusyText = SyncWaitText;
   Panel->EndSession(false);
   PendingOperation = poReadAfterSync;
+  Panel->SyncWaiting = true;
   tmrUID->start();
 }
 
 void TMainForm::WriteConfiguration() {
-  if (!Panel) return;
+  if (!Panel || RefuseWhileBusy()) return;
   if (!Connected) {
     ShowBox(TMessageKind::Error, NoAdapterError);
     return;
   }
   if (!Panel->HasConfig) {
     ShowBox(TMessageKind::Warning, NothingToWrite);
+    return;
+  }
+  // A configuration of the other variant would be refused as a wrong key at best.
+  if (const std::string mismatch = Panel->VariantMismatch(); !mismatch.empty()) {
+    ShowBox(TMessageKind::Error, QString::fromStdString(mismatch));
     return;
   }
   StartExchangeWatch();
@@ -68,11 +74,12 @@ void TMainForm::WriteConfiguration() {
   // tmrConnect asks for the synchronisation every second.
   Panel->BusyText = SyncWaitText;
   PendingOperation = poWriteAfterSync;
+  Panel->SyncWaiting = true;
   tmrUID->start();
 }
 
 void TMainForm::RunAuthorised(int operation) {
-  if (!Panel) return;
+  if (!Panel || RefuseWhileBusy()) return;
   if (Panel->MasterAccess) {
     PendingOperation = poNone;
     if (operation == poReadConfig) {
@@ -97,6 +104,7 @@ void TMainForm::RunAuthorised(int operation) {
 
 void TMainForm::tmrUIDTimer() {
   if (!Panel) return;
+  Panel->SyncWaiting = false;
   Panel->BusyText.clear();
   PendingOperation = poNone;
   tmrUID->stop();
@@ -107,6 +115,7 @@ void TMainForm::PanelSystemUid() {
   const int operation = PendingOperation;
   if (operation != poReadAfterSync && operation != poWriteAfterSync) return;
   Panel->BusyText.clear();
+  Panel->SyncWaiting = false;
   PendingOperation = poNone;
   tmrUID->stop();
   Later([this, operation] { operation == poReadAfterSync ? ReadConfiguration() : WriteConfiguration(); });
@@ -114,6 +123,8 @@ void TMainForm::PanelSystemUid() {
 
 void TMainForm::PanelKeyReported() {
   if (EnteredKey.empty()) {
+    // A key applied from the device menu: the first report answers it too.
+    Panel->EndKeyCheck();
     if (Panel->LastKeyCode.empty()) return;
     if (FormEnterKey && FormEnterKey->isVisible())
       FormEnterKey->SetKeyText(QString::fromStdString(Panel->LastKeyCode));
@@ -122,6 +133,8 @@ void TMainForm::PanelKeyReported() {
     Panel->LastKeyCode.clear();
     return;
   }
+  // The first report after the key was presented answers the check.
+  Panel->EndKeyCheck();
   Panel->BusyText.clear();
   const std::string entered = std::exchange(EnteredKey, {});
   if (Panel->SystemUid == -1) {
@@ -135,11 +148,10 @@ void TMainForm::PanelKeyReported() {
   }
 }
 
-// The panel object hands a key below МАСТЕР level back to the panel without a report,
-// which would leave the key check waiting for good; once it has, the check ends as
-// for a reported key of that level.
-void TMainForm::CheckReleasedKey() {
-  if (!EnteredKey.empty() && Panel->PendingKey.empty()) PanelKeyReported();
+bool TMainForm::RefuseWhileBusy() {
+  if (!Panel || !Panel->DeviceBusy()) return false;
+  ShowBox(TMessageKind::Warning, QString::fromStdString(Panel->DeviceBusyMessage()));
+  return true;
 }
 
 void TMainForm::Later(std::function<void()> step) {

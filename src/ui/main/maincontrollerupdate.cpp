@@ -1,6 +1,7 @@
 // The connection controller's 100 ms update: the adapter and CAN activity icons, the
 // status bar texts, the progress window driven by the panel object's transfer fields,
 // and the panel object's one-shot messages.
+#include <QAction>
 #include <QApplication>
 #include <QTimer>
 #include <utility>
@@ -43,13 +44,36 @@ void TMainForm::tmrUpdateTimer() {
   const TFenraStatistics stats = Adapter->GetStatistics();
   UpdateActivityIcon(stats);
   PrevStats = stats;
+  UpdateDeviceInterlock();
   if (!Panel) return;
-  CheckReleasedKey();
   UpdatePanelStatus();
   UpdateProgress();
   UpdateWait();
   ShowResult();
   UpdateChangesLabel();
+}
+
+// The device commands and the commands that replace the panel object while an
+// exchange runs. Each keeps, in a property, the state it is to get back; an action
+// that other code enables meanwhile (the end of a read enables the write) stays
+// enabled, and is disabled again while the exchange still runs.
+void TMainForm::UpdateDeviceInterlock() {
+  static const char* const StateAfter = "enabledAfterInterlock";
+  const bool busy = Panel && Panel->DeviceBusy();
+  if (!busy && !InterlockOn) return;
+  const bool entering = busy && !InterlockOn;
+  InterlockOn = busy;
+  for (QAction* action : {actLoadFromDevice, actSaveToDevice, actDevDateTime, actDevRestart, actDevApplyKey,
+                          actDevApplyKeyTest, actDevApplyKeyAutostartOff, actDevApplyKeyAutostartOn, actNewConfGuard,
+                          actNewConfFire, actLoadFromFile}) {
+    if (!busy) {
+      action->setEnabled(action->isEnabled() || action->property(StateAfter).toBool());
+    } else if (entering || action->isEnabled()) {
+      action->setProperty(StateAfter, action->isEnabled());
+      action->setEnabled(false);
+    }
+  }
+  CopyActionStates();
 }
 
 void TMainForm::UpdateAdapterState() {

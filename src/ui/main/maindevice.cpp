@@ -19,11 +19,12 @@ void TMainForm::ConnectDeviceActions() {
   connect(actSaveToDevice, &QAction::triggered, this, &TMainForm::actSaveToDeviceExecute);
   connect(actDevEventsLog, &QAction::triggered, this, &TMainForm::ShowJournal);
   connect(actDevDiag, &QAction::triggered, this, &TMainForm::ShowDiagnostics);
+  // Each command is refused while another exchange with the panel runs.
   connect(actDevDateTime, &QAction::triggered, this, [this] {
-    if (FormDateTime) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
+    if (FormDateTime && !RefuseWhileBusy()) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
   });
   connect(actDevRestart, &QAction::triggered, this, [this] {
-    if (!Panel) return;
+    if (!Panel || RefuseWhileBusy()) return;
     Panel->EndSession(true);
     SetStatusMessage(CommandSentText);
   });
@@ -35,7 +36,9 @@ void TMainForm::ConnectDeviceActions() {
   };
   for (const auto& [action, mode] : keyActions)
     connect(action, &QAction::triggered, this, [this, mode = mode] {
-      if (FormEnterKey && RunApplyKey(*FormEnterKey, Panel.get(), mode, PendingOperation))
-        SetStatusMessage(CommandSentText);
+      if (!FormEnterKey || RefuseWhileBusy()) return;
+      // A presented key's check ends with its report or with the exchange deadline.
+      StartExchangeWatch();
+      if (RunApplyKey(*FormEnterKey, Panel.get(), mode, PendingOperation)) SetStatusMessage(CommandSentText);
     });
 }

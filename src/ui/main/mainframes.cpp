@@ -6,6 +6,7 @@
 
 #include "adapters/keyro.h"
 #include "model/tarvikitems.h"
+#include "ui/frames/fire/fireframes.h"
 #include "ui/frames/guard/guardframes.h"
 #include "ui/frames/keyreaderwait.h"
 #include "ui/main/main.h"
@@ -17,6 +18,7 @@ void TMainForm::CreateFrames() {
   KeyWait = new TKeyReaderWait(this);
   KeyWait->ReaderOpen = [this] { return KeyReader && KeyReader->IsOpen(); };
   CreateGuardFrames();
+  CreateFireFrames();
 }
 
 void TMainForm::CreateGuardFrames() {
@@ -29,6 +31,17 @@ void TMainForm::CreateGuardFrames() {
   auto* keys = AddFrame<TFrameGuardAllKeys>(1, {ekKeys});
   keys->OnSelectKeyLevel = [this](int level) { SelectNodeOfCode(ekHozKeys + level); };
   AddFrame<TFrameGuardKey>(1, {ekHozKeys, ekGzKeys, ekMonterKeys, ekMasterKeys});
+}
+
+void TMainForm::CreateFireFrames() {
+  AddFrame<TFrameFireObject>(2, {ekObject})->SetModuleDialog(FormModuleSelection);
+  AddFrame<TFrameFireWire>(2, {ekWires});
+  AddFrame<TFrameFireZone>(2, {ekZones}, wdElement);
+  AddFrame<TFrameFireIntSiren>(2, {ekIntSirens}, wdElement);
+  AddFrame<TFrameFireRelay>(2, {ekRelays}, wdRelay);
+  AddFrame<TFrameFireKey>(2, {ekKeys});
+  AddFrame<TFrameFireExtSiren>(2, {ekExtSirens});
+  AddFrame<TFrameFireRelayQD>(2, {ekQdRelays}, wdElement);
 }
 
 void TMainForm::ConnectFrame(TEditorFrame& frame, TWireDialog wires) {

@@ -70,7 +70,10 @@ bool OpenDevices(const TStartOptions& options, TDevices& devices) {
   }
   std::string error;
   devices.Simulated = TSimulatedInstallation::Create(options.SimulateVariant, options.SimImage.toStdString(), error);
-  if (devices.Simulated && devices.Simulated->UseScenario(options.SimScenario.toStdString(), error)) return true;
+  if (devices.Simulated && devices.Simulated->UseScenario(options.SimScenario.toStdString(), error)) {
+    devices.Simulated->SetFaults(options.SimFaults);
+    return true;
+  }
   Dialogs().Message(nullptr, TMessageKind::Error, ApplicationTitle, QString::fromStdString(error));
   return false;
 }
@@ -133,6 +136,10 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
       options.SimImage = arguments[++i];
     } else if (argument == "--sim-scenario" && hasValue) {
       options.SimScenario = arguments[++i];
+    } else if (argument == "--sim-fault" && hasValue) {
+      std::string error;
+      if (!ParseSimFaults(arguments[++i].toStdString(), options.SimFaults, error))
+        options.Error = QString::fromStdString(error);
     } else if (argument == "--variant" && hasValue) {
       const QString variant = arguments[++i];
       options.DumpVariant = VariantOfName(variant);
@@ -146,15 +153,16 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
     }
     if (!options.Error.isEmpty()) return options;
   }
-  if (!options.SimImage.isEmpty() && options.SimulateVariant == 0) options.Error = "--sim-image needs --simulate";
-  if (!options.SimScenario.isEmpty() && options.SimulateVariant == 0)
+  if (options.SimulateVariant == 0 && !options.SimImage.isEmpty()) options.Error = "--sim-image needs --simulate";
+  if (options.SimulateVariant == 0 && options.SimFaults != 0) options.Error = "--sim-fault needs --simulate";
+  if (options.SimulateVariant == 0 && !options.SimScenario.isEmpty())
     options.Error = "--sim-scenario needs --simulate";
   CheckStartFile(options);
   return options;
 }
 
 QString StartOptionsHelp() {
-  return "Usage: tarvik-configurator [OPTIONS] [FILE]\n"
+  return QString("Usage: tarvik-configurator [OPTIONS] [FILE]\n"
          "The desktop configurator of Tarvik guard and fire panels: edits a panel configuration,\n"
          "keeps it in files and reads and writes it from and to a panel through a USB-CAN adapter.\n"
          "\n"
@@ -168,6 +176,10 @@ QString StartOptionsHelp() {
          "                          variant instead of real adapters\n"
          "  --sim-image IMG.bin     the simulated panel's memory (default: its demonstration\n"
          "                          content)\n"
+         "  --sim-fault NAME[,NAME...]\n"
+         "                          make the simulated panel misbehave (help page\n"
+         "                          \"Неисправности имитатора\"):\n") +
+         QString::fromStdString(SimFaultHelp(std::string(28, ' '))) +
          "  --sim-scenario FILE|none  timed steps the simulated panel plays (default: its\n"
          "                          built-in demonstration; none: the panel stays as it is)\n"
          "  -h, --help              show this help and exit\n"

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "sim/simfaults.h"
+
 constexpr const char* AlreadyRunningMessage = "Программа \"Конфигуратор Тарвик\" уже запущена!";
 
 // The per-user lock held for the life of the process; a second holder of the same
@@ -36,12 +38,14 @@ QString LogFolder();
 // empty when none exists.
 QString FindHelpFolder();
 
-// "[--simulate guard|fire [--sim-image IMG.bin]] [--variant guard|fire] [FILE]", or
-// "--help", or "--version".
+// "[--simulate guard|fire [--sim-image IMG.bin] [--sim-fault NAME[,NAME...]]]
+// [--variant guard|fire] [FILE]", or "--help", or "--version"; the simulated panel gets
+// its memory from the image and the faults switched on.
 struct TStartOptions {
   int SimulateVariant = 0;  // 0 real adapters, 1 guard, 2 fire
   QString SimImage;         // memory image of the simulated panel; empty = its demo content
   QString SimScenario;      // scenario of the simulated panel: empty = its demo, "none" = none
+  TSimFaults SimFaults = 0; // faults of the simulated panel (sim/simfaults.h)
   QString File;             // the configuration to open at start; empty for none
   int DumpVariant = 0;      // the variant a ".bin" File is read as
   bool Help = false;

@@ -365,15 +365,15 @@ TEST_F(Diagnostics, ServiceModeKeypadChannelAndCanLog) {
 
 TEST_F(Diagnostics, BusyPanelTakesNoRequests) {
   Start(1);
-  QString busy = "Выполняется обмен с прибором.";
-  Form.DeviceBusy = [&] { return busy; };
+  Rig->Panel->Reading = true;
   const size_t sent = Rig->Sent.size();
   Form.pcStates->setCurrentWidget(Form.tsRelays);
   Form.btnModulesRefresh->click();
   Form.btnTroublesRead->click();
   EXPECT_EQ(Rig->Sent.size(), sent);
-  EXPECT_EQ(Dialogs.Messages.size(), 2u);
-  busy.clear();
+  ASSERT_EQ(Dialogs.Messages.size(), 2u);
+  EXPECT_TRUE(Dialogs.Messages[0].Text.startsWith("Прибор занят: выполняется чтение данных из прибора."));
+  Rig->Panel->Reading = false;
   Form.btnTroublesRead->click();
   EXPECT_EQ(Rig->Sent.size(), sent + 1);
 }

@@ -26,6 +26,7 @@
 #include "ui/settingsfolder.h"
 #include "ui/waitfor.h"
 #include "session/siminstallation.h"
+#include "sim/simfaults.h"
 #include "support/datetime.h"
 #include "support/ticks.h"
 #include "ui/main/apptitle.h"
@@ -66,6 +67,10 @@ public:
     std::lock_guard<std::mutex> hold(Lock);
     Frames.push_back(frame);
   }
+  void Clear() {
+    std::lock_guard<std::mutex> hold(Lock);
+    Frames.clear();
+  }
   bool Heard(uint32_t id, int byte, uint8_t value) {
     std::lock_guard<std::mutex> hold(Lock);
     for (const TCanFrame& frame : Frames)
@@ -100,10 +105,11 @@ class Controller : public ::testing::Test {
 protected:
   // The installation with the variant's demo content; the panel is silenced before
   // it is ever heard when silent is set.
-  void Build(int variant, bool silent = false) {
+  void Build(int variant, bool silent = false, TSimFaults faults = 0) {
     std::string error;
     Site = TSimulatedInstallation::Create(variant, "", error, BitRate);
     ASSERT_TRUE(Site) << error;
+    Site->SetFaults(faults);
     if (silent) SetPanelSilent(true);
     Form = std::make_unique<TMainForm>(Site->Backend());
     Form->ConnectSpeed = SpeedCode;
@@ -475,7 +481,134 @@ TEST_F(Controller, SilentPanelEndsTheReadWithTheExchangeError) {
   EXPECT_TRUE(WaitFor([&] { return Form->FormProgress->Mode() == 0; }));
 }
 
+// --- one exchange at a time, and every wait ends -------------------------------------
+
+TEST_F(Controller, DeviceCommandsAreRefusedWhileAReadRuns) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  AnswerKeys(MasterKey());
+  const TImage before = PanelMemory();
+  Form->actLoadFromDevice->trigger();
+  ASSERT_TRUE(WaitFor([&] { return Form->Panel->StageDone > 0; }));
+  Form->tmrUpdateTimer();
+  for (QAction* action : {Form->actLoadFromDevice, Form->actSaveToDevice, Form->actDevDateTime, Form->actDevRestart,
+                          Form->actDevApplyKey, Form->actNewConfGuard, Form->actLoadFromFile})
+    EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+  // A call that still arrives is refused with a message and changes nothing.
+  Form->WriteConfiguration();
+  Form->RunAuthorised(poClearEventLog);
+  ASSERT_EQ(Script.Messages.size(), 2u);
+  EXPECT_EQ(Script.Messages[0].Kind, TMessageKind::Warning);
+  EXPECT_EQ(Message(), "Прибор занят: выполняется чтение данных из прибора.\rДождитесь окончания операции и повторите "
+                       "команду.");
+  EXPECT_FALSE(Form->Panel->WritePrepared);
+  ASSERT_TRUE(WaitFor([&] { return Script.Messages.size() == 3; }, 15000));
+  EXPECT_EQ(Message(), "Конфигурация прочитана успешно!");
+  EXPECT_TRUE(SameConfiguration(PanelMemory(), before));
+  Form->tmrUpdateTimer();
+  EXPECT_TRUE(Form->actLoadFromDevice->isEnabled());
+  EXPECT_TRUE(Form->actSaveToDevice->isEnabled());
+  EXPECT_TRUE(Form->actDevRestart->isEnabled());
+}
+
+// The panel falls silent after the first fill: the wait box closes with the exchange
+// error, and nothing of the write is left running.
+TEST_F(Controller, SilentPanelEndsTheWriteWithTheExchangeError) {
+  ASSERT_NO_FATAL_FAILURE(Build(2, false, sfSilentWrite));
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  AnswerKeys(MasterKey());
+  Form->actNewConfFire->trigger();
+  Form->actSaveToDevice->trigger();
+  ASSERT_TRUE(WaitFor([&] {
+    return Form->FormProgress->Mode() == -1 &&
+           Form->FormProgress->Title() == "Подготовка к записи конфигурации. Пожалуйста, подождите...";
+  }));
+  ASSERT_TRUE(WaitFor([&] { return !Form->Panel->ErasePending; }));  // the first fill was answered
+  ASSERT_NE(Form->Panel->Deadline, 0u) << "the second fill waits for its answer";
+  EXPECT_TRUE(Script.Messages.empty());
+  Ticks.Ahead = 6000;
+  Form->tmrTimeOutTimer();
+  ASSERT_EQ(Script.Messages.size(), 1u);
+  EXPECT_EQ(Message(), "Ошибка обмена с устройством.");
+  EXPECT_EQ(Form->FormProgress->Mode(), 0);
+  EXPECT_FALSE(Form->FormProgress->isVisible());
+  EXPECT_FALSE(Form->Panel->WritePrepared || Form->Panel->ErasePending || Form->Panel->Writing);
+  EXPECT_FALSE(Form->Panel->DeviceBusy());
+}
+
+// A CRC reply lost after a write used to leave the write prepared, and the next
+// plain read then restarted the panel.
+TEST_F(Controller, LostCrcReplyAfterAWriteLeavesTheNextReadAlone) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  Site->WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) { bus.Attach(Listener); });
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  ASSERT_TRUE(ReadWithMasterKey()) << Message().toStdString();
+  Site->SetFaults(sfLoseCrc);
+  Script.Messages.clear();
+  Listener.Clear();
+  Form->actSaveToDevice->trigger();
+  ASSERT_TRUE(WaitFor([&] { return Listener.Heard(0x18740020, 0, 0xE0); }, 15000)) << "the CRC was asked for";
+  EXPECT_TRUE(Form->Panel->Writing);
+  Ticks.Ahead = 6000;
+  Form->tmrTimeOutTimer();
+  ASSERT_EQ(Script.Messages.size(), 1u);
+  EXPECT_EQ(Message(), "Ошибка обмена с устройством.");
+  EXPECT_FALSE(Form->Panel->WritePrepared || Form->Panel->Writing);
+  EXPECT_TRUE(Form->actLoadFromDevice->isEnabled());
+
+  Site->SetFaults(0);
+  Listener.Clear();
+  ASSERT_TRUE(ReadWithMasterKey()) << Message().toStdString();
+  EXPECT_TRUE(Listener.Heard(0x18950000, 0, 0));
+  EXPECT_FALSE(Listener.Heard(0x18950000, 0, 1)) << "the read restarted the panel";
+  EXPECT_NE(Form->Panel->SystemUid, -1);
+}
+
+// The fire panel's status with the programming bit comes before its key report.
+TEST_F(Controller, FireKeyCheckEndsWhenTheStatusComesFirst) {
+  ASSERT_NO_FATAL_FAILURE(Build(2, false, sfStatusBeforeKey));
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  ASSERT_TRUE(ReadWithMasterKey()) << Message().toStdString();
+  EXPECT_EQ(KeyDialogs, 1);
+  EXPECT_FALSE(Form->Panel->KeyChecking);
+}
+
+TEST_F(Controller, ConfigurationOfTheOtherVariantIsNotWritten) {
+  ASSERT_NO_FATAL_FAILURE(Build(1, false, sfWrongVariant));
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  EXPECT_EQ(Form->Panel->Variant, 2) << "the panel says it is a fire panel";
+  AnswerKeys(MasterKey());
+  Form->actNewConfGuard->trigger();
+  ASSERT_TRUE(WaitFor([&] { return Form->Panel->Variant == 2; }));
+  Script.Messages.clear();
+  Form->actSaveToDevice->trigger();
+  ASSERT_TRUE(WaitFor([&] {
+    return !Script.Messages.empty() && Message().startsWith("Конфигурация составлена");
+  }));
+  EXPECT_EQ(Message(), "Конфигурация составлена для прибора «Тарвик», а подключен прибор «Тарвик-Ф».\r"
+                       "Запись конфигурации другого типа прибора невозможна.");
+  EXPECT_EQ(KeyDialogs, 0);
+  EXPECT_FALSE(Form->Panel->WritePrepared);
+}
+
 // --- device commands -----------------------------------------------------------------
+
+// The clock reply meets the deadline of the clock request: no exchange error later.
+TEST_F(Controller, ClockReplyLeavesNoDeadlineBehind) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  Form->StartExchangeWatch();
+  Script.OnExec = [&](QDialog& dialog) {
+    auto& form = dynamic_cast<TDateTimeForm&>(dialog);
+    WaitFor([&] { return !form.lDeviceDateTime->text().isEmpty(); }, 2000);
+    return int(QDialog::Rejected);
+  };
+  Form->actDevDateTime->trigger();
+  EXPECT_EQ(Form->Panel->Deadline, 0u);
+  Ticks.Ahead = 3000;
+  Form->tmrTimeOutTimer();
+  EXPECT_TRUE(Script.Messages.empty()) << Message().toStdString();
+}
 
 TEST_F(Controller, DateAndTimeDialogShowsThePanelClockAndSetsItToThePcTime) {
   ASSERT_NO_FATAL_FAILURE(Build(1));

@@ -746,6 +746,15 @@ TEST_F(MainWindow, DeviceMenuAppliesTypedKeysInTheirModes) {
     EXPECT_EQ(sent.Frames[0].Data[7], mode);
     EXPECT_EQ(Form.PendingOperation, 6);
     EXPECT_EQ(Form.Panel->PendingKey, "1A2B0000000000");
+    // Only a presented key waits for the panel's answer, and nothing else goes out meanwhile.
+    EXPECT_EQ(Form.Panel->KeyChecking, mode == 2);
+    if (mode != 2) continue;
+    Script.Messages.clear();
+    Form.actDevApplyKeyTest->trigger();
+    EXPECT_EQ(sent.Frames.size(), 1u);
+    ASSERT_EQ(Script.Messages.size(), 1u);
+    EXPECT_TRUE(Script.Messages[0].Text.startsWith("Прибор занят: выполняется проверка ключа."));
+    Form.Panel->EndKeyCheck();
   }
   Script.OnExec = [](QDialog&) { return int(QDialog::Rejected); };
   sent.Frames.clear();

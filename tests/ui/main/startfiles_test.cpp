@@ -62,7 +62,7 @@ TEST(StartOptions, FileHelpAndVersionOnTheCommandLine) {
     EXPECT_EQ(options.Help, item.Help);
     EXPECT_EQ(options.Version, item.Version);
   }
-  for (const char* option : {"--variant", "--simulate", "--sim-image", "--help", "--version"})
+  for (const char* option : {"--variant", "--simulate", "--sim-image", "--sim-fault", "--help", "--version"})
     EXPECT_TRUE(StartOptionsHelp().contains(option)) << option;
 }
 

@@ -53,15 +53,22 @@ TEST(StartOptions, SimulationIsChosenOnTheCommandLine) {
     int Variant;
     QString Image;
     bool Fails;
+    TSimFaults Faults = 0;
   };
   const TCase cases[] = {
       {{}, 0, "", false},
       {{"--simulate", "guard"}, 1, "", false},
       {{"--simulate", "fire", "--sim-image", "/tmp/panel.bin"}, 2, "/tmp/panel.bin", false},
       {{"--sim-image", "/tmp/panel.bin", "--simulate", "guard"}, 1, "/tmp/panel.bin", false},
+      {{"--simulate", "guard", "--sim-fault", "lose-crc,status-before-key"}, 1, "", false,
+       sfLoseCrc | sfStatusBeforeKey},
+      {{"--simulate", "fire", "--sim-fault", "wrong-variant"}, 2, "", false, sfWrongVariant},
       {{"--simulate", "security"}, 0, "", true},
       {{"--simulate"}, 0, "", true},
       {{"--sim-image", "/tmp/panel.bin"}, 0, "/tmp/panel.bin", true},
+      {{"--sim-fault", "lose-crc"}, 0, "", true},
+      {{"--simulate", "guard", "--sim-fault", "lose-crc,melted"}, 1, "", true},
+      {{"--simulate", "guard", "--sim-fault"}, 1, "", true},
       {{"--verbose"}, 0, "", true},
   };
   for (const TCase& item : cases) {
@@ -71,7 +78,11 @@ TEST(StartOptions, SimulationIsChosenOnTheCommandLine) {
     if (item.Fails) continue;
     EXPECT_EQ(options.SimulateVariant, item.Variant);
     EXPECT_EQ(options.SimImage, item.Image);
+    EXPECT_EQ(options.SimFaults, item.Faults);
   }
+  // An unknown fault is named with the known ones.
+  const QString error = ParseStartOptions({"--simulate", "guard", "--sim-fault", "melted"}).Error;
+  EXPECT_TRUE(error.contains("\"melted\"") && error.contains("silent-read, silent-write")) << error.toStdString();
 }
 
 TEST(StartOptions, SimulatedPanelScenario) {
@@ -91,7 +102,7 @@ TEST(Help, EveryTopicKeywordHasItsPage) {
                               "ConfigTarvik_Zones", "ConfigTarvik_IntSZO", "ConfigTarvik_Relays", "ConfigTarvik_Keys",
                               "ConfigTarvik_DateTime", "ConfigTarvik_Log", "ConfigTarvik_DiagSystem",
                               "ConfigTarvik_DiagLines", "ConfigTarvik_DiagZones", "ConfigTarvik_DiagRelays",
-                              "ConfigTarvik_SimScenario"}) {
+                              "ConfigTarvik_SimFaults", "ConfigTarvik_SimScenario"}) {
     SCOPED_TRACE(keyword);
     QFile page(QDir(folder).filePath(QString(keyword) + ".htm"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
