@@ -39,6 +39,13 @@ TEST_F(CliStatusTest, WithoutAtTheFirstStatusAndWithNoneNothingHappens) {
   EXPECT_TRUE(HasLine(run.Out, "QF-1 №1\t02\t0001\tРазряд АКБ")) << run.Out;
 }
 
+TEST_F(CliStatusTest, TheSimulatedPanelsFaultShowsInTheReport) {
+  const TRun run = Run("status --sim guard --sim-fault wrong-variant --sim-scenario none");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out.rfind("Версия: Тарвик-Ф v.3.12\n", 0), 0u) << run.Out;
+  EXPECT_TRUE(HasLine(run.Out, "Резервное питание: !Отсутствует"));
+}
+
 TEST_F(CliStatusTest, BadOptionsAndScenarios) {
   Write("bad.txt", "1 wire 1 alarm\n2 arm zone 1\n");
   TRun run = Run("status --sim fire --sim-scenario " + Path("bad.txt"));
