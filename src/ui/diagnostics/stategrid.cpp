@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QToolTip>
 
 namespace {
 
@@ -173,4 +175,23 @@ TStateGrid::TStateGrid(const char* name, TStateGridKind kind, bool marksRows, QW
   verticalHeader()->setDefaultSectionSize(CellHeight);
   verticalHeader()->setMinimumWidth(CellWidth);
   verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void TStateGrid::mouseMoveEvent(QMouseEvent* event) {
+  QTableView::mouseMoveEvent(event);
+  const QPoint at = event->position().toPoint();
+  const int index = Cells->IndexAt(indexAt(at));
+  if (index == HintedIndex) return;
+  HintedIndex = index;
+  if (index < 0)
+    QToolTip::hideText();
+  else
+    QToolTip::showText(event->globalPosition().toPoint(), Cells->Hint(index), viewport(),
+                       visualRect(indexAt(at)));
+}
+
+// The hint leaves with the pointer (it also hides when the pointer leaves its cell).
+bool TStateGrid::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Leave) HintedIndex = -1;
+  return QTableView::viewportEvent(event);
 }

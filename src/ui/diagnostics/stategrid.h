@@ -55,8 +55,15 @@ public:
   void SetStateCell(int index, const QString& code) { Cells->SetState(index, code); }
   TStateGridModel& Model() { return *Cells; }
 
+protected:
+  // The hint of the cell under the pointer is shown as soon as the pointer reaches
+  // it, not after the usual tool tip delay.
+  void mouseMoveEvent(QMouseEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+
 private:
   TStateGridModel* Cells;
+  int HintedIndex = -1;
 };
 
 // The fill of a state code in a grid of the kind; invalid for the window colour.

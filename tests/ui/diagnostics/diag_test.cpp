@@ -5,7 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -102,17 +102,17 @@ TEST_F(Diagnostics, WireSeventeenIsIndexSixteenWithRowMarkAndHint) {
   EXPECT_EQ(grid.data(grid.index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
   EXPECT_EQ(grid.Hint(16), "Шлейф №17\n\nТревога");
 
-  // The hint follows the pointer over the grid.
+  // The hint follows the pointer over the grid, shown as the pointer reaches a cell.
   Form.pcStates->setCurrentWidget(Form.tsLines);
-  const QRect cell = Form.sgLines->visualRect(grid.index(1, 0));
   QWidget* viewport = Form.sgLines->viewport();
-  QHelpEvent hover(QEvent::ToolTip, cell.center(), viewport->mapToGlobal(cell.center()));
-  QApplication::sendEvent(viewport, &hover);
-  EXPECT_EQ(QToolTip::text(), "Шлейф №17\n\nТревога");
-  const QRect empty = Form.sgLines->visualRect(grid.index(3, 4));
-  QHelpEvent other(QEvent::ToolTip, empty.center(), viewport->mapToGlobal(empty.center()));
-  QApplication::sendEvent(viewport, &other);
-  EXPECT_EQ(QToolTip::text(), "Шлейф №53\n\nНе определен");
+  const auto moveTo = [&](int row, int column) {
+    const QPoint at = Form.sgLines->visualRect(grid.index(row, column)).center();
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    return QToolTip::text();
+  };
+  EXPECT_EQ(moveTo(1, 0), "Шлейф №17\n\nТревога");
+  EXPECT_EQ(moveTo(3, 4), "Шлейф №53\n\nНе определен");
   QToolTip::hideText();
 
   // A change in another row moves the mark.
