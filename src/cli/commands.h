@@ -20,5 +20,6 @@ struct TCliCommand {
 const std::vector<TCliCommand>& FileCommands();
 const std::vector<TCliCommand>& PanelCommands();
 const std::vector<TCliCommand>& DeviceCommands();
+const std::vector<TCliCommand>& FirmwareCommands();
 const std::vector<TCliCommand>& DecodeCommands();
 const std::vector<TCliCommand>& StatusCommands();

@@ -57,6 +57,11 @@ public:
   QString HelpKeyword() const;
   void tmr100msTimer();
 
+  // Applying the module addresses changes the bound panel object's configuration; when
+  // set, the change runs through this (the main window makes it one undo step and marks
+  // the configuration modified), else it is made at once.
+  std::function<void(const std::function<void()>& change)> RunConfigEdit;
+
   // State as the window keeps it.
   std::vector<std::string> ReportLines;
   int SelectedModuleType = 0, SelectedModuleAddress = 0;

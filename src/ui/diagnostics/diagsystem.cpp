@@ -223,12 +223,19 @@ void TDiagForm::RefreshModules() {
 // The configuration's module addresses become exactly the modules found.
 void TDiagForm::ApplyAddresses() {
   if (!Bound) return;
-  Bound->ModuleMasks.fill(0);
-  for (int i = 0; i < Bound->Modules.Count(); ++i) {
-    const TTarvikModule* module = Bound->Modules.Items(i);
-    if (module->Type >= Bound->ModuleMasks.size() || module->Address == 0) continue;
-    Bound->ModuleMasks[module->Type] |= 1u << ((module->Address - 1) % 32);
-  }
+  TTarvik& panel = *Bound;
+  const auto apply = [&panel] {
+    panel.ModuleMasks.fill(0);
+    for (int i = 0; i < panel.Modules.Count(); ++i) {
+      const TTarvikModule* module = panel.Modules.Items(i);
+      if (module->Type >= panel.ModuleMasks.size() || module->Address == 0) continue;
+      panel.ModuleMasks[module->Type] |= 1u << ((module->Address - 1) % 32);
+    }
+  };
+  if (RunConfigEdit)
+    RunConfigEdit(apply);
+  else
+    apply();
 }
 
 // Applying the addresses is offered on the panel node of a tree with modules, when

@@ -27,6 +27,7 @@
 #include "ui/dialogs/lineselection.h"
 #include "ui/dialogs/progress.h"
 #include "ui/dialogs/selection.h"
+#include "ui/firmware/fwupdform.h"
 #include "ui/services/accessibility.h"
 #include "ui/services/settings.h"
 #include "ui/main/startup.h"
@@ -70,6 +71,7 @@ TMainForm::TMainForm(TFtBackend& backend, QWidget* parent) : QMainWindow(parent)
   lblChanges = new TChangesLabel(this);
   SetInitialState();
   ConnectActions();
+  CreateEditSteps();
   ConnectDeviceActions();
   setWindowTitle(ApplicationTitle);
   resize(1024, 720);
@@ -80,6 +82,7 @@ TMainForm::TMainForm(TFtBackend& backend, QWidget* parent) : QMainWindow(parent)
 TMainForm::~TMainForm() {
   if (qApp) qApp->removeEventFilter(this);
   SetWaitCursor(false);
+  if (FormFwUpd) FormFwUpd->AttachPanel(nullptr);
   // The adapter's thread ends before the panel object it may still feed goes away.
   Adapter->Close();
   KeyReader->Close();
@@ -103,10 +106,15 @@ void TMainForm::CreateWindows() {
   FormEnterKey = new TEnterKeyForm(this);
   FormEnterKey->HintSource = [this] { return SimulatedKeyHint(SimulatedMasterKey); };
   FormHelp = new THelpForm(this);
+  CreateFrames();
   for (QWidget* window : std::initializer_list<QWidget*>{this, FormModuleSelection, FormLineSelection, FormDateTime,
                                                           FormProgress, AboutBox, FormEnterKey, FormHelp})
     MakeAccessible(*window);
-  CreateFrames();
+  FormFwUpd = new TFormFwUpd(this);
+  FormFwUpd->AttachPanel(Panel.get());
+  FormFwUpd->OnHelp = [this] { actHelp->trigger(); };
+  MakeAccessible(*FormFwUpd);
+  UpdaterSink = [this](const TCanFrame& frame) { FormFwUpd->HandleFrame(frame); };
 }
 
 void TMainForm::CreateLoggers() {
@@ -218,7 +226,7 @@ void TMainForm::SetInitialState() {
   for (QAction* action : {actLoadFromDevice, actSaveToDevice, actDevEventsLog, actDevDateTime, actDevDiag})
     action->setEnabled(false);
   actHelp->setEnabled(!HelpFolder.isEmpty());
-  DisableCommandsWithoutWindow();
+  CopyActionStates();
   PingEnabled = true;
   actFenraPingEnabled->setChecked(true);
   CreateTimers();

@@ -7,6 +7,7 @@
 void TMainForm::CreateJournalWindow() {
   FormLog = new TLogForm(this);
   FormLog->AdapterConnected = [this] { return Connected; };
+  FormLog->DeviceBusy = [this] { return Panel ? QString::fromStdString(Panel->DeviceBusyMessage()) : QString(); };
   FormLog->OnExchangeStarting = [this] { StartExchangeWatch(); };
   FormLog->OnClearPanelLog = [this] { RunAuthorised(poClearEventLog); };
   FormLog->OnHelp = [this] { actHelp->trigger(); };

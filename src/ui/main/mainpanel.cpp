@@ -5,6 +5,7 @@
 #include "model/tarvikpanels.h"
 #include "ui/diagnostics/diag.h"
 #include "ui/dialogs/dt.h"
+#include "ui/firmware/fwupdform.h"
 #include "ui/journal/journal.h"
 #include "ui/main/main.h"
 
@@ -15,6 +16,7 @@ void TMainForm::NewConfiguration(int variant) {
 void TMainForm::MakeConfiguration(int variant) {
   ForgetFrames();
   if (FormDiag) FormDiag->AttachPanel(nullptr);
+  if (FormFwUpd) FormFwUpd->AttachPanel(nullptr);
   Panel.reset();
   CreatePanel(variant);
   ShowConfiguration();
@@ -23,6 +25,8 @@ void TMainForm::MakeConfiguration(int variant) {
 
 void TMainForm::CreatePanel(int variant) {
   Panel = MakePanel(variant);
+  // The firmware window follows the panel object, also with an update running.
+  if (FormFwUpd) FormFwUpd->AttachPanel(Panel.get());
   if (!Panel) return;
   Panel->Adapter = Adapter.get();
   Panel->OnConfigRead = [this](TTarvik&) { ConfigurationRead(); };
@@ -39,7 +43,7 @@ void TMainForm::CreatePanel(int variant) {
   };
   if (FormDiag) FormDiag->AttachPanel(Panel.get());
   for (QAction* action : {actLoadFromDevice, actDevEventsLog, actDevDateTime, actDevDiag})
-    action->setEnabled(HasWindow(action));
+    action->setEnabled(true);
   setWindowTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName()));
   CopyActionStates();
 }
@@ -55,4 +59,12 @@ void TMainForm::ShowTree() {
   BuildTree();
   tvConfig->expandAll();
   pnlMain->show();
+}
+
+void TMainForm::actFwUpdateExecute() {
+  if (!FormFwUpd) return;
+  FormFwUpd->AttachPanel(Panel.get());
+  FormFwUpd->show();
+  FormFwUpd->raise();
+  FormFwUpd->activateWindow();
 }

@@ -70,4 +70,43 @@ TEST(DiagnosticsInMainWindow, OpensOnThePanelObjectAndFollowsTheBus) {
   diag.close();
 }
 
+// Applying the module addresses found is an edit of the configuration: one undo step
+// that marks it modified.
+TEST(DiagnosticsInMainWindow, AppliedModuleAddressesAreAnEditThatUndoTakesBack) {
+  TSettingsFolder settings;
+  TScriptedDialogs script;
+  std::string error;
+  auto site = TSimulatedInstallation::Create(1, "", error, BitRate);
+  ASSERT_TRUE(site) << error;
+  ASSERT_TRUE(site->UseScenario("none", error)) << error;
+  TMainForm form(site->Backend());
+  form.ConnectSpeed = SpeedCode;
+  form.CreateWindows();
+  form.tmrConnectTimer();
+  ASSERT_TRUE(WaitFor([&] { return form.Connected && form.Panel; }));
+  form.actNewConfGuard->trigger();
+  ASSERT_TRUE(form.Panel->HasConfig);
+  form.Panel->ModuleMasks.fill(0xFFFF);
+  const auto before = form.Panel->ModuleMasks;
+  ASSERT_FALSE(form.IsModified());
+
+  form.actDevDiag->trigger();
+  TDiagForm& diag = *form.FormDiag;
+  ASSERT_TRUE(WaitFor([&] {
+    QTreeWidgetItem* root = diag.tvModules->topLevelItem(0);
+    return root && root->childCount() == 5;
+  }));
+  diag.tvModules->setCurrentItem(diag.tvModules->topLevelItem(0));
+  diag.UpdateModuleMenu();
+  ASSERT_TRUE(diag.actApplyAddresses->isVisible());
+  diag.actApplyAddresses->trigger();
+  EXPECT_EQ(form.Panel->ModuleMasks[2], 1u) << "QT-2 №1 alone";
+  EXPECT_EQ(form.Panel->ModuleMasks[6], 0u);
+  EXPECT_TRUE(form.IsModified());
+  ASSERT_TRUE(form.actUndo->isEnabled());
+  form.actUndo->trigger();
+  EXPECT_EQ(form.Panel->ModuleMasks, before);
+  diag.close();
+}
+
 }  // namespace

@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 #include "model/tarvikpanels.h"
@@ -22,21 +20,15 @@
 #include "ui/journal/journal.h"
 #include "ui/main/main.h"
 #include "ui/scripteddialogs.h"
+#include "ui/waitfor.h"
 
 namespace {
 
 constexpr uint32_t BitRate = 500000;
 constexpr int SpeedCode = 5;
 
-bool WaitFor(const std::function<bool()>& done, int limitMs = 15000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > limitMs) return false;
-    QTest::qWait(5);
-  }
-  return true;
-}
+// Reads and clears of the whole event area take a while on a slow machine.
+constexpr int ExchangeLimitMs = 15000;
 
 class ViewsOnPanel : public ::testing::TestWithParam<int> {
 protected:
@@ -51,9 +43,9 @@ protected:
   }
   void ConnectToPanel() {
     Form->tmrConnectTimer();
-    ASSERT_TRUE(WaitFor([&] { return Form->Connected && Form->Panel; }));
+    ASSERT_TRUE(WaitFor([&] { return Form->Connected && Form->Panel; }, ExchangeLimitMs));
     Form->tmrConnectTimer();
-    ASSERT_TRUE(WaitFor([&] { return Form->Panel->SystemUid != -1; }));
+    ASSERT_TRUE(WaitFor([&] { return Form->Panel->SystemUid != -1; }, ExchangeLimitMs));
   }
 
   TImage PanelMemory() {
@@ -97,17 +89,31 @@ TEST_P(ViewsOnPanel, LoadsThePanelsLogAndClearsItWithTheMasterKey) {
     journal.btnLoadLog->click();
     EXPECT_TRUE(Form->tmrTimeOut->isActive()) << "the exchange time-out watches the read";
     EXPECT_EQ(journal.StatusText(), "Показано событий: 0 из 0");
-    EXPECT_TRUE(WaitFor([&] { return rows.rowCount() > 0; }));
+    // While the read runs no other device command starts.
+    journal.SyncRowCount();
+    EXPECT_FALSE(journal.btnLoadLog->isEnabled());
+    EXPECT_FALSE(journal.btnCleanLog->isEnabled());
+    journal.btnCleanLogClick();
+    EXPECT_TRUE(LastMessage().startsWith("Прибор занят: выполняется чтение данных из прибора."))
+        << LastMessage().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return rows.rowCount() > 0; }, ExchangeLimitMs));
     EXPECT_EQ(journal.Log()->Events, before);
     EXPECT_EQ(rows.rowCount(), int(before.size()));
     EXPECT_EQ(journal.StatusText(), QString("Показано событий: %1 из %1").arg(before.size()));
     EXPECT_EQ(rows.index(0, 0).data().toString().toStdString(), DateText(before.back())) << "newest first";
-    EXPECT_TRUE(WaitFor([&] { return LastMessage() == "Журнал событий прочитан"; }));
+    EXPECT_TRUE(WaitFor([&] { return LastMessage() == "Журнал событий прочитан"; }, ExchangeLimitMs));
+    EXPECT_TRUE(WaitFor([&] { return journal.btnCleanLog->isEnabled(); }, ExchangeLimitMs));
     // The clear: the question, the key check, the panel's answer.
     journal.btnCleanLog->click();
     EXPECT_EQ(rows.rowCount(), 0);
     EXPECT_EQ(journal.StatusText(), "Показано событий: 0 из 0");
-    EXPECT_TRUE(WaitFor([&] { return LastMessage().startsWith("Журнал событий очищен"); })) << LastMessage().toStdString();
+    // Nor while the panel checks the key.
+    journal.SyncRowCount();
+    EXPECT_FALSE(journal.btnLoadLog->isEnabled());
+    journal.btnLoadLogClick();
+    EXPECT_TRUE(LastMessage().startsWith("Прибор занят: выполняется проверка ключа.")) << LastMessage().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return LastMessage().startsWith("Журнал событий очищен"); }, ExchangeLimitMs))
+        << LastMessage().toStdString();
     journal.hide();
     checked = true;
     return int(QDialog::Rejected);
@@ -169,12 +175,12 @@ TEST_P(ViewsOnPanel, CanLogViewShowsTheLiveTraffic) {
   refresh.start(100);
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   QAbstractItemModel& rows = *view.lvCanLog->model();
-  ASSERT_TRUE(WaitFor([&] { return rows.rowCount() >= 3; }));
+  ASSERT_TRUE(WaitFor([&] { return rows.rowCount() >= 3; }, ExchangeLimitMs));
   view.lvCanLog->selectRow(1);
   const QString selected = rows.index(1, 1).data().toString();
   const int before = rows.rowCount();
   Form->tmrConnectTimer();
-  ASSERT_TRUE(WaitFor([&] { return rows.rowCount() > before + 1; }));
+  ASSERT_TRUE(WaitFor([&] { return rows.rowCount() > before + 1; }, ExchangeLimitMs));
   const QModelIndexList still = view.lvCanLog->selectionModel()->selectedRows();
   ASSERT_EQ(still.size(), 1);
   EXPECT_EQ(still[0].row(), 1);
