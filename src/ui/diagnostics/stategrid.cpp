@@ -1,9 +1,14 @@
 #include "ui/diagnostics/stategrid.h"
 
 #include <QColor>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QToolTip>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -80,6 +85,17 @@ const char* Title(TStateGridKind kind) {
   }
 }
 
+// The width a code needs in a cell: its text (rounded up, and a pixel to spare), the
+// item view's text margins on both sides and the grid line.
+int CodeWidth(const QWidget& view, const QFont& font, TStateGridKind kind) {
+  const QFontMetricsF metrics(font);
+  qreal widest = 0;
+  for (const TCodeRow& row : CodesOf(kind))
+    widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(row.Code)));
+  const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+  return int(std::ceil(widest)) + 1 + 2 * margin + 1;
+}
+
 }  // namespace
 
 QColor StateFill(TStateGridKind kind, const QString& code) {
@@ -150,8 +166,14 @@ QVariant TStateGridModel::data(const QModelIndex& cell, int role) const {
       return fill.isValid() ? QVariant(fill) : QVariant();
     }
     case Qt::AccessibleTextRole: return Hint(index);
+    case Qt::FontRole: return CellFont;
     default: return {};
   }
+}
+
+void TStateGridModel::SetCellFont(const QFont& font) {
+  CellFont = font;
+  if (Count > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, Columns - 1), {Qt::FontRole});
 }
 
 QVariant TStateGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -162,7 +184,7 @@ QVariant TStateGridModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 TStateGrid::TStateGrid(const char* name, TStateGridKind kind, bool marksRows, QWidget* parent)
-    : QTableView(parent), Cells(new TStateGridModel(kind, marksRows, this)) {
+    : QTableView(parent), Cells(new TStateGridModel(kind, marksRows, this)), Kind(kind) {
   setObjectName(name);
   setModel(Cells);
   setEditTriggers(NoEditTriggers);
@@ -171,10 +193,25 @@ TStateGrid::TStateGrid(const char* name, TStateGridKind kind, bool marksRows, QW
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setHighlightSections(false);
   }
-  horizontalHeader()->setDefaultSectionSize(CellWidth);
   verticalHeader()->setDefaultSectionSize(CellHeight);
   verticalHeader()->setMinimumWidth(CellWidth);
   verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  FitCodes();
+}
+
+void TStateGrid::FitCodes() {
+  QFont codes = font();
+  int pixels = QFontInfo(codes).pixelSize();
+  codes.setPixelSize(pixels);
+  while (pixels > MinCodePixels && CodeWidth(*this, codes, Kind) > CellWidth) codes.setPixelSize(--pixels);
+  Cells->SetCellFont(codes);
+  horizontalHeader()->setDefaultSectionSize(std::max(int(CellWidth), CodeWidth(*this, codes, Kind)));
+}
+
+// The window's font reaches the grid when the grid joins it.
+void TStateGrid::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) FitCodes();
 }
 
 void TStateGrid::mouseMoveEvent(QMouseEvent* event) {

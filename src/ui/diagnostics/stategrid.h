@@ -5,6 +5,7 @@
 // of the latest change marked " >" in the wire and guard zone grids), columns "+1"
 // to "+16". A change repaints only its own cell (and the row headers it marks).
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QTableView>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
   // "title number", two line breaks and the meaning of the code.
   QString Hint(int index) const;
   int ElementCount() const { return Count; }
+  // The font the codes are drawn in (the view's own when never set).
+  void SetCellFont(const QFont& font);
   int IndexAt(const QModelIndex& cell) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -42,6 +45,7 @@ private:
   int Columns = 0;
   int MarkedRow = -1;
   std::vector<QString> Cells;
+  QVariant CellFont;
 };
 
 class TStateGrid : public QTableView {
@@ -49,6 +53,8 @@ class TStateGrid : public QTableView {
 public:
   static constexpr int CellWidth = 45;
   static constexpr int CellHeight = 20;
+  // Codes are drawn no smaller than this; a wider code widens the columns instead.
+  static constexpr int MinCodePixels = 9;
 
   TStateGrid(const char* name, TStateGridKind kind, bool marksRows, QWidget* parent);
   void PrepareStateGrid(int count) { Cells->Prepare(count); }
@@ -60,9 +66,15 @@ protected:
   // it, not after the usual tool tip delay.
   void mouseMoveEvent(QMouseEvent* event) override;
   bool viewportEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
+  // Every code of the grid's kind is shown whole: in the view's font when it fits the
+  // cell, else in a smaller one, else in wider columns.
+  void FitCodes();
+
   TStateGridModel* Cells;
+  TStateGridKind Kind;
   int HintedIndex = -1;
 };
 

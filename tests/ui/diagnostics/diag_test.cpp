@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -120,6 +122,35 @@ TEST_F(Diagnostics, WireSeventeenIsIndexSixteenWithRowMarkAndHint) {
   EXPECT_EQ(grid.headerData(1, Qt::Vertical, Qt::DisplayRole).toString(), "16");
   EXPECT_EQ(grid.headerData(2, Qt::Vertical, Qt::DisplayRole).toString(), "32 >");
   EXPECT_EQ(grid.data(grid.index(2, 8), Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
+}
+
+// The longest codes are shown whole, not cut short, and each grid's 16 columns fit
+// the window without a scroll bar.
+TEST_F(Diagnostics, CodesAreShownWholeInGridsThatFitTheWindow) {
+  Start(2);
+  const struct {
+    TStateGrid* Grid;
+    QWidget* Tab;
+    QStringList Codes;
+  } grids[] = {
+      {Form.sgLines, Form.tsLines, {"НОРМ", "П./С.", "П.ТР.", "ДАТЧ", "ТРЕВ"}},
+      {Form.sgZones, Form.tsZones, {"Р.НОРМ", "А.НОРМ", "Р.РАБ"}},
+      {Form.sgRelays, Form.tsRelays, {"ВКЛ"}},
+  };
+  const int margin = Form.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+  for (const auto& [grid, tab, codes] : grids) {
+    SCOPED_TRACE(grid->objectName().toStdString());
+    Form.pcStates->setCurrentWidget(tab);
+    QApplication::processEvents();
+    const QFont font = grid->model()->index(0, 0).data(Qt::FontRole).value<QFont>();
+    EXPECT_GE(QFontInfo(font).pixelSize(), TStateGrid::MinCodePixels);
+    // The room the view leaves a text: the cell without its grid line and text margins.
+    const int room = grid->columnWidth(0) - 1 - 2 * margin;
+    for (const QString& code : codes)
+      EXPECT_EQ(QFontMetrics(font).elidedText(code, Qt::ElideRight, room), code) << code.toStdString();
+    EXPECT_GE(grid->columnWidth(0), TStateGrid::CellWidth);
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+  }
 }
 
 TEST_F(Diagnostics, BurstOfAllWireStatesRepaintsOnlyTheirCells) {
