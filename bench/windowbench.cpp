@@ -3,7 +3,8 @@
 // own timers and frame notices (connection, frame routing, request pacing, updates)
 // on the offscreen platform, through the adapter driver and its I/O thread to the
 // strict simulated panel on a 50 kbit/s bus in real time; the time each takes is set
-// against the least time it can take (benchmeasure.h).
+// against the least time it can take (benchmeasure.h). Before them the journal, CAN
+// log and diagnostics views are timed (windowbenchviews.cpp, windowbenchdiag.cpp).
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "benchmeasure.h"
+#include "windowbenchdiag.h"
 #include "windowbenchviews.h"
 #include "ui/services/dialogservice.h"
 #include "ui/dialogs/enterkey.h"
@@ -148,5 +150,5 @@ int main(int argc, char** argv) {
   QTemporaryDir settings;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   TBenchDialogs dialogs;
-  return RunViewBenches() && RunVariant(1, "guard", dialogs) && RunVariant(2, "fire", dialogs) ? 0 : 1;
+  return RunViewBenches() && RunDiagBench() && RunVariant(1, "guard", dialogs) && RunVariant(2, "fire", dialogs) ? 0 : 1;
 }
