@@ -2,7 +2,6 @@
 // received frames to the panel object, pacing its requests, and the two watchdogs.
 #include <QTimer>
 #include <algorithm>
-#include <thread>
 
 #include "support/ticks.h"
 #include "ui/services/dialogservice.h"
@@ -143,7 +142,8 @@ void TMainForm::tmrRequestTimer() {
 bool TMainForm::WaitForDueWrite() const {
   const uint64_t due = Panel->WriteDueUs(), now = TickUs();
   if (due <= now || due - now > WakeEarlyUs) return false;
-  while (TickUs() < due) std::this_thread::yield();
+  while (TickUs() < due) {
+  }
   return true;
 }
 
