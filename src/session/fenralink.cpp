@@ -39,9 +39,9 @@ void TFenraLink::Wait(unsigned ms, uint64_t dueUs) {
   const TClock::time_point due =
       dueUs > nowUs ? TClock::now() + std::chrono::microseconds(dueUs - nowUs) : TClock::time_point::max();
   if (due < NextTurn) {
-    if (!Driver.FrameQueue.WaitForItem(due - std::chrono::microseconds(WakeEarlyUs)))
-      while (Driver.FrameQueue.Count() == 0 && TClock::now() < due) {
-      }
+    const bool received = Driver.FrameQueue.WaitForItem(due - std::chrono::microseconds(WakeEarlyUs));
+    while (!received && Driver.FrameQueue.Count() == 0 && TClock::now() < due) {
+    }
   } else {
     Driver.FrameQueue.WaitForItem(NextTurn);
   }
