@@ -2,6 +2,7 @@
 // received frames to the panel object, pacing its requests, and the two watchdogs.
 #include <QTimer>
 #include <algorithm>
+#include <thread>
 
 #include "support/ticks.h"
 #include "ui/services/dialogservice.h"
@@ -142,8 +143,7 @@ void TMainForm::tmrRequestTimer() {
 bool TMainForm::WaitForDueWrite() const {
   const uint64_t due = Panel->WriteDueUs(), now = TickUs();
   if (due <= now || due - now > WakeEarlyUs) return false;
-  while (TickUs() < due) {
-  }
+  while (TickUs() < due) std::this_thread::yield();
   return true;
 }
 
