@@ -30,7 +30,6 @@ namespace {
 
 constexpr qint64 ConnectLimitMs = 10000;
 constexpr qint64 TransferLimitMs = 120000;
-constexpr qint64 StatusSettleMs = 1100;  // a little over the panel's status period
 
 // Answers the key entry dialog with the panel's МАСТЕР key and keeps the messages.
 class TBenchDialogs : public TDialogService {
@@ -79,13 +78,8 @@ public:
     measure.DupFrames = Site->DuplicateReplies();
     return true;
   }
-  // Writes back the configuration the read brought, after the panel's next status: one
-  // it sent just before it took the end of the read's session still shows programming
-  // mode, and the window would then start the write without asking for the key.
+  // Writes back the configuration the read brought.
   bool Write(TWriteMeasure& measure) {
-    QElapsedTimer settle;
-    settle.start();
-    RunUntil([&] { return settle.elapsed() > StatusSettleMs; }, StatusSettleMs + ConnectLimitMs);
     const bool written = Measure(Form->actSaveToDevice, "Конфигурация успешно записана", measure.ElapsedS);
     measure.PacingMinS = Site->WritePacingMinSeconds();
     measure.Dropped = Site->Dropped();

@@ -59,6 +59,10 @@ public:
   uint8_t Variant;  // 1 guard, 2 fire; follows the variant the panel on the bus reports
   TImage Image{};
   bool MasterAccess = false;
+  // The programming session was ended and the panel has not yet shown a status
+  // without programming mode: a status it sent before it took the end still has the
+  // bit set and grants no access. A key presentation ends the wait.
+  bool SessionEnding = false;
   int32_t SystemUid = -1;
   bool HasConfig = false;
   bool Reading = false;
