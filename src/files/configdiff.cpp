@@ -91,9 +91,15 @@ TTableRow Comparable(const TElementTable& table, const TTableRow& row) {
   return blank;
 }
 
-TKindDiff CompareTable(const TElementTable& left, const TElementTable& right) {
+// The rows of the guard key levels that a key file holds.
+bool InKeyFile(const TElementTable& table, const TTableRow& row) {
+  return table.IdColumns == 2 && (row[1] == "1" || row[1] == "2");
+}
+
+TKindDiff CompareTable(const TElementTable& left, const TElementTable& right, TDiffScope scope) {
   TKindDiff diff{left.Plural, 0, {}};
   for (size_t r = 0; r < left.Rows.size() && r < right.Rows.size(); ++r) {
+    if (scope == TDiffScope::KeyFile && !InKeyFile(left, left.Rows[r])) continue;
     const TTableRow a = Comparable(left, left.Rows[r]), b = Comparable(left, right.Rows[r]);
     bool differs = false;
     for (size_t c = size_t(left.IdColumns); c < left.Columns.size(); ++c) {
@@ -118,7 +124,7 @@ std::vector<TKindDiff> CompareConfigurations(const TTarvik& left, const TTarvik&
   if (scope == TDiffScope::Whole) diffs.push_back(CompareObject(left, right));
   const std::vector<TElementTable> a = ElementTables(left), b = ElementTables(right);
   for (size_t t = 0; t < a.size(); ++t)
-    if (scope == TDiffScope::Whole || a[t].Name == "keys") diffs.push_back(CompareTable(a[t], b[t]));
+    if (scope == TDiffScope::Whole || a[t].Name == "keys") diffs.push_back(CompareTable(a[t], b[t], scope));
   std::erase_if(diffs, [](const TKindDiff& diff) { return diff.Lines.empty(); });
   return diffs;
 }

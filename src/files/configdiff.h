@@ -25,7 +25,7 @@ struct TKindDiff {
 
 enum class TDiffScope {
   Whole,     // the object's settings, the module addresses and every element kind
-  KeysOnly,  // the keys alone, as a key file holds them
+  KeyFile,   // the ГЗ and МОНТЕР keys alone, which a guard key file holds
 };
 
 // The kinds that differ, the object's settings first; empty when the two are the same.

@@ -21,8 +21,10 @@ std::string Escaped(const std::string& text) {
   return html;
 }
 
+// Header cells are shaded; attributes rather than a style sheet keep the layout quick.
 std::string Cell(const std::string& tag, const std::string& text) {
-  return "<" + tag + ">" + Escaped(text) + "</" + tag + ">";
+  const char* attributes = tag == "th" ? " bgcolor=\"#e0e0e0\" align=\"left\"" : "";
+  return "<" + tag + attributes + ">" + Escaped(text) + "</" + tag + ">";
 }
 
 std::string DetailRow(const std::string& caption, const std::string& value) {
@@ -87,10 +89,7 @@ std::string MaskedKey(const std::string& digits) {
 
 std::string ReportHtml(const TTarvik& panel, const std::string& reportDate) {
   std::string html =
-      "<html><head><meta charset=\"utf-8\"><style>"
-      "body { font-size: 9pt; } h1 { font-size: 14pt; } h2 { font-size: 11pt; margin-top: 12px; }"
-      "th { background-color: #e0e0e0; text-align: left; }"
-      "</style></head><body>\n<h1>Отчет о конфигурации прибора</h1>\n"
+      "<html><head><meta charset=\"utf-8\"></head><body>\n<h1>Отчет о конфигурации прибора</h1>\n"
       "<table class=\"object\" cellspacing=\"0\" cellpadding=\"2\">\n";
   html += DetailRow("Название объекта", panel.ObjectName);
   html += DetailRow("Адрес объекта", panel.ObjectAddress);

@@ -75,6 +75,12 @@ std::string TableCsvText(const TElementTable& table) {
 
 bool ExportTables(const TTarvik& panel, const std::string& folder, std::vector<std::string>& written,
                   std::string& error) {
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) {
+    error = folder + ": cannot create the folder: " + made.message();
+    return false;
+  }
   for (const TElementTable& table : ElementTables(panel)) {
     const std::string path = (std::filesystem::path(folder) / FileNameOf(table)).string();
     if (!SaveFileAtomically(path, TableCsvText(table), error)) return false;

@@ -184,14 +184,16 @@ TEST(ConfigDiff, MissingElementsCountAsNewOnes) {
             std::vector<std::string>{"Ключ МАСТЕР 1: Ключ / пин: нет → " + master});
 }
 
-TEST(ConfigDiff, KeyScopeLooksAtKeysAlone) {
+TEST(ConfigDiff, KeyFileScopeLooksAtTheKeysAKeyFileHolds) {
   auto file = NewPanel<TTarvikGuard>();
   auto panel = NewPanel<TTarvikGuard>();
   panel->Wires.Find(0, true)->WireType = 1;
   panel->ModuleMasks[0] = 1;
-  EXPECT_TRUE(CompareConfigurations(*file, *panel, TDiffScope::KeysOnly).empty());
+  panel->Keys.FindByLevel(0, 0, true)->Digits = "00000000000008";
+  panel->Keys.FindByLevel(3, 1, true)->Digits = "00000000000007";
+  EXPECT_TRUE(CompareConfigurations(*file, *panel, TDiffScope::KeyFile).empty());
   panel->Keys.FindByLevel(1, 0, true)->Digits = "00000000000009";
-  EXPECT_EQ(Lines(CompareConfigurations(*file, *panel, TDiffScope::KeysOnly)),
+  EXPECT_EQ(Lines(CompareConfigurations(*file, *panel, TDiffScope::KeyFile)),
             std::vector<std::string>{"Ключ ГЗ 1: Ключ / пин: нет → 00000000000009"});
 }
 
