@@ -53,6 +53,7 @@ void TMainForm::ShowConfiguration() {
 }
 
 void TMainForm::ShowTree() {
+  ForgetImportUndo();
   BuildTree();
   tvConfig->expandAll();
   pnlMain->show();
