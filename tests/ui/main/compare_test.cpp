@@ -41,9 +41,11 @@ QByteArray FileBytes(const QString& path) {
 
 class CompareWindow : public ::testing::Test {
 protected:
+  virtual int Variant() const { return 1; }
+
   void SetUp() override {
     std::string error;
-    Site = TSimulatedInstallation::Create(1, "", error, BitRate);
+    Site = TSimulatedInstallation::Create(Variant(), "", error, BitRate);
     ASSERT_TRUE(Site) << error;
     Form = std::make_unique<TMainForm>(Site->Backend());
     Form->ConnectSpeed = SpeedCode;
@@ -261,6 +263,27 @@ TEST_F(CompareWindow, ImportIsCheckedAndUndoneInOneStep) {
   EXPECT_EQ(Form->Panel->Image, image);
   EXPECT_FALSE(Form->actUndoImport->isEnabled());
   EXPECT_TRUE(Form->IsModified());
+}
+
+class CompareFireWindow : public CompareWindow {
+protected:
+  int Variant() const override { return 2; }
+};
+
+TEST_F(CompareFireWindow, TheFirePanelComparesInTheFireFramesTexts) {
+  Form->NewConfiguration(2);
+  Form->Panel->Wires.Find(2, true)->WireType = 2;
+  const std::vector<TTableRow> before = AllRows(*Form->Panel);
+  ASSERT_TRUE(CompareWithPanel());
+  const QStringList& lines = ShownLines.back();
+  EXPECT_TRUE(Contains(lines, "Шлейф 3: Верификация: Без верификации → С верификацией")) << lines.join("\n").toStdString();
+  EXPECT_TRUE(Contains(lines, "Шлейф 1: Тип шлейфа: Отключен → Пожарный на обрыв"));
+  // Wire 3 is a smoke wire on both sides: its type is no difference.
+  for (const QString& line : lines) EXPECT_FALSE(line.startsWith("Шлейф 3: Тип шлейфа")) << line.toStdString();
+  EXPECT_TRUE(Contains(lines, "Объект: Модули QD-1: нет → 1"));
+  EXPECT_EQ(AllRows(*Form->Panel), before);
+  ASSERT_NE(Form->PanelCopy, nullptr);
+  EXPECT_EQ(Form->PanelCopy->Variant, 2);
 }
 
 }  // namespace
