@@ -58,7 +58,8 @@ bool CellShown(const TElementTable& table, const TTableRow& row, const TTableCol
 std::string CellText(const TElementTable& table, const TTableRow& row, size_t c) {
   const TTableColumn& column = table.Columns[c];
   if (!CellShown(table, row, column)) return "—";
-  if (column.Form == vfKeyCode) return MaskedKey(NormalValue(column, row[c]));
+  // As the key holds it: the padding of a short code would show zeros in place of its end.
+  if (column.Form == vfKeyCode) return MaskedKey(row[c]);
   return ValueText(column, row[c]);
 }
 

@@ -428,12 +428,6 @@ std::vector<TElementTable> ElementTables(const TTarvik& panel) {
   return tables;
 }
 
-std::vector<TElementTable> EmptyTables(int variant) {
-  std::vector<TElementTable> tables;
-  for (const TKind& kind : Kinds(variant)) tables.push_back(kind.Table);
-  return tables;
-}
-
 std::string RowTitle(const TElementTable& table, const TTableRow& row) {
   const std::string number = std::to_string(NumberOr0(row[0]) + 1);
   if (table.IdColumns == 2) {

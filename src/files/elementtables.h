@@ -47,8 +47,6 @@ struct TElementTable {
 
 // The tables of the panel object's variant (empty for a panel of neither variant).
 std::vector<TElementTable> ElementTables(const TTarvik& panel);
-// The same for a variant, without rows.
-std::vector<TElementTable> EmptyTables(int variant);
 
 // "Шлейф 4", "Ключ ХОЗ 3": the element a row stands for, counted from 1.
 std::string RowTitle(const TElementTable& table, const TTableRow& row);

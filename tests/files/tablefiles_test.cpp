@@ -197,7 +197,7 @@ TEST(TableFiles, EveryBadCellIsListed) {
 }
 
 TEST(TableFiles, TimeAndMaskValuesAreHeldToWhatTheFramesMake) {
-  const std::vector<TElementTable> tables = EmptyTables(1);
+  const std::vector<TElementTable> tables = ElementTables(*NewPanel<TTarvikGuard>());
   const TTableColumn& time = tables[3].Columns[3];
   const TTableColumn& troubles = tables[3].Columns[6];
   ASSERT_EQ(time.Key, "DelayTime");
