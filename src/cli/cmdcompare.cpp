@@ -59,7 +59,7 @@ TExitCode ReadPanel(const TCliArgs& args, const std::function<void(const TTarvik
 TExitCode RunDiff(const TCliArgs& args, std::ostream& out, std::ostream& err) {
   const bool withPanel = args.Option("sim") || args.Option("device");
   std::string message;
-  if (withPanel && !TPanelConnection::CheckOptions(args, message)) return UsageError(message, err);
+  if (withPanel && !TPanelConnection::CheckKeyOptions(args, message)) return UsageError(message, err);
   if (args.Positional.size() != (withPanel ? 1u : 2u))
     return UsageError("diff needs two files, or one file and --sim or --device", err);
   const int variant = VariantOption(args);

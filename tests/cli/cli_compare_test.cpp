@@ -36,6 +36,10 @@ TEST_F(CliCompareTest, DiffExitsZeroFourOrTwo) {
   EXPECT_NE(missing.Err.find("none.cfg"), std::string::npos);
   EXPECT_EQ(Run("diff " + Path("a.cfg") + " --variant guard").Status, 1);
   EXPECT_EQ(Run("diff " + Path("a.cfg") + " " + Path("c.cfg")).Status, 1);
+  // A real panel's key is not known beforehand.
+  const TRun keyless = Run("diff " + Path("a.cfg") + " --device FT1 --variant guard");
+  EXPECT_EQ(keyless.Status, 1);
+  EXPECT_EQ(keyless.Err, "tarvik-cli: --key is required with --device (see --help)\n");
 }
 
 TEST_F(CliCompareTest, DiffWithTheSimulatedPanelAndWithAKeyFile) {
