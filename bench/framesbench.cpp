@@ -1,8 +1,8 @@
 // tarvik-frames-bench: how quickly the editor frames of both variants react on the
 // offscreen platform: showing the element under the grid cursor in its frame, and
 // applying a frame to a selection of every element of a kind (the copy to the
-// selection and the refresh of the cells included), each with the repaint that follows. Each figure is the mean of
-// several runs.
+// selection and the refresh of the cells included), and undoing and redoing such an
+// apply, each with the repaint that follows. Each figure is the mean of several runs.
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -69,6 +69,9 @@ void Measure(TMainForm& form, const char* variant, const TKind& kind) {
   });
   std::printf("frame apply %s %s selection=%d elapsed_ms=%.3f\n", variant, kind.Name, int(form.SelectedItems().size()),
               apply);
+  // Undo and redo of such an apply in turn, with the refresh of the cells and the frame.
+  const double undo = MeanMs([&](int run) { (run % 2 ? form.actRedo : form.actUndo)->trigger(); });
+  std::printf("frame undo %s %s elapsed_ms=%.3f\n", variant, kind.Name, undo);
   std::fflush(stdout);
 }
 

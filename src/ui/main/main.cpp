@@ -17,6 +17,7 @@
 
 #include "adapters/keyro.h"
 #include "logger/logger.h"
+#include "ui/diagnostics/diag.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/compareform.h"
 #include "ui/main/apptitle.h"
@@ -71,6 +72,7 @@ TMainForm::TMainForm(TFtBackend& backend, QWidget* parent) : QMainWindow(parent)
   lblChanges = new TChangesLabel(this);
   SetInitialState();
   ConnectActions();
+  CreateEditSteps();
   ConnectDeviceActions();
   setWindowTitle(ApplicationTitle);
   resize(1024, 720);
@@ -85,6 +87,7 @@ TMainForm::~TMainForm() {
   // The adapter's thread ends before the panel object it may still feed goes away.
   Adapter->Close();
   KeyReader->Close();
+  if (FormDiag) FormDiag->AttachPanel(nullptr);
   Panel.reset();
   Adapter.reset();
 }
@@ -96,6 +99,7 @@ void TMainForm::CreateWindows() {
   FormDateTime->OnHelp = [this](TDateTimeForm&) { actHelp->trigger(); };
   FormProgress = new TProgressForm(this);
   CreateJournalWindow();
+  CreateDiagnosticsWindow();
   // The about box's link leads to the introduction page of the help.
   const QString introduction = HelpFolder.isEmpty() ? QString() : HelpFolder + "/ConfigTarvik_Introduction.htm";
   AboutBox = new TAboutForm(introduction.isEmpty() ? QUrl() : QUrl::fromLocalFile(introduction), this);
@@ -104,6 +108,7 @@ void TMainForm::CreateWindows() {
   FormEnterKey->HintSource = [this] { return SimulatedKeyHint(SimulatedMasterKey); };
   FormHelp = new THelpForm(this);
   FormCompare = new TCompareForm(this);
+  CreateFrames();
   for (QWidget* window : std::initializer_list<QWidget*>{this, FormModuleSelection, FormLineSelection, FormDateTime,
                                                           FormProgress, AboutBox, FormEnterKey, FormHelp, FormCompare})
     MakeAccessible(*window);
@@ -112,7 +117,6 @@ void TMainForm::CreateWindows() {
   FormFwUpd->OnHelp = [this] { actHelp->trigger(); };
   MakeAccessible(*FormFwUpd);
   UpdaterSink = [this](const TCanFrame& frame) { FormFwUpd->HandleFrame(frame); };
-  CreateFrames();
 }
 
 void TMainForm::CreateLoggers() {
@@ -224,7 +228,7 @@ void TMainForm::SetInitialState() {
   for (QAction* action : {actLoadFromDevice, actSaveToDevice, actDevEventsLog, actDevDateTime, actDevDiag})
     action->setEnabled(false);
   actHelp->setEnabled(!HelpFolder.isEmpty());
-  DisableCommandsWithoutWindow();
+  CopyActionStates();
   PingEnabled = true;
   actFenraPingEnabled->setChecked(true);
   CreateTimers();

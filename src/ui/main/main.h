@@ -18,7 +18,6 @@
 #include "model/tarvik.h"
 #include "model/tarvikitems.h"
 #include "files/configdiff.h"
-#include "files/elementtables.h"
 #include "ui/frames/editorframe.h"
 
 class QAction;
@@ -35,15 +34,18 @@ class QTreeWidgetItem;
 class TAboutForm;
 class TChangesLabel;
 class TCompareForm;
+class TConfigChange;
 class TDateTimeForm;
+class TEditSteps;
 class TEnterKeyForm;
 class TFormFwUpd;
 class TFormModuleSelection;
 class THelpForm;
 class TItemsGrid;
 class TItemsList;
-class TKeyReaderWait;
 class TLogForm;
+class TDiagForm;
+class TKeyReaderWait;
 class TKeyro;
 class TProgressForm;
 struct TRecentFile;
@@ -134,12 +136,10 @@ public:
   // The differences window of the edited configuration and other.
   void ShowDifferences(const TTarvik& other, const QString& otherTitle, TDiffScope scope = TDiffScope::Whole);
 
-  // Element tables and the report (maintables.cpp).
+  // Element tables and the report (maintables.cpp); an import is one undoable step.
   void actReportExecute();
   void actExportTablesExecute();
   void actImportTablesExecute();
-  // Gives the element tables back as they were before the last import.
-  void actUndoImportExecute();
   // Arms the exchange time-out watch (tmrTimeOut); it stays on from then on.
   void StartExchangeWatch();
 
@@ -236,12 +236,15 @@ public:
   TEditorFrame* FrameOf(int variant, int code) const;
   // Hands the element under the grid cursor to the frame of the selected node.
   void ShowCurrentElement();
-  // Every frame lets go of its element and panel object, which are about to change.
+  // Every frame lets go of its element and panel object, which are about to change,
+  // and the undo steps of the configuration being replaced are forgotten.
   void ForgetFrames();
-  // The one place through which every frame edit of the configuration runs; change
-  // returns whether it changed anything (a dialog may be cancelled), which marks the
-  // configuration modified.
+  // The one place through which every frame edit of the configuration runs: each run
+  // is one undo step (mainsteps.cpp). change returns whether it changed anything (a
+  // dialog may be cancelled); that, or a step, marks the configuration modified.
   void RunFrameEdit(const std::function<bool()>& change);
+  // The undo stack of the edits, behind "Правка" - "Отменить" / "Повторить".
+  TEditSteps* EditSteps = nullptr;
   // A key the panel reported, for the key frame shown; true when it took it.
   bool ShowReportedKey(const std::string& digits);
   // A key the key reader reported.
@@ -253,6 +256,9 @@ public:
   // Element views.
   void PrepareGrid(int count, int restart = -1);
   void RefreshItems();
+  // The cells' labels and the count strip, without handing the element to the frame;
+  // false with no configuration or node.
+  bool RefreshItemLabels();
   void sgItemsClick();
   // A double click: the wires of the zone under a single cell, or Apply for several cells.
   void sgItemsDblClick(bool spansSeveral);
@@ -339,9 +345,13 @@ public:
   TAboutForm* AboutBox = nullptr;
   TEnterKeyForm* FormEnterKey = nullptr;
   TFormFwUpd* FormFwUpd = nullptr;
-  THelpForm* FormHelp = nullptr;
   TLogForm* FormLog = nullptr;
   TCompareForm* FormCompare = nullptr;
+  TDiagForm* FormDiag = nullptr;
+  THelpForm* FormHelp = nullptr;
+
+  // The diagnostics window, bound to the current panel object and shown non-modally.
+  void ShowDiagnostics();
 
   // The event journal of the current panel object, shown modally.
   void ShowJournal();
@@ -353,6 +363,8 @@ public:
   QAction* actLoadFromFile = nullptr;
   QAction* actSave = nullptr;
   QAction* actSaveToFile = nullptr;
+  QAction* actUndo = nullptr;
+  QAction* actRedo = nullptr;
   QAction* actExit = nullptr;
   QAction* actLoadFromDevice = nullptr;
   QAction* actSaveToDevice = nullptr;
@@ -382,7 +394,6 @@ public:
   QAction* actReport = nullptr;
   QAction* actExportTables = nullptr;
   QAction* actImportTables = nullptr;
-  QAction* actUndoImport = nullptr;
 
 protected:
   void changeEvent(QEvent* event) override;
@@ -409,15 +420,20 @@ private:
                      int image = -1);
   QToolButton* NewToolButton(const char* name, QAction* action, int image, const QString& hint);
   void ConnectActions();
+  void CreateEditSteps();
+  // After an undo or redo: the views refreshed, the configuration modified.
+  void ShowRestoredStep(const TConfigChange& change);
+  // The grid, the list and the frame after a change made outside the frame; touched
+  // tells whether it changed an element, whose frame then drops its unapplied edits.
+  void ShowChangedElements(const std::function<bool(int code, int index)>& touched);
   // Commands whose windows the program does not have yet: disabled, with a hint.
-  void DisableCommandsWithoutWindow();
-  bool HasWindow(const QAction* action) const;
   void ConnectDeviceActions();
   void actItemsListExecute();
   void actFenraSelectExecute();
   void actFwUpdateExecute();
   void ReadKeyReader();
   void CreateJournalWindow();
+  void CreateDiagnosticsWindow();
 
   // Connection helpers.
   void CreateTimers();
@@ -448,9 +464,7 @@ private:
   bool CompareRead = false;
   // Keeps what the panel held after the read just finished.
   void RememberPanelConfiguration(const TTarvik& read);
-  // The element tables before the last import; empty when there is nothing to undo.
-  std::vector<TElementTable> ImportUndo;
-  void ForgetImportUndo();
+
   void PanelKeyReported();
   // Runs a step that may open a modal window from the event loop, outside the panel
   // object's handling of the frame that asked for it.

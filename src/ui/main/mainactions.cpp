@@ -41,6 +41,10 @@ void TMainForm::CreateActions() {
   actSaveToFile = NewAction("actSaveToFile", "Сохранить как…", "File");
   actSaveToFile->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   actExit = NewAction("actExit", "Выход", "File");
+  actUndo = NewAction("actUndo", "Отменить", "Edit");
+  actUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  actRedo = NewAction("actRedo", "Повторить", "Edit");
+  actRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   actLoadFromDevice = NewAction("actLoadFromDevice", "Прочитать конфигурацию", "Device");
   actSaveToDevice = NewAction("actSaveToDevice", "Записать конфигурацию", "Device");
   actDevEventsLog = NewAction("actDevEventsLog", "Журнал событий", "Device");
@@ -73,9 +77,6 @@ void TMainForm::CreateActions() {
   actExportTables = NewAction("actExportTables", "Экспорт таблиц…", "File",
                               "Сохранить элементы в таблицы CSV для электронных таблиц");
   actImportTables = NewAction("actImportTables", "Импорт таблиц…", "File", "Загрузить элементы из таблиц CSV");
-  actUndoImport = NewAction("actUndoImport", "Отменить импорт таблиц", "File");
-  actUndoImport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  actUndoImport->setEnabled(false);
   for (QAction* action : {actFenraLogEnabled, actFenraPingEnabled, actLogging}) action->setCheckable(true);
   actFenraLogEnabled->setChecked(Adapter->LogEnabled());
   // Every action works in the whole window, also where the menu bar has no focus.
@@ -93,9 +94,11 @@ void TMainForm::CreateMenus() {
   file->addSeparator();
   file->addActions({actCompareFile, actReport});
   file->addSeparator();
-  file->addActions({actExportTables, actImportTables, actUndoImport});
+  file->addActions({actExportTables, actImportTables});
   file->addSeparator();
   file->addAction(actExit);
+  QMenu* edit = menuBar()->addMenu("Правка");
+  edit->addActions({actUndo, actRedo});
   QMenu* device = menuBar()->addMenu("Прибор");
   device->addActions({actLoadFromDevice, actSaveToDevice, actCompareDevice});
   device->addSeparator();
@@ -111,7 +114,7 @@ void TMainForm::CreateMenus() {
   QMenu* help = menuBar()->addMenu("Справка");
   help->addActions({actHelp, actAbout});
   // The hint of a disabled command says why it is disabled.
-  for (QMenu* menu : {file, device, help}) menu->setToolTipsVisible(true);
+  for (QMenu* menu : {file, edit, device, help}) menu->setToolTipsVisible(true);
   pmFenra = new QMenu(this);
   pmFenra->setObjectName("pmFenra");
   pmFenra->addActions({actFenraSelect, actFenraReset, actFenraLogEnabled, actFenraPingEnabled});
@@ -193,7 +196,6 @@ void TMainForm::ConnectActions() {
   connect(actReport, &QAction::triggered, this, &TMainForm::actReportExecute);
   connect(actExportTables, &QAction::triggered, this, &TMainForm::actExportTablesExecute);
   connect(actImportTables, &QAction::triggered, this, &TMainForm::actImportTablesExecute);
-  connect(actUndoImport, &QAction::triggered, this, &TMainForm::actUndoImportExecute);
   connect(actDevSaveKeys, &QAction::triggered, this, [this] { SaveConfigurationFile(false); });
   connect(actHelp, &QAction::triggered, this, &TMainForm::actHelpExecute);
   connect(actAbout, &QAction::triggered, this, [this] {
@@ -211,42 +213,6 @@ void TMainForm::ConnectActions() {
   connect(actFenraPingEnabled, &QAction::triggered, this, [this](bool checked) { PingEnabled = checked; });
   connect(actLogging, &QAction::triggered, this,
           [](bool checked) { AppLogger().SetLogLevel(checked ? MaxLogLevel : 0); });
-}
-
-namespace {
-
-// The commands whose windows the program does not have yet, with the hint that says so.
-// A window's turn to join the program removes its line here.
-struct TCommandWithoutWindow {
-  QAction* TMainForm::*Action;
-  QToolButton* TMainForm::*Button;
-  const char* Hint;
-};
-
-const TCommandWithoutWindow CommandsWithoutWindow[] = {
-    {&TMainForm::actDevDiag, &TMainForm::btnDiag, "Диагностика: окно диагностики пока не входит в программу"},
-};
-
-}  // namespace
-
-void TMainForm::DisableCommandsWithoutWindow() {
-  for (const TCommandWithoutWindow& command : CommandsWithoutWindow) {
-    QAction* action = this->*command.Action;
-    action->setEnabled(false);
-    action->setToolTip(command.Hint);
-    action->setStatusTip(command.Hint);
-    if (command.Button) {
-      (this->*command.Button)->setToolTip(command.Hint);
-      (this->*command.Button)->setStatusTip(command.Hint);
-    }
-  }
-  CopyActionStates();
-}
-
-bool TMainForm::HasWindow(const QAction* action) const {
-  for (const TCommandWithoutWindow& command : CommandsWithoutWindow)
-    if (this->*command.Action == action) return false;
-  return true;
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

@@ -6,11 +6,7 @@
 #include "ui/main/main.h"
 #include "ui/services/dialogservice.h"
 
-// A later change is not undone by the undo of an import.
-void TMainForm::MarkModified() {
-  Modified = true;
-  ForgetImportUndo();
-}
+void TMainForm::MarkModified() { Modified = true; }
 
 void TMainForm::ConfigurationStored(const QString& path) {
   ConfigFile = path;

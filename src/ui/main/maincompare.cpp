@@ -91,6 +91,9 @@ void TMainForm::StartCompareRead() {
   };
   ComparePanel->NewConfiguration();
   ComparePanel->StartConfigRead();
+  // The windows bound to the edited object (journal, diagnostics) ask it whether the
+  // panel is free: it stands for the read meanwhile. No reply reaches it to clear this.
+  Panel->Reading = true;
 }
 
 // Called by the update timer once the compared object is free: after its read, a
@@ -98,6 +101,7 @@ void TMainForm::StartCompareRead() {
 void TMainForm::FinishCompare() {
   std::unique_ptr<TTarvik> read = std::move(ComparePanel);
   TakeConnectionState(*Panel, *read);
+  Panel->Reading = false;
   UpdateDeviceInterlock();
   if (!std::exchange(CompareRead, false)) return;
   read->Adapter = nullptr;

@@ -9,6 +9,7 @@
 #include "ui/frames/fire/fireframes.h"
 #include "ui/frames/guard/guardframes.h"
 #include "ui/frames/keyreaderwait.h"
+#include "ui/main/editsteps.h"
 #include "ui/main/main.h"
 #include "ui/services/accessibility.h"
 #include "ui/widgets/changeslabel.h"
@@ -79,10 +80,7 @@ void TMainForm::ShowCurrentElement() {
 
 void TMainForm::ForgetFrames() {
   for (const auto& frame : Frames) frame->Forget();
-}
-
-void TMainForm::RunFrameEdit(const std::function<bool()>& change) {
-  if (change()) MarkModified();
+  EditSteps->Clear();
 }
 
 bool TMainForm::ShowReportedKey(const std::string& digits) {

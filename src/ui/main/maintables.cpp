@@ -1,6 +1,6 @@
 // The handover report and the element tables of the "Файл" menu: the report as PDF,
 // offered for printing; the tables exported to a folder and imported from one, an
-// import being one step that "Отменить импорт таблиц" takes back.
+// import being one step on the undo stack.
 #include <QAction>
 #include <QFileInfo>
 #include <QPrintDialog>
@@ -9,6 +9,7 @@
 #include "files/tablefiles.h"
 #include "report/reportpdf.h"
 #include "ui/main/apptitle.h"
+#include "ui/main/editsteps.h"
 #include "ui/main/filedialogs.h"
 #include "ui/main/main.h"
 #include "ui/services/dialogservice.h"
@@ -91,30 +92,7 @@ void TMainForm::actImportTablesExecute() {
     ShowBox(TMessageKind::Error, ImportRefusal(import.Errors));
     return;
   }
-  std::vector<TElementTable> before = ElementTables(*Panel);
-  const int code = SelectedCode();
-  ForgetFrames();
-  ApplyTables(*Panel, import);
-  BuildTree();
-  SelectNodeOfCode(code);
-  MarkModified();
-  ImportUndo = std::move(before);
-  actUndoImport->setEnabled(true);
+  if (EditSteps->Run([&] { ApplyTables(*Panel, import); })) MarkModified();
+  ShowChangedElements([](int, int) { return true; });
   SetStatusMessage("Импортировано таблиц: " + QString::number(import.Tables.size()));
-}
-
-void TMainForm::actUndoImportExecute() {
-  if (!Panel || ImportUndo.empty()) return;
-  const int code = SelectedCode();
-  ForgetFrames();
-  for (const TElementTable& table : ImportUndo)
-    for (const TTableRow& row : table.Rows) ApplyRow(*Panel, table, row);
-  BuildTree();
-  SelectNodeOfCode(code);
-  MarkModified();
-}
-
-void TMainForm::ForgetImportUndo() {
-  ImportUndo.clear();
-  if (actUndoImport) actUndoImport->setEnabled(false);
 }

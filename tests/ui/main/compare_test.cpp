@@ -167,6 +167,8 @@ TEST_F(CompareWindow, AnInterruptedReadLeavesTheEditedConfigurationAsItWas) {
   Form->ReadConfiguration();
   ASSERT_FALSE(Script.Messages.empty());
   EXPECT_TRUE(Script.Messages.back().Text.startsWith("Прибор занят: выполняется чтение данных из прибора."));
+  // The windows bound to the edited object see the panel busy as well.
+  EXPECT_EQ(Form->Panel->DeviceBusyReason(), "выполняется чтение данных из прибора");
   Script.Messages.clear();
   Site->WithPanel([](TPanelSim& panel, TSimBus& bus, TSimAdapter&) { bus.SetSilenced(panel, true); });
   Ticks.Ahead = 6000;
@@ -177,6 +179,7 @@ TEST_F(CompareWindow, AnInterruptedReadLeavesTheEditedConfigurationAsItWas) {
   EXPECT_TRUE(ShownLines.empty());
   EXPECT_EQ(AllRows(*Form->Panel), before);
   EXPECT_TRUE(Form->IsModified());
+  EXPECT_FALSE(Form->Panel->DeviceBusy());
   EXPECT_TRUE(WaitFor([&] { return Form->actLoadFromDevice->isEnabled(); }));
 }
 
@@ -243,7 +246,7 @@ TEST_F(CompareWindow, ImportIsCheckedAndUndoneInOneStep) {
   EXPECT_EQ(Script.Messages.back().Text,
             "Таблицы не импортированы:\rwires.csv, строка 3, столбец 2: WireType: значение 9 не допускается (0..3)");
   EXPECT_EQ(AllRows(*Form->Panel), before);
-  EXPECT_FALSE(Form->actUndoImport->isEnabled());
+  EXPECT_FALSE(Form->actUndo->isEnabled());
 
   // Once good, it is taken as a whole, and undone as a whole.
   QFile rewrite(folder + "/wires.csv");
@@ -255,13 +258,13 @@ TEST_F(CompareWindow, ImportIsCheckedAndUndoneInOneStep) {
   EXPECT_EQ(Form->Panel->Wires.Find(10, false)->WireType, 2);
   EXPECT_EQ(Form->Panel->Wires.Find(3, false)->WireType, 0);
   EXPECT_EQ(dynamic_cast<TTarvikGuard&>(*Form->Panel).Zones.Find(7, false)->AckButtonIndex, 5);
-  EXPECT_TRUE(Form->actUndoImport->isEnabled());
+  EXPECT_TRUE(Form->actUndo->isEnabled());
   EXPECT_EQ(Form->StatusMessage(), "Импортировано таблиц: 5");
-  Form->actUndoImport->trigger();
+  Form->actUndo->trigger();
   EXPECT_EQ(AllRows(*Form->Panel), before);
   Form->Panel->EncodeForWrite();
   EXPECT_EQ(Form->Panel->Image, image);
-  EXPECT_FALSE(Form->actUndoImport->isEnabled());
+  EXPECT_FALSE(Form->actUndo->isEnabled());
   EXPECT_TRUE(Form->IsModified());
 }
 

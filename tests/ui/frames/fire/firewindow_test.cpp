@@ -177,9 +177,7 @@ TEST_F(FireWindow, KeysTakeReportedCodesAndAppliedKeysAreChecked) {
 }
 
 // Every kind edited through its frame, saved, loaded into another window and compared,
-// field by field and as the panel's memory image. The archive holds neither the link
-// check and serial number for the monitoring unit nor the verification of a wire, so
-// those stay as a new configuration has them.
+// field by field and as the panel's memory image.
 TEST_F(FireWindow, ConfigurationEditedThroughEveryFrameComesBackFromItsFile) {
   Select("Новый объект");
   auto& object = Shown<TFrameFireObject>();
@@ -187,6 +185,8 @@ TEST_F(FireWindow, ConfigurationEditedThroughEveryFrameComesBackFromItsFile) {
   object.edObjectAddress->setText("ул. Заводская, 1");
   object.dtpObjectDate->setDate(QDate(2026, 3, 8));
   object.seVerification->setValue(90);
+  object.chkBpsLinkCheck->setChecked(true);
+  object.edBspSerialNum->setText("3999999999");
   Script.OnExec = [](QDialog& dialog) {
     dynamic_cast<TFormModuleSelection&>(dialog).clbItems->SetChecked(1, true);
     return int(QDialog::Accepted);
@@ -199,6 +199,10 @@ TEST_F(FireWindow, ConfigurationEditedThroughEveryFrameComesBackFromItsFile) {
   auto& wire = Shown<TFrameFireWire>();
   wire.cbWireType->setCurrentIndex(2);
   wire.cbWireMode->setCurrentIndex(1);
+  wire.btnApply->click();
+  SelectRun(6, 6);
+  wire.cbWireType->setCurrentIndex(2);
+  wire.chkWireVerification->setChecked(true);
   wire.btnApply->click();
 
   Select("Зоны оповещения");
@@ -264,7 +268,10 @@ TEST_F(FireWindow, ConfigurationEditedThroughEveryFrameComesBackFromItsFile) {
 
   TTarvikFire& edited = Fire();
   EXPECT_EQ(edited.VerificationTime, 90);
+  EXPECT_TRUE(edited.BpsLinkCheck);
+  EXPECT_EQ(edited.BpsSerial, 3999999999u);
   EXPECT_EQ(edited.Wires.Find(5, false)->WireMode(), 1);
+  EXPECT_TRUE(edited.Wires.Find(6, false)->Verification);
   EXPECT_EQ(edited.ModuleMasks[8], 2u);
   EXPECT_EQ(edited.Relays.Find(3, false)->RelayType, 15);
   EXPECT_EQ(edited.Relays.Find(4, false)->TroublesMask, 0x40);
@@ -286,6 +293,9 @@ TEST_F(FireWindow, ConfigurationEditedThroughEveryFrameComesBackFromItsFile) {
   EXPECT_EQ(back.ObjectName, "Котельная");
   EXPECT_EQ(back.ObjectAddress, "ул. Заводская, 1");
   EXPECT_EQ(back.CreationDate, date);
+  EXPECT_TRUE(back.BpsLinkCheck);
+  EXPECT_EQ(back.BpsSerial, 3999999999u);
+  EXPECT_TRUE(back.Wires.Find(6, false)->Verification);
   EXPECT_EQ(back.Zones.Find(2, false)->WiresMask, Wires({5}));
   EXPECT_EQ(back.IntSirens.Find(1, false)->WiresMask, Wires({1, 2}));
   EXPECT_EQ(back.Keys.Find(1, false)->Level, 2);
@@ -298,6 +308,13 @@ TEST_F(FireWindow, ConfigurationEditedThroughEveryFrameComesBackFromItsFile) {
   EXPECT_TRUE(relayBack.chklbEventRelays->Checked(6));
   EXPECT_EQ(relayBack.btnWires->text(), "Шлейфы - [1]");
   EXPECT_FALSE(relayBack.btnApply->isEnabled());
+  Select("Шлейфы");
+  SelectRun(6, 6);
+  EXPECT_TRUE(Shown<TFrameFireWire>().chkWireVerification->isChecked());
+  Select("Котельная");
+  auto& objectBack = Shown<TFrameFireObject>();
+  EXPECT_TRUE(objectBack.chkBpsLinkCheck->isChecked());
+  EXPECT_EQ(objectBack.edBspSerialNum->text(), "3999999999");
 }
 
 TEST_F(FireWindow, EveryEditThroughAFrameIsUnsavedWork) {
