@@ -144,15 +144,15 @@ TExitCode RunImport(const TCliArgs& args, std::ostream&, std::ostream& err) {
 const std::vector<TCliCommand>& CompareCommands() {
   static const std::vector<TCliCommand> commands = {
       {"diff",
-       "diff A B --variant guard|fire | diff A (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] | --device "
-       "SERIAL) [--key KEY] --variant guard|fire",
+       "diff A B --variant guard|fire | diff A (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] "
+       "[--sim-scenario FILE] | --device SERIAL) [--key KEY] --variant guard|fire",
        "Compares two configurations element by element and prints, for each kind that\n"
        "differs, a line with the number of its elements that differ and then one line per\n"
        "field: \"Шлейф 4: Тип шлейфа: Охранный → Тревожный\" (A's value, then B's). With\n"
        "--sim or --device the panel's configuration, read as tarvik-cli read reads it, is B.\n"
        "A .keys file compares the ГЗ and МОНТЕР keys alone, which it holds. Exit status 0 when they are the same, 4 when\n"
        "they differ, 2 when a file cannot be read, 3 when the panel cannot be read.",
-       {"variant", "sim", "sim-image", "sim-fault", "device", "key"}, {}, RunDiff},
+       {"variant", "sim", "sim-image", "sim-fault", "sim-scenario", "device", "key"}, {}, RunDiff},
       {"report", "report IN OUT.pdf --variant guard|fire",
        "Writes the handover report of IN as a PDF: the object, the panel variant, the module\n"
        "addresses and a table of every element in use, with key codes masked but for their\n"
