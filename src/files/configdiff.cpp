@@ -65,7 +65,7 @@ std::string AddressText(uint32_t mask) {
 
 TKindDiff CompareObject(const TTarvik& left, const TTarvik& right) {
   TKindDiff diff{ObjectTitle, 0, {}};
-  for (const TObjectField& field : ObjectFields(left.Variant)) {
+  for (const TObjectField& field : ObjectFields(left.ConfigVariant())) {
     const std::string a = field.Text(left), b = field.Text(right);
     if (a != b) diff.Lines.push_back({ObjectTitle, field.Field, a, b});
   }
@@ -118,8 +118,10 @@ TKindDiff CompareTable(const TElementTable& left, const TElementTable& right, TD
 std::string TDiffLine::Text() const { return Element + ": " + Field + ": " + Left + " → " + Right; }
 
 std::vector<TKindDiff> CompareConfigurations(const TTarvik& left, const TTarvik& right, TDiffScope scope) {
-  if (left.Variant != right.Variant || (left.Variant != 1 && left.Variant != 2))
-    return {{"Прибор", 1, {{ObjectTitle, "Тип прибора", VariantName(left.Variant), VariantName(right.Variant)}}}};
+  // What a configuration is made for counts, not the panel on the bus.
+  const int variant = left.ConfigVariant(), other = right.ConfigVariant();
+  if (variant != other || (variant != 1 && variant != 2))
+    return {{"Прибор", 1, {{ObjectTitle, "Тип прибора", VariantName(variant), VariantName(other)}}}};
   std::vector<TKindDiff> diffs;
   if (scope == TDiffScope::Whole) diffs.push_back(CompareObject(left, right));
   const std::vector<TElementTable> a = ElementTables(left), b = ElementTables(right);

@@ -95,7 +95,7 @@ std::string ReportHtml(const TTarvik& panel, const std::string& reportDate) {
   html += DetailRow("Название объекта", panel.ObjectName);
   html += DetailRow("Адрес объекта", panel.ObjectAddress);
   html += DetailRow("Дата создания конфигурации", DateText(panel.CreationDate));
-  html += DetailRow("Тип прибора", VariantName(panel.Variant));
+  html += DetailRow("Тип прибора", VariantName(panel.ConfigVariant()));
   html += ModuleLines(panel);
   html += DetailRow("Дата отчета", reportDate);
   html += "</table>\n";

@@ -421,7 +421,7 @@ std::string CardsText(const std::string& cards) {
 
 std::vector<TElementTable> ElementTables(const TTarvik& panel) {
   std::vector<TElementTable> tables;
-  for (const TKind& kind : Kinds(panel.Variant)) {
+  for (const TKind& kind : Kinds(panel.ConfigVariant())) {
     tables.push_back(kind.Table);
     tables.back().Rows = kind.Rows(panel);
   }
@@ -517,5 +517,5 @@ TTableRow BlankRow(int variant, const TElementTable& table, const TTableRow& id,
 }
 
 void ApplyRow(TTarvik& panel, const TElementTable& table, const TTableRow& row) {
-  if (const TKind* kind = KindOf(panel.Variant, table)) kind->Apply(panel, row);
+  if (const TKind* kind = KindOf(panel.ConfigVariant(), table)) kind->Apply(panel, row);
 }

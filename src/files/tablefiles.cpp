@@ -143,7 +143,7 @@ TTableImport ReadTables(const TTarvik& panel, const std::string& folder) {
       import.Errors.push_back({name, 0, 0, error});
       continue;
     }
-    const std::vector<TCellError> errors = ParseTableCsv(panel.Variant, name, text, table);
+    const std::vector<TCellError> errors = ParseTableCsv(panel.ConfigVariant(), name, text, table);
     import.Errors.insert(import.Errors.end(), errors.begin(), errors.end());
     import.Tables.push_back(std::move(table));
   }

@@ -205,3 +205,18 @@ TEST(ConfigDiff, VariantsThatDifferGiveOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A guard configuration edited while a fire panel is on the bus: the object's Variant
+// follows the bus, its configuration stays a guard one.
+TEST(ConfigDiff, TheConfigurationsVariantCountsNotThePanelOnTheBus) {
+  auto edited = NewPanel<TTarvikGuard>();
+  auto file = NewPanel<TTarvikGuard>();
+  edited->Variant = 2;
+  edited->Zones.Find(0, true)->AckTime = 5;
+  EXPECT_EQ(Lines(CompareConfigurations(*file, *edited)),
+            std::vector<std::string>{"Зона ШС 1: Интервал ожидания нажатия кнопки подтверждения / снятия, сек: 0 → 5"});
+}
+
+}  // namespace

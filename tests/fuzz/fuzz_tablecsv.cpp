@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (TTarvik* panel : {static_cast<TTarvik*>(&guard), static_cast<TTarvik*>(&fire)}) {
     for (TElementTable table : ElementTables(*panel)) {
       const size_t rows = table.Rows.size();
-      if (!ParseTableCsv(panel->Variant, table.Name + ".csv", text, table).empty()) continue;
+      if (!ParseTableCsv(panel->ConfigVariant(), table.Name + ".csv", text, table).empty()) continue;
       if (table.Rows.size() != rows) std::abort();
       for (const TTableRow& row : table.Rows)
         for (size_t c = size_t(table.IdColumns); c < table.Columns.size(); ++c)
