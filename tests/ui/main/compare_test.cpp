@@ -128,7 +128,8 @@ TEST_F(CompareWindow, ThePanelIsReadIntoASecondObjectAndTheEditedOneStays) {
   Form->actSaveToDevice->trigger();
   ASSERT_TRUE(WaitFor([&] { return !Script.Messages.empty() && Script.Messages.back().Text == "Конфигурация успешно записана"; }, 30000));
   EXPECT_EQ(Form->PanelCopy, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return Form->Panel->SystemUid != -1; }, 20000));
+  // The panel restarts after the write: the comparison waits for its synchronisation.
+  ASSERT_TRUE(WaitFor([&] { return Form->Panel->SystemUid == -1; }, 5000));
   ASSERT_TRUE(CompareWithPanel());
   EXPECT_TRUE(ShownLines.back().isEmpty()) << ShownLines.back().join("\n").toStdString();
   EXPECT_EQ(Summary, "Отличий нет: Конфигурация и Прибор совпадают.");
