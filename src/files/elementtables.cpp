@@ -438,9 +438,10 @@ std::string RowTitle(const TElementTable& table, const TTableRow& row) {
 }
 
 bool RowInUse(const TElementTable& table, const TTableRow& row) {
+  for (size_t c = 0; c < table.Columns.size() && c < row.size(); ++c)
+    if (table.Columns[c].Form == vfKeyCode) return !row[c].empty();
   for (size_t c = size_t(table.IdColumns); c < table.Columns.size() && c < row.size(); ++c) {
     const TTableColumn& column = table.Columns[c];
-    if (column.Form == vfKeyCode) return !row[c].empty();
     if (column.Form == vfWires ? HexToSet(row[c]) != TWireSet{} : NumberOr0(row[c]) != 0) return true;
   }
   return false;
