@@ -12,6 +12,9 @@ bash scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
 bash scripts/check-package.sh build
 
+# The sanitizer builds use clang: at -O0 it compiles this code in two thirds of g++'s
+# time, and the optimised build above already checks that g++ takes it.
+export CC=clang CXX=clang++
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVIK_SANITIZE=address,undefined -DTARVIK_BENCH=OFF
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 # The threaded parts (adapter driver, logger, simulated devices, end to end) under
