@@ -92,14 +92,20 @@ void TMainForm::tmrTickTimer() {
   TCanFrame frame;
   // A reply that completes a read request lets the next request go out at once
   // rather than on the request timer's next turn.
-  const size_t reading = Panel ? Panel->ReadQueue.size() : 0;
+  TTarvik* exchange = ExchangePanel();
+  const size_t reading = exchange ? exchange->ReadQueue.size() : 0;
   while (Adapter->FrameQueue.Pop(frame)) RouteFrame(frame);
-  if (Panel && Panel->ReadQueue.size() < reading && !Panel->ReadQueue.empty()) Panel->ReadStep();
+  exchange = ExchangePanel();
+  if (exchange && exchange->ReadQueue.size() < reading && !exchange->ReadQueue.empty()) exchange->ReadStep();
 }
 
 void TMainForm::RouteFrame(const TCanFrame& frame) {
   if (TrafficSink) TrafficSink(frame);
-  if (Panel) {
+  // While a comparison reads, the panel talks to the compared object alone, so that
+  // no reply of that read reaches the edited configuration.
+  if (ComparePanel) {
+    ComparePanel->DispatchFrame(frame.Id, frame.Data.data(), frame.Len);
+  } else if (Panel) {
     Panel->DispatchFrame(frame.Id, frame.Data.data(), frame.Len);
   } else if (const int variant = DetectVariant(frame.Id, frame.Data.data(), frame.Len); variant != 0) {
     CreatePanel(variant);
@@ -115,8 +121,8 @@ void TMainForm::tmrRequestTimer() {
     QTimer* Timer;
     ~TRestart() { Timer->start(); }
   } restart{tmrRequest};
-  Panel->ReadStep();
-  Panel->WriteStep();
+  ExchangePanel()->ReadStep();
+  ExchangePanel()->WriteStep();
 }
 
 void TMainForm::tmrResetLedsTimer() {
@@ -134,9 +140,11 @@ void TMainForm::StartExchangeWatch() {
 // flags, so that no late reply is taken for it, and a key check with the operation
 // it was for. The wait and progress windows close before the message shows.
 void TMainForm::tmrTimeOutTimer() {
-  if (!Panel || Panel->Deadline == 0 || Tick64() < Panel->Deadline) return;
+  TTarvik* exchange = ExchangePanel();
+  if (!exchange || exchange->Deadline == 0 || Tick64() < exchange->Deadline) return;
   tmrTimeOut->stop();
-  Panel->AbandonExchange();
+  exchange->AbandonExchange();
+  if (ComparePanel) FinishCompare();
   if (!EnteredKey.empty() || PendingOperation == PendingApplyKey) {
     EnteredKey.clear();
     PendingOperation = poNone;
