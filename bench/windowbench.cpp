@@ -40,10 +40,11 @@ public:
   void Message(QWidget*, TMessageKind, const QString&, const QString& text) override { Messages.push_back(text); }
   // The write is confirmed and the read goes on without saving.
   TAnswer Ask(QWidget*, TQuestion question, const QString&, const QString&) override {
-    return question == TQuestion::YesNo ? TAnswer::Yes : TAnswer::Discard;
+    return question == TQuestion::SaveDiscardCancel ? TAnswer::Discard : TAnswer::Yes;
   }
   QString OpenFileName(QWidget*, const TFileDialogRequest&) override { return {}; }
   QString SaveFileName(QWidget*, const TFileDialogRequest&) override { return {}; }
+  QString FolderName(QWidget*, const TFileDialogRequest&) override { return {}; }
   int Exec(QDialog& dialog) override {
     auto* keyForm = qobject_cast<TEnterKeyForm*>(&dialog);
     if (!keyForm) return QDialog::Rejected;

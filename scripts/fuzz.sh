@@ -18,6 +18,12 @@ if [ -x build/src/tarvik-cli ]; then
   for v in guard fire; do
     build/src/tarvik-cli new "$v" "$corpus/fuzz_archive/$v.cfg" >/dev/null
     build/src/tarvik-cli new "$v" "$corpus/fuzz_dump/$v.bin" >/dev/null
+    # The element tables of the simulated panel's demo content.
+    build/src/tarvik-cli read --sim "$v" "$corpus/$v-demo.cfg" >/dev/null
+    build/src/tarvik-cli export "$corpus/$v-demo.cfg" "$corpus/tables-$v" --variant "$v" >/dev/null
+    mkdir -p "$corpus/fuzz_tablecsv"
+    for table in "$corpus/tables-$v"/*.csv; do cp "$table" "$corpus/fuzz_tablecsv/$v-$(basename "$table")"; done
+    rm -r "$corpus/tables-$v" "$corpus/$v-demo.cfg"
   done
 fi
 

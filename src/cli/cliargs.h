@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum TExitCode { ecOk = 0, ecUsage = 1, ecInput = 2, ecPanel = 3 };
+enum TExitCode { ecOk = 0, ecUsage = 1, ecInput = 2, ecPanel = 3, ecDiffer = 4 };
 
 struct TCliArgs {
   std::vector<std::string> Positional;

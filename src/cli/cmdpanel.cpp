@@ -1,6 +1,4 @@
 // tarvik-cli commands that talk to a panel: read, write and events.
-#include <algorithm>
-#include <cctype>
 #include <ostream>
 
 #include "cli/commands.h"
@@ -34,32 +32,13 @@ TExitCode ConnectionError(const std::string& message, TExitCode code, std::ostre
   return code;
 }
 
-constexpr size_t MaxKeyDigits = 14;
-
-bool IsKeyText(const std::string& key) {
-  return !key.empty() && key.size() <= MaxKeyDigits &&
-         std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
-}
-
-// A real panel's МАСТЕР key is not known beforehand.
-bool CheckKeyOption(const TCliArgs& args, std::string& message) {
-  if (!TPanelConnection::CheckOptions(args, message)) return false;
-  if (const auto key = args.Option("key"); key && !IsKeyText(*key)) {
-    message = "--key takes 1 to 14 hex digits, not \"" + *key + "\"";
-    return false;
-  }
-  if (!args.Option("device") || args.Option("key")) return true;
-  message = "--key is required with --device";
-  return false;
-}
-
 TExitCode ResultError(const TCliResult& result, std::ostream& err) {
   return result.Code == ecUsage ? UsageError(result.Message, err) : FileError(result.Message, err);
 }
 
 TExitCode RunRead(const TCliArgs& args, std::ostream&, std::ostream& err) {
   std::string message;
-  if (!CheckKeyOption(args, message)) return UsageError(message, err);
+  if (!TPanelConnection::CheckKeyOptions(args, message)) return UsageError(message, err);
   if (args.Positional.size() != 1) return UsageError("read needs one output file", err);
   const std::string out = args.Positional[0];
   // The output is checked before the panel is talked to; with a real adapter the
@@ -83,7 +62,7 @@ TExitCode RunRead(const TCliArgs& args, std::ostream&, std::ostream& err) {
 
 TExitCode RunWrite(const TCliArgs& args, std::ostream&, std::ostream& err) {
   std::string message;
-  if (!CheckKeyOption(args, message)) return UsageError(message, err);
+  if (!TPanelConnection::CheckKeyOptions(args, message)) return UsageError(message, err);
   if (args.Positional.size() != 1) return UsageError("write needs one input file", err);
   // The configuration is loaded before connecting, so its variant comes from the options.
   const auto named = args.Option("variant");

@@ -23,3 +23,4 @@ const std::vector<TCliCommand>& DeviceCommands();
 const std::vector<TCliCommand>& FirmwareCommands();
 const std::vector<TCliCommand>& DecodeCommands();
 const std::vector<TCliCommand>& StatusCommands();
+const std::vector<TCliCommand>& CompareCommands();

@@ -15,6 +15,7 @@ std::vector<TCliCommand> AllCommands() {
   for (const TCliCommand& command : FirmwareCommands()) commands.push_back(command);
   for (const TCliCommand& command : DecodeCommands()) commands.push_back(command);
   for (const TCliCommand& command : StatusCommands()) commands.push_back(command);
+  for (const TCliCommand& command : CompareCommands()) commands.push_back(command);
   return commands;
 }
 
@@ -41,6 +42,7 @@ void PrintProgramHelp(std::ostream& out) {
          "  1  usage error (an unknown command or option, a missing argument)\n"
          "  2  input or file error\n"
          "  3  the panel refused or did not answer (its message is shown)\n"
+         "  4  diff: the configurations differ\n"
          "\nResults go to standard output, messages to standard error. On an error nothing is\n"
          "written and one line names the file or device and the reason.\n";
 }

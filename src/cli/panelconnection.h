@@ -17,6 +17,9 @@ public:
   // Exactly one of --sim and --device, and the --sim-... options only with --sim;
   // a message for the user otherwise.
   static bool CheckOptions(const TCliArgs& args, std::string& message);
+  // CheckOptions, and a --key of 1 to 14 hex digits, required with --device: a real
+  // panel's МАСТЕР key is not known beforehand.
+  static bool CheckKeyOptions(const TCliArgs& args, std::string& message);
   // The variant named by --sim; 0 with a real adapter.
   static int SimVariant(const TCliArgs& args);
   // The faults --sim-fault names (none without it); false with a message listing the

@@ -26,13 +26,14 @@ public:
   }
   TAnswer Ask(QWidget*, TQuestion question, const QString& title, const QString& text) override {
     Questions.push_back({question, title, text});
-    if (Answers.empty()) return question == TQuestion::YesNo ? TAnswer::Yes : TAnswer::Discard;
+    if (Answers.empty()) return question == TQuestion::SaveDiscardCancel ? TAnswer::Discard : TAnswer::Yes;
     const TAnswer answer = Answers.front();
     Answers.pop_front();
     return answer;
   }
   QString OpenFileName(QWidget*, const TFileDialogRequest& request) override { return Answer(request); }
   QString SaveFileName(QWidget*, const TFileDialogRequest& request) override { return Answer(request); }
+  QString FolderName(QWidget*, const TFileDialogRequest& request) override { return Answer(request); }
   int Exec(QDialog& dialog) override {
     ++ModalCount;
     return OnExec ? OnExec(dialog) : int(QDialog::Rejected);

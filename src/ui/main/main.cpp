@@ -19,6 +19,7 @@
 #include "logger/logger.h"
 #include "ui/diagnostics/diag.h"
 #include "ui/dialogs/about.h"
+#include "ui/dialogs/compareform.h"
 #include "ui/main/apptitle.h"
 #include "ui/widgets/changeslabel.h"
 #include "ui/dialogs/dt.h"
@@ -107,9 +108,10 @@ void TMainForm::CreateWindows() {
   FormEnterKey = new TEnterKeyForm(this);
   FormEnterKey->HintSource = [this] { return SimulatedKeyHint(SimulatedMasterKey); };
   FormHelp = new THelpForm(this);
+  FormCompare = new TCompareForm(this);
   CreateFrames();
   for (QWidget* window : std::initializer_list<QWidget*>{this, FormModuleSelection, FormLineSelection, FormDateTime,
-                                                          FormProgress, AboutBox, FormEnterKey, FormHelp})
+                                                          FormProgress, AboutBox, FormEnterKey, FormHelp, FormCompare})
     MakeAccessible(*window);
   FormFwUpd = new TFormFwUpd(this);
   FormFwUpd->AttachPanel(Panel.get());

@@ -18,6 +18,7 @@
 #include "model/canframe.h"
 #include "model/tarvik.h"
 #include "model/tarvikitems.h"
+#include "files/configdiff.h"
 #include "ui/frames/editorframe.h"
 
 class QAction;
@@ -33,6 +34,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TAboutForm;
 class TChangesLabel;
+class TCompareForm;
 class TConfigChange;
 class TDateTimeForm;
 class TEditSteps;
@@ -58,9 +60,11 @@ enum TPendingOperation {
   poNone = 0,
   poReadConfig = 1,
   poWriteConfig = 2,
+  poCompareConfig = 3,
   poClearEventLog = 4,
   poReadAfterSync = 7,
   poWriteAfterSync = 8,
+  poCompareAfterSync = 9,
 };
 
 class TMainForm : public QMainWindow {
@@ -109,7 +113,9 @@ public:
   void tmrUIDTimer();
   void tmrTimeOutTimer();
   void ConnectAdapter();
-  void ReadConfiguration();
+  // Reads the panel's configuration into the edited panel object (poReadConfig), or
+  // into a second one to compare with (poCompareConfig).
+  void ReadConfiguration(int operation = poReadConfig);
   void WriteConfiguration();
   // Runs a read (1), a write (2) or an event log clear (4) when the panel grants
   // programming access, else asks for a key and waits for the panel's report of it.
@@ -117,6 +123,27 @@ public:
   // The device interlock (TTarvik::DeviceBusy): true, after a message box naming what
   // runs, when a device command arrives while another exchange with the panel runs.
   bool RefuseWhileBusy();
+  // The panel object the exchange with the panel runs in: the compared one while the
+  // comparison reads, else the edited one.
+  TTarvik* ExchangePanel() const { return ComparePanel ? ComparePanel.get() : Panel.get(); }
+
+  // Comparison (maincompare.cpp). The panel's configuration read for a comparison goes
+  // into ComparePanel, never into the edited one; once read it becomes PanelCopy.
+  std::unique_ptr<TTarvik> ComparePanel;
+  // The panel's configuration as last read in this session (by a read or a
+  // comparison); none after a write, which replaces it.
+  std::unique_ptr<TTarvik> PanelCopy;
+  // "Сравнить с прибором": synchronisation, key check and progress as for a read.
+  void actCompareDeviceExecute();
+  // "Сравнить с файлом…": a .cfg, .keys or .bin of the edited configuration's variant.
+  void actCompareFileExecute();
+  // The differences window of the edited configuration and other.
+  void ShowDifferences(const TTarvik& other, const QString& otherTitle, TDiffScope scope = TDiffScope::Whole);
+
+  // Element tables and the report (maintables.cpp); an import is one undoable step.
+  void actReportExecute();
+  void actExportTablesExecute();
+  void actImportTablesExecute();
   // Arms the exchange time-out watch (tmrTimeOut); it stays on from then on.
   void StartExchangeWatch();
 
@@ -323,6 +350,7 @@ public:
   TEnterKeyForm* FormEnterKey = nullptr;
   TFormFwUpd* FormFwUpd = nullptr;
   TLogForm* FormLog = nullptr;
+  TCompareForm* FormCompare = nullptr;
   TDiagForm* FormDiag = nullptr;
   THelpForm* FormHelp = nullptr;
 
@@ -365,6 +393,11 @@ public:
   QAction* actLogging = nullptr;
   QAction* actKeyroSelect = nullptr;
   QAction* actDevKeypad = nullptr;
+  QAction* actCompareDevice = nullptr;
+  QAction* actCompareFile = nullptr;
+  QAction* actReport = nullptr;
+  QAction* actExportTables = nullptr;
+  QAction* actImportTables = nullptr;
 
 protected:
   void changeEvent(QEvent* event) override;
@@ -394,6 +427,9 @@ private:
   void CreateEditSteps();
   // After an undo or redo: the views refreshed, the configuration modified.
   void ShowRestoredStep(const TConfigChange& change);
+  // The grid, the list and the frame after a change made outside the frame; touched
+  // tells whether it changed an element, whose frame then drops its unapplied edits.
+  void ShowChangedElements(const std::function<bool(int code, int index)>& touched);
   // Commands whose windows the program does not have yet: disabled, with a hint.
   void ConnectDeviceActions();
   void actItemsListExecute();
@@ -425,6 +461,14 @@ private:
   void UpdateDeviceInterlock();
   // Panel object events.
   void PanelSystemUid();
+  // The read of a comparison: starts it in a new panel object, and ends it once that
+  // object is free again, giving the connection's state back to the edited one.
+  void StartCompareRead();
+  void FinishCompare();
+  bool CompareRead = false;
+  // Keeps what the panel held after the read just finished.
+  void RememberPanelConfiguration(const TTarvik& read);
+
   void PanelKeyReported();
   // Runs a step that may open a modal window from the event loop, outside the panel
   // object's handling of the frame that asked for it.

@@ -69,6 +69,14 @@ void TMainForm::CreateActions() {
   actLogging = NewAction("actLogging", "Запись журнала", "File");
   actKeyroSelect = NewAction("actKeyroSelect", "Выбрать Кейро", "File");
   actDevKeypad = NewAction("actDevKeypad", "Панель управления", "Device");
+  actCompareDevice = NewAction("actCompareDevice", "Сравнить с прибором", "Device",
+                               "Показать отличия редактируемой конфигурации от конфигурации прибора");
+  actCompareFile = NewAction("actCompareFile", "Сравнить с файлом…", "File",
+                             "Показать отличия редактируемой конфигурации от конфигурации в файле");
+  actReport = NewAction("actReport", "Отчет о конфигурации…", "File", "Отчет для передачи объекта в формате PDF");
+  actExportTables = NewAction("actExportTables", "Экспорт таблиц…", "File",
+                              "Сохранить элементы в таблицы CSV для электронных таблиц");
+  actImportTables = NewAction("actImportTables", "Импорт таблиц…", "File", "Загрузить элементы из таблиц CSV");
   for (QAction* action : {actFenraLogEnabled, actFenraPingEnabled, actLogging}) action->setCheckable(true);
   actFenraLogEnabled->setChecked(Adapter->LogEnabled());
   // Every action works in the whole window, also where the menu bar has no focus.
@@ -84,11 +92,15 @@ void TMainForm::CreateMenus() {
   file->addActions({actLoadFromFile, actSave, actSaveToFile});
   CreateRecentMenu(file);
   file->addSeparator();
+  file->addActions({actCompareFile, actReport});
+  file->addSeparator();
+  file->addActions({actExportTables, actImportTables});
+  file->addSeparator();
   file->addAction(actExit);
   QMenu* edit = menuBar()->addMenu("Правка");
   edit->addActions({actUndo, actRedo});
   QMenu* device = menuBar()->addMenu("Прибор");
-  device->addActions({actLoadFromDevice, actSaveToDevice});
+  device->addActions({actLoadFromDevice, actSaveToDevice, actCompareDevice});
   device->addSeparator();
   device->addActions({actDevEventsLog, actDevDiag, actDevDateTime, actDevRestart});
   device->addSeparator();
@@ -179,6 +191,11 @@ void TMainForm::ConnectActions() {
   connect(actExit, &QAction::triggered, this, &QWidget::close);
   connect(actFwUpdate, &QAction::triggered, this, &TMainForm::actFwUpdateExecute);
   connect(actDevReadKeys, &QAction::triggered, this, &TMainForm::ReadKeysFile);
+  connect(actCompareDevice, &QAction::triggered, this, &TMainForm::actCompareDeviceExecute);
+  connect(actCompareFile, &QAction::triggered, this, &TMainForm::actCompareFileExecute);
+  connect(actReport, &QAction::triggered, this, &TMainForm::actReportExecute);
+  connect(actExportTables, &QAction::triggered, this, &TMainForm::actExportTablesExecute);
+  connect(actImportTables, &QAction::triggered, this, &TMainForm::actImportTablesExecute);
   connect(actDevSaveKeys, &QAction::triggered, this, [this] { SaveConfigurationFile(false); });
   connect(actHelp, &QAction::triggered, this, &TMainForm::actHelpExecute);
   connect(actAbout, &QAction::triggered, this, [this] {

@@ -14,6 +14,7 @@ void TMainForm::ConfigurationStored(const QString& path) {
 }
 
 void TMainForm::ConfigurationRead() {
+  if (Panel) RememberPanelConfiguration(*Panel);
   ConfigurationStored({});
   if (Panel) setWindowTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName()));
   ShowTree();
@@ -33,11 +34,19 @@ void TMainForm::actLoadFromDeviceExecute() {
 }
 
 // Asked only when the write can start; otherwise the write itself says why it cannot.
+// With the panel's configuration read in this session, the question also offers the
+// differences from it, and comes back after they are shown.
 void TMainForm::actSaveToDeviceExecute() {
   if (Panel && Connected && Panel->HasConfig) {
     const QString question = "Записать конфигурацию «" + QString::fromStdString(Panel->ObjectName) +
                              "» в прибор? Текущая конфигурация прибора будет заменена.";
-    if (Dialogs().Ask(this, TQuestion::YesNo, ApplicationTitle, question) != TAnswer::Yes) return;
+    for (;;) {
+      const TQuestion kind = PanelCopy ? TQuestion::YesNoDifferences : TQuestion::YesNo;
+      const TAnswer answer = Dialogs().Ask(this, kind, ApplicationTitle, question);
+      if (answer == TAnswer::Yes) break;
+      if (answer != TAnswer::Differences || !PanelCopy) return;
+      ShowDifferences(*PanelCopy, "Прибор");
+    }
   }
   WriteConfiguration();
 }

@@ -112,12 +112,17 @@ void TMainForm::tmrTickTimer() {
     routed = true;
   }
   // The read step follows the replies rather than the request timer.
-  if (routed && Panel && !Panel->ReadQueue.empty()) Panel->ReadStep();
+  TTarvik* exchange = ExchangePanel();
+  if (routed && exchange && !exchange->ReadQueue.empty()) exchange->ReadStep();
 }
 
 void TMainForm::RouteFrame(const TCanFrame& frame) {
   if (TrafficSink) TrafficSink(frame);
-  if (Panel) {
+  // While a comparison reads, the panel talks to the compared object alone, so that
+  // no reply of that read reaches the edited configuration.
+  if (ComparePanel) {
+    ComparePanel->DispatchFrame(frame.Id, frame.Data.data(), frame.Len);
+  } else if (Panel) {
     Panel->DispatchFrame(frame.Id, frame.Data.data(), frame.Len);
   } else if (const int variant = DetectVariant(frame.Id, frame.Data.data(), frame.Len); variant != 0) {
     CreatePanel(variant);
@@ -134,14 +139,15 @@ void TMainForm::tmrRequestTimer() {
     TMainForm& Form;
     ~TRestart() { Form.tmrRequest->start(Form.NextRequestTurnMs()); }
   } restart{*this};
-  Panel->ReadStep();
-  if (!Panel->WriteStep() && WaitForDueWrite()) Panel->WriteStep();
+  TTarvik& exchange = *ExchangePanel();
+  exchange.ReadStep();
+  if (!exchange.WriteStep() && WaitForDueWrite()) exchange.WriteStep();
 }
 
 // The timer counts whole milliseconds and comes up to one late: a write frame due
 // within WakeEarlyUs is waited for here, without sleeping, rather than on the next turn.
 bool TMainForm::WaitForDueWrite() const {
-  const uint64_t due = Panel->WriteDueUs(), now = TickUs();
+  const uint64_t due = ExchangePanel()->WriteDueUs(), now = TickUs();
   if (due <= now || due - now > WakeEarlyUs) return false;
   while (TickUs() < due) std::this_thread::yield();
   return true;
@@ -149,7 +155,8 @@ bool TMainForm::WaitForDueWrite() const {
 
 // The whole milliseconds to a due write frame, so that the turn comes just before it.
 int TMainForm::NextRequestTurnMs() const {
-  const uint64_t due = Panel ? Panel->WriteDueUs() : 0;
+  const TTarvik* exchange = ExchangePanel();
+  const uint64_t due = exchange ? exchange->WriteDueUs() : 0;
   const uint64_t now = TickUs();
   if (due <= now) return RequestIntervalMs;
   return int(std::clamp<uint64_t>((due - now) / 1000, 1, RequestIntervalMs));
@@ -170,9 +177,11 @@ void TMainForm::StartExchangeWatch() {
 // flags, so that no late reply is taken for it, and a key check with the operation
 // it was for. The wait and progress windows close before the message shows.
 void TMainForm::tmrTimeOutTimer() {
-  if (!Panel || Panel->Deadline == 0 || Tick64() < Panel->Deadline) return;
+  TTarvik* exchange = ExchangePanel();
+  if (!exchange || exchange->Deadline == 0 || Tick64() < exchange->Deadline) return;
   tmrTimeOut->stop();
-  Panel->AbandonExchange();
+  exchange->AbandonExchange();
+  if (ComparePanel) FinishCompare();
   if (!EnteredKey.empty() || PendingOperation == PendingApplyKey) {
     EnteredKey.clear();
     PendingOperation = poNone;

@@ -27,12 +27,13 @@ const char* const KeyRefusedHint =
     "\r\nЕсли прибор был недавно перезапущен,\r\nдайте ему время на инициализацию и повторите попытку.";
 
 bool HintsRestart(int operation) {
-  return operation == poReadConfig || operation == poWriteConfig || operation == poClearEventLog || operation == 5;
+  return operation == poReadConfig || operation == poWriteConfig || operation == poCompareConfig ||
+         operation == poClearEventLog || operation == 5;
 }
 
 }  // namespace
 
-void TMainForm::ReadConfiguration() {
+void TMainForm::ReadConfiguration(int operation) {
   if (!Panel || RefuseWhileBusy()) return;
   if (!Connected) {
     ShowBox(TMessageKind::Error, NoAdapterError);
@@ -40,13 +41,13 @@ void TMainForm::ReadConfiguration() {
   }
   StartExchangeWatch();
   if (Panel->SystemUid != -1) {
-    RunAuthorised(poReadConfig);
+    RunAuthorised(operation);
     return;
   }
   Panel->RequestSystemUid();
   Panel->BusyText = SyncWaitText;
   Panel->EndSession(false);
-  PendingOperation = poReadAfterSync;
+  PendingOperation = operation == poCompareConfig ? poCompareAfterSync : poReadAfterSync;
   Panel->SyncWaiting = true;
   tmrUID->start();
 }
@@ -86,7 +87,11 @@ void TMainForm::RunAuthorised(int operation) {
       ForgetFrames();
       Panel->NewConfiguration();
       Panel->StartConfigRead();
+    } else if (operation == poCompareConfig) {
+      StartCompareRead();
     } else if (operation == poWriteConfig) {
+      // What the panel held is being replaced.
+      PanelCopy.reset();
       Panel->StartConfigWrite();
     } else if (operation == poClearEventLog) {
       Panel->ClearEventLog();
@@ -113,12 +118,17 @@ void TMainForm::tmrUIDTimer() {
 
 void TMainForm::PanelSystemUid() {
   const int operation = PendingOperation;
-  if (operation != poReadAfterSync && operation != poWriteAfterSync) return;
+  if (operation != poReadAfterSync && operation != poWriteAfterSync && operation != poCompareAfterSync) return;
   Panel->BusyText.clear();
   Panel->SyncWaiting = false;
   PendingOperation = poNone;
   tmrUID->stop();
-  Later([this, operation] { operation == poReadAfterSync ? ReadConfiguration() : WriteConfiguration(); });
+  Later([this, operation] {
+    if (operation == poWriteAfterSync)
+      WriteConfiguration();
+    else
+      ReadConfiguration(operation == poCompareAfterSync ? poCompareConfig : poReadConfig);
+  });
 }
 
 void TMainForm::PanelKeyReported() {
@@ -149,8 +159,9 @@ void TMainForm::PanelKeyReported() {
 }
 
 bool TMainForm::RefuseWhileBusy() {
-  if (!Panel || !Panel->DeviceBusy()) return false;
-  ShowBox(TMessageKind::Warning, QString::fromStdString(Panel->DeviceBusyMessage()));
+  const TTarvik* exchange = ExchangePanel();
+  if (!exchange || !exchange->DeviceBusy()) return false;
+  ShowBox(TMessageKind::Warning, QString::fromStdString(exchange->DeviceBusyMessage()));
   return true;
 }
 

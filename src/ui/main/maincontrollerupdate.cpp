@@ -50,6 +50,7 @@ void TMainForm::tmrUpdateTimer() {
   UpdateProgress();
   UpdateWait();
   ShowResult();
+  if (ComparePanel && !ComparePanel->DeviceBusy()) FinishCompare();
   UpdateChangesLabel();
 }
 
@@ -59,13 +60,13 @@ void TMainForm::tmrUpdateTimer() {
 // enabled, and is disabled again while the exchange still runs.
 void TMainForm::UpdateDeviceInterlock() {
   static const char* const StateAfter = "enabledAfterInterlock";
-  const bool busy = Panel && Panel->DeviceBusy();
+  const bool busy = ExchangePanel() && ExchangePanel()->DeviceBusy();
   if (!busy && !InterlockOn) return;
   const bool entering = busy && !InterlockOn;
   InterlockOn = busy;
   for (QAction* action : {actLoadFromDevice, actSaveToDevice, actDevDateTime, actDevRestart, actDevApplyKey,
                           actDevApplyKeyTest, actDevApplyKeyAutostartOff, actDevApplyKeyAutostartOn, actNewConfGuard,
-                          actNewConfFire, actLoadFromFile}) {
+                          actNewConfFire, actLoadFromFile, actCompareDevice, actImportTables}) {
     if (!busy) {
       action->setEnabled(action->isEnabled() || action->property(StateAfter).toBool());
     } else if (entering || action->isEnabled()) {
@@ -105,8 +106,9 @@ void TMainForm::UpdatePanelStatus() {
 
 void TMainForm::UpdateProgress() {
   if (!FormProgress) return;
-  const QString stage = QString::fromStdString(Panel->StageText);
-  if (Panel->StageSize == 0) {
+  const TTarvik& exchange = *ExchangePanel();
+  const QString stage = QString::fromStdString(exchange.StageText);
+  if (exchange.StageSize == 0) {
     if (FormProgress->Mode() > 0) {
       AppLog("Progress close");
       SetWaitCursor(false);
@@ -114,16 +116,16 @@ void TMainForm::UpdateProgress() {
     }
     return;
   }
-  if (FormProgress->Mode() != Panel->StageSize || FormProgress->Title() != stage) {
-    AppLog(Panel->StageText, 6);
-    FormProgress->ShowProgress(stage, Panel->StageSize);
+  if (FormProgress->Mode() != exchange.StageSize || FormProgress->Title() != stage) {
+    AppLog(exchange.StageText, 6);
+    FormProgress->ShowProgress(stage, exchange.StageSize);
   }
-  FormProgress->StepProgress(Panel->StageDone);
+  FormProgress->StepProgress(exchange.StageDone);
 }
 
 void TMainForm::UpdateWait() {
   if (!FormProgress) return;
-  const QString busy = QString::fromStdString(Panel->BusyText);
+  const QString busy = QString::fromStdString(ExchangePanel()->BusyText);
   const bool waiting = FormProgress->Mode() < 0;
   if (busy.isEmpty()) {
     if (waiting && FormProgress->isVisible()) {
@@ -134,7 +136,7 @@ void TMainForm::UpdateWait() {
     return;
   }
   if (waiting && FormProgress->Title() == busy) return;
-  AppLog("Wait: " + Panel->BusyText);
+  AppLog("Wait: " + ExchangePanel()->BusyText);
   SetWaitCursor(true);
   FormProgress->ShowProgress(busy, -1);
 }
@@ -150,8 +152,9 @@ void TMainForm::SetWaitCursor(bool on) {
 
 // The message is taken first, so an update running while its box is open shows it once.
 void TMainForm::ShowResult() {
-  if (Panel->ResultText.empty()) return;
-  const std::string result = std::exchange(Panel->ResultText, {});
+  TTarvik& exchange = *ExchangePanel();
+  if (exchange.ResultText.empty()) return;
+  const std::string result = std::exchange(exchange.ResultText, {});
   const QString text = QString::fromStdString(result.substr(1));
   if (result[0] == '!') {
     AppLog(result.substr(1), 4);

@@ -6,23 +6,19 @@
 
 #include "files/configfile.h"
 #include "ui/main/apptitle.h"
+#include "ui/main/filedialogs.h"
 #include "ui/services/dialogservice.h"
 #include "ui/main/main.h"
 #include "ui/services/settings.h"
 
-namespace {
-
-const QString ConfigFilter = "Конфигурационный файл (*.cfg)";
-const QString KeysFilter = "Ключи ГЗ / Монтера (*.keys)";
-const QString DumpFilter = "Дамп памяти (*.bin)";
-
-// The folder the dialogs start in: the one last used, else the documents folder; the
-// home folder when that folder does not exist (the dialog would take its name for a
-// file name).
 QString StartFolder(const QString& documents) {
   const QString folder = ReadSetting(SettingCurrentFolder, documents);
   return QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
+
+void RememberFolder(const QString& path) { WriteSetting(SettingCurrentFolder, QFileInfo(path).absolutePath()); }
+
+namespace {
 
 TFileDialogRequest FileRequest(const QString& documents, bool full) {
   TFileDialogRequest request;
@@ -31,8 +27,6 @@ TFileDialogRequest FileRequest(const QString& documents, bool full) {
   request.DefaultSuffix = full ? "cfg" : "keys";
   return request;
 }
-
-void RememberFolder(const QString& path) { WriteSetting(SettingCurrentFolder, QFileInfo(path).absolutePath()); }
 
 // A dump larger than the image is not read, and that is not an error.
 bool DumpLoaded(TTarvik& panel, const QString& path) {

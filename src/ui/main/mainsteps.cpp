@@ -22,13 +22,17 @@ void TMainForm::RunFrameEdit(const std::function<bool()>& change) {
 
 void TMainForm::ShowRestoredStep(const TConfigChange& change) {
   MarkModified();
+  ShowChangedElements([&change](int code, int index) { return change.Touches(code, index); });
+}
+
+void TMainForm::ShowChangedElements(const std::function<bool(int code, int index)>& touched) {
   const int code = SelectedCode();
   const bool items = code >= 0 && Panel && HasItemsArea(code);
   if (items) RefreshItemLabels();
   auto* frame = qobject_cast<TEditorFrame*>(Frame);
   if (!frame || !Panel) return;
   // Unapplied edits in the frame stay, unless the step changed what the frame shows.
-  if (frame->btnApply->isEnabled() && !change.Touches(code, CurrentItemIndex())) return;
+  if (frame->btnApply->isEnabled() && !touched(code, CurrentItemIndex())) return;
   frame->SetPanelObject(Panel.get());
   if (items)
     sgItemsClick();

@@ -35,9 +35,10 @@ public:
   TAnswer Ask(QWidget* parent, TQuestion question, const QString& title, const QString& text) override {
     QMessageBox box(QMessageBox::Question, title, MessageBoxText(text), QMessageBox::NoButton, parent);
     // The program's own captions, whatever translation of Qt is loaded.
-    const bool yesNo = question == TQuestion::YesNo;
+    const bool yesNo = question != TQuestion::SaveDiscardCancel;
     const std::pair<QMessageBox::StandardButton, const char*> yesNoButtons[] = {{QMessageBox::Yes, "Да"},
                                                                                {QMessageBox::No, "Нет"}};
+    if (question == TQuestion::YesNoDifferences) box.addButton(QMessageBox::Apply)->setText("Показать отличия");
     const std::pair<QMessageBox::StandardButton, const char*> saveButtons[] = {
         {QMessageBox::Save, "Сохранить"}, {QMessageBox::Discard, "Не сохранять"}, {QMessageBox::Cancel, "Отмена"}};
     using TButtons = std::span<const std::pair<QMessageBox::StandardButton, const char*>>;
@@ -49,6 +50,7 @@ public:
       case QMessageBox::Yes: return TAnswer::Yes;
       case QMessageBox::Save: return TAnswer::Save;
       case QMessageBox::Discard: return TAnswer::Discard;
+      case QMessageBox::Apply: return TAnswer::Differences;
       default: return yesNo ? TAnswer::No : TAnswer::Cancel;
     }
   }
@@ -57,6 +59,14 @@ public:
   }
   QString SaveFileName(QWidget* parent, const TFileDialogRequest& request) override {
     return RunFileDialog(parent, request, QFileDialog::AcceptSave);
+  }
+  QString FolderName(QWidget* parent, const TFileDialogRequest& request) override {
+    QFileDialog dialog(parent, request.Title, request.Folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
   }
   int Exec(QDialog& dialog) override { return dialog.exec(); }
 };

@@ -9,9 +9,10 @@ class QWidget;
 
 enum class TMessageKind { Information, Warning, Error };
 
-// The answers a question offers: Yes / No, or Save / Discard / Cancel.
-enum class TQuestion { YesNo, SaveDiscardCancel };
-enum class TAnswer { Yes, No, Save, Discard, Cancel };
+// The answers a question offers: Yes / No, Yes / No / "Показать отличия", or
+// Save / Discard / Cancel.
+enum class TQuestion { YesNo, YesNoDifferences, SaveDiscardCancel };
+enum class TAnswer { Yes, No, Save, Discard, Cancel, Differences };
 
 struct TFileDialogRequest {
   QString Title;        // empty: the toolkit's own
@@ -30,6 +31,8 @@ public:
   // The chosen file's full path, empty when cancelled.
   virtual QString OpenFileName(QWidget* parent, const TFileDialogRequest& request) = 0;
   virtual QString SaveFileName(QWidget* parent, const TFileDialogRequest& request) = 0;
+  // The chosen folder's full path, empty when cancelled (Filters are not used).
+  virtual QString FolderName(QWidget* parent, const TFileDialogRequest& request) = 0;
   // Shows a modal window and returns its result (QDialog::Accepted or Rejected).
   virtual int Exec(QDialog& dialog) = 0;
 };

@@ -23,6 +23,7 @@
 #include "model/tarvikpanels.h"
 #include "model/tarvikutils.h"
 #include "ui/scripteddialogs.h"
+#include "ui/shiftedticks.h"
 #include "ui/settingsfolder.h"
 #include "ui/waitfor.h"
 #include "session/siminstallation.h"
@@ -50,19 +51,6 @@ constexpr double SecondsPerDay = 86400;
 const char* const SyncError =
     "Операция не может быть выполнена в данный момент времени - ПК и Тарвик не выполнили синхронизацию.\r"
     "Повторите выполнение операции через 15-20 секунд.";
-
-// The tick source runs Ahead milliseconds before the system's; it is set before any
-// thread reads it and restored after they have ended.
-struct TShiftedTicks {
-  TShiftedTicks() {
-    SetTickSource([this] {
-      const auto since = std::chrono::steady_clock::now().time_since_epoch();
-      return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()) + 1 + Ahead.load();
-    });
-  }
-  ~TShiftedTicks() { SetTickSource({}); }
-  std::atomic<uint64_t> Ahead{0};
-};
 
 // A node on the simulated bus that keeps every frame it hears.
 class TBusListener : public TSimNode {

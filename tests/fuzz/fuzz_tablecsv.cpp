@@ -1,0 +1,26 @@
+// Any bytes read as an element table file of each kind of both variants: the parser
+// reads within the text, and a table it accepts holds only values its columns take,
+// for every element of the kind.
+#include <cstdlib>
+#include <string>
+
+#include "files/tablefiles.h"
+#include "model/tarvikfire.h"
+#include "model/tarvikguard.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  static TTarvikGuard guard;
+  static TTarvikFire fire;
+  for (TTarvik* panel : {static_cast<TTarvik*>(&guard), static_cast<TTarvik*>(&fire)}) {
+    for (TElementTable table : ElementTables(*panel)) {
+      const size_t rows = table.Rows.size();
+      if (!ParseTableCsv(panel->ConfigVariant(), table.Name + ".csv", text, table).empty()) continue;
+      if (table.Rows.size() != rows) std::abort();
+      for (const TTableRow& row : table.Rows)
+        for (size_t c = size_t(table.IdColumns); c < table.Columns.size(); ++c)
+          if (!CheckValue(table.Columns[c], row[c]).empty()) std::abort();
+    }
+  }
+  return 0;
+}
