@@ -1,15 +1,165 @@
 #pragma once
-// One measured transfer and its line in the benchmark's output.
+// What both transfer benchmarks measure and print: each transfer on the demo panel
+// and on a full one, set against the least time the transfer can take. For a read
+// that is the bus time of the frames it needs, worked out from the read list and the
+// panel's memory (one request per line, the fewest reply frames carrying the line's
+// bytes, the CRC exchange and the end of the session), not from what crossed the
+// bus. For a write it is the panel's pacing: the two fills with their results, the
+// 100 ms pause, 10 ms for every write frame sent, and the CRC exchange.
+#include <chrono>
 #include <cstdio>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
-struct TMeasure {
+#include "model/tarvikcommands.h"
+#include "model/tarvikpanels.h"
+#include "session/siminstallation.h"
+#include "sim/canbits.h"
+#include "sim/panelsim.h"
+#include "sim/simtrace.h"
+
+constexpr uint32_t BenchBitRate = 50000;
+constexpr uint64_t BenchImageSeed = 20261221;
+
+struct TBenchImage {
+  const char* Name;
+  bool Full;  // the areas of the read list filled with varied bytes; else the demo content
+};
+constexpr TBenchImage BenchImages[] = {{"demo", false}, {"full", true}};
+
+// Loads the image into the simulated panel.
+inline void LoadBenchImage(TPanelSim& panel, const TBenchImage& image) {
+  if (!image.Full) return panel.LoadDefaults();
+  const TImage memory = VariedImage(panel.Variant(), BenchImageSeed);
+  panel.LoadMemory(memory.data(), memory.size());
+}
+
+inline double FrameSeconds(const TCanFrame& frame) { return double(CanFrameBits(frame)) / BenchBitRate; }
+
+// The CRC request of the configuration area and a reply to it.
+inline double CrcExchangeSeconds() {
+  const int length = ConfigAreaEnd - ConfigAreaStart + 1;
+  const uint8_t low = uint8_t(length), high = uint8_t(length >> 8);
+  return FrameSeconds(MakeFrame(cmdCrcRequest + ConfigAreaStart, {low, high})) +
+         FrameSeconds(MakeFrame(cmdCrcReply, {low, high, 0x5A, 0xA5}));
+}
+
+inline double ReadWireMinSeconds(int variant, const TImage& memory) {
+  const std::unique_ptr<TTarvik> panel = MakePanel(variant);
+  panel->StartConfigRead();
+  double seconds = 0;
+  for (const std::string& line : panel->ReadQueue) {
+    if (QueueName(line).rfind("Stage", 0) == 0) continue;
+    const int address = QueueNumber(QueueName(line)), count = QueueNumber(QueueValue(line));
+    seconds += FrameSeconds(MakeFrame(cmdMemoryRead, {uint8_t(count), uint8_t(address), uint8_t(address >> 8)}));
+    for (const TCanFrame& reply : ReadReplyFrames(memory, address, count)) seconds += FrameSeconds(reply);
+  }
+  return seconds + CrcExchangeSeconds() + FrameSeconds(MakeFrame(cmdSessionEnd, {0}));
+}
+
+// From the write's trace: how many write frames were sent.
+inline double WritePacingMinSeconds(const TSimTrace& trace) {
+  const double fill = FrameSeconds(MakeFrame(cmdMemoryFill + ConfigAreaStart, {0xF0, 0x27, 0}));
+  const double result = FrameSeconds(MakeFrame(cmdWriteResult, {0}));
+  return 2 * (fill + result) + 0.100 + 0.010 * double(trace.With(cmdMemoryWrite).size()) + CrcExchangeSeconds();
+}
+
+struct TReadMeasure {
   double ElapsedS = 0;
-  double BusS = 0;  // bus time of the frames exchanged meanwhile
+  double WireMinS = 0;
+  int DupFrames = 0;
 };
 
-// "<operation> <variant> elapsed_s=X bus_min_s=Y ratio=Z"
-inline void PrintMeasure(const char* operation, const char* variant, const TMeasure& m) {
-  std::printf("%s %s elapsed_s=%.3f bus_min_s=%.3f ratio=%.2f\n", operation, variant, m.ElapsedS, m.BusS,
-              m.BusS > 0 ? m.ElapsedS / m.BusS : 0.0);
+struct TWriteMeasure {
+  double ElapsedS = 0;
+  double PacingMinS = 0;
+  uint64_t Dropped = 0;  // write frames and fills the strict panel dropped
+};
+
+// "<prefix>read <variant> <image> elapsed_s=X wire_min_s=Y ratio=Z dup_frames=N"
+inline void PrintRead(const char* prefix, const char* variant, const char* image, const TReadMeasure& m) {
+  std::printf("%sread %s %s elapsed_s=%.3f wire_min_s=%.3f ratio=%.2f dup_frames=%d\n", prefix, variant, image,
+              m.ElapsedS, m.WireMinS, m.WireMinS > 0 ? m.ElapsedS / m.WireMinS : 0.0, m.DupFrames);
   std::fflush(stdout);
 }
+
+// "<prefix>write <variant> <image> elapsed_s=X pacing_min_s=Y ratio=Z dropped=N"
+inline void PrintWrite(const char* prefix, const char* variant, const char* image, const TWriteMeasure& m) {
+  std::printf("%swrite %s %s elapsed_s=%.3f pacing_min_s=%.3f ratio=%.2f dropped=%llu\n", prefix, variant, image,
+              m.ElapsedS, m.PacingMinS, m.PacingMinS > 0 ? m.ElapsedS / m.PacingMinS : 0.0,
+              static_cast<unsigned long long>(m.Dropped));
+  std::fflush(stdout);
+}
+
+// The simulated installation of one run with a trace on its bus; every look at the
+// panel or the trace holds the adapter's I/O thread off.
+class TBenchSite {
+public:
+  static std::unique_ptr<TBenchSite> Create(int variant, const TBenchImage& image, std::string& error) {
+    std::unique_ptr<TBenchSite> site(new TBenchSite);
+    site->Installation = TSimulatedInstallation::Create(variant, "", error, BenchBitRate);
+    if (!site->Installation) return nullptr;
+    site->Installation->WithPanel([&](TPanelSim& panel, TSimBus& bus, TSimAdapter&) {
+      LoadBenchImage(panel, image);
+      bus.Attach(site->Trace);
+    });
+    return site;
+  }
+  // The trace goes before the bus it listens on.
+  ~TBenchSite() {
+    Installation->WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) { bus.Detach(Trace); });
+  }
+
+  TSimulatedInstallation& Site() { return *Installation; }
+  void StartTrace() {
+    Installation->WithPanel([&](TPanelSim&, TSimBus&, TSimAdapter&) { Trace.Clear(); });
+  }
+  int DuplicateReplies() {
+    int duplicates = 0;
+    Installation->WithPanel([&](TPanelSim&, TSimBus&, TSimAdapter&) { duplicates = Trace.DuplicateReplies(); });
+    return duplicates;
+  }
+  double ReadWireMinSeconds() {
+    double seconds = 0;
+    Installation->WithPanel(
+        [&](TPanelSim& panel, TSimBus&, TSimAdapter&) { seconds = ::ReadWireMinSeconds(panel.Variant(), panel.Memory()); });
+    return seconds;
+  }
+  double WritePacingMinSeconds() {
+    double seconds = 0;
+    Installation->WithPanel([&](TPanelSim&, TSimBus&, TSimAdapter&) { seconds = ::WritePacingMinSeconds(Trace); });
+    return seconds;
+  }
+  uint64_t Dropped() {
+    uint64_t dropped = 0;
+    Installation->WithPanel(
+        [&](TPanelSim& panel, TSimBus&, TSimAdapter&) { dropped = panel.EarlyWrites() + panel.EarlyFills(); });
+    return dropped;
+  }
+
+private:
+  TBenchSite() = default;
+  std::unique_ptr<TSimulatedInstallation> Installation;
+  TSimTrace Trace;
+};
+
+// The moment the panel object queues the end of the programming session, which ends
+// a measured transfer.
+class TSessionEndClock {
+public:
+  void Watch(TTarvik& panel) {
+    At = {};
+    panel.OnFrameSent = [this](TTarvik&, const TCanFrame& frame) {
+      if ((frame.Id & CanCommandMask) == cmdSessionEnd) At = std::chrono::steady_clock::now();
+    };
+  }
+  bool Seen() const { return At != std::chrono::steady_clock::time_point{}; }
+  double SecondsSince(std::chrono::steady_clock::time_point start) const {
+    return std::chrono::duration<double>(At - start).count();
+  }
+
+private:
+  std::chrono::steady_clock::time_point At{};
+};

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "benchmeasure.h"
 #include "session/fenralink.h"
 #include "session/firmwarerun.h"
 #include "session/panelsession.h"
@@ -50,10 +49,10 @@ bool RunUpdate(const char* name, const std::string& extraModules) {
   if (!run.RunUntil([&] { return !updater.Active; }, UpdateLimitMs)) return Fail(link.Fault());
   if (updater.StateText != TTarvikFwUpdater::StateDone) return Fail(updater.StateText);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  TMeasure measure;
-  measure.ElapsedS = took.count();
-  measure.BusS = double(site->BusBusyUs() - busyBefore) / 1e6;
-  PrintMeasure("firmware", name, measure);
+  const double busS = double(site->BusBusyUs() - busyBefore) / 1e6;
+  std::printf("firmware %s elapsed_s=%.3f bus_min_s=%.3f ratio=%.2f\n", name, took.count(), busS,
+              busS > 0 ? took.count() / busS : 0.0);
+  std::fflush(stdout);
   return true;
 }
 

@@ -1,7 +1,9 @@
-// tarvik-bench: a full configuration read and write of each variant through the
-// whole stack (panel object, session, adapter driver and I/O thread, virtual FTDI
-// device, simulated adapter and panel) on a 50 kbit/s bus in real time, set against
-// the bus time of the frames exchanged; then the packet parser's throughput.
+// tarvik-bench: a configuration read and write of each variant, on the demo panel and
+// on a full one, through the whole stack (panel object, session, adapter driver and
+// I/O thread, virtual FTDI device with its latency timer, simulated adapter and strict
+// panel) on a 50 kbit/s bus in real time, set against the least time each transfer
+// can take; then the packet parser's throughput. Fails when the panel dropped a frame
+// that came too early.
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -9,36 +11,41 @@
 #include <string>
 
 #include "benchmeasure.h"
-#include "iniloadbench.h"
 #include "parserbench.h"
 #include "session/fenralink.h"
 #include "session/panelsession.h"
-#include "session/siminstallation.h"
 
 namespace {
 
-constexpr uint32_t PanelBitRate = 50000;
-
 class TTransferBench {
 public:
-  explicit TTransferBench(int variant) : Variant(variant) {}
+  TTransferBench(int variant, const TBenchImage& image) : Variant(variant), Image(image) {}
 
   bool Start() {
     std::string error;
-    Site = TSimulatedInstallation::Create(Variant, "", error, PanelBitRate);
+    Site = TBenchSite::Create(Variant, Image, error);
     if (!Site) return Fail(error);
-    Link = std::make_unique<TFenraLink>(Site->Backend());
+    Link = std::make_unique<TFenraLink>(Site->Site().Backend());
     if (!Link->Open(TSimulatedInstallation::AdapterSerial, error)) return Fail(error);
     Session = std::make_unique<TPanelSession>(*Link);
     return Session->Connect() || Fail(Session->Error());
   }
 
-  bool Read(TMeasure& measure) {
-    return Authorise() && Measure([&] { return Session->ReadConfiguration(); }, measure);
+  bool Read(TReadMeasure& measure) {
+    if (!Authorise()) return false;
+    measure.WireMinS = Site->ReadWireMinSeconds();
+    if (!Measure([&] { return Session->ReadConfiguration(); }, measure.ElapsedS)) return false;
+    measure.DupFrames = Site->DuplicateReplies();
+    return true;
   }
   // Writes back the configuration the read brought.
-  bool Write(TMeasure& measure) {
-    return Authorise() && Measure([&] { return Session->WriteConfiguration(); }, measure);
+  bool Write(TWriteMeasure& measure) {
+    if (!Authorise()) return false;
+    const bool written = Measure([&] { return Session->WriteConfiguration(); }, measure.ElapsedS);
+    measure.PacingMinS = Site->WritePacingMinSeconds();
+    measure.Dropped = Site->Dropped();
+    if (measure.Dropped != 0) return Fail("the panel dropped " + std::to_string(measure.Dropped) + " frames that came too early");
+    return written;
   }
 
   ~TTransferBench() {
@@ -53,32 +60,38 @@ private:
   }
 
   bool Authorise() {
-    return (Session->Synchronise() && Session->Authorise(Site->MasterKey())) || Fail(Session->Error());
+    return (Session->Synchronise() && Session->Authorise(Site->Site().MasterKey())) || Fail(Session->Error());
   }
 
-  bool Measure(const std::function<bool()>& transfer, TMeasure& measure) {
-    const uint64_t busyBefore = Site->BusBusyUs();
+  // From the start of the transfer to the end of the programming session it queues.
+  bool Measure(const std::function<bool()>& transfer, double& elapsed) {
+    Site->StartTrace();
+    TSessionEndClock end;
+    end.Watch(Session->Panel());
     const auto start = std::chrono::steady_clock::now();
     if (!transfer()) return Fail(Session->Error());
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    measure.ElapsedS = took.count();
-    measure.BusS = double(Site->BusBusyUs() - busyBefore) / 1e6;
+    if (!end.Seen()) return Fail("the transfer did not end the programming session");
+    elapsed = end.SecondsSince(start);
     return true;
   }
 
   const int Variant;
-  std::unique_ptr<TSimulatedInstallation> Site;
+  const TBenchImage Image;
+  std::unique_ptr<TBenchSite> Site;
   std::unique_ptr<TFenraLink> Link;
   std::unique_ptr<TPanelSession> Session;
 };
 
 bool RunVariant(int variant, const char* name) {
-  TTransferBench bench(variant);
-  TMeasure read, write;
-  if (!bench.Start() || !bench.Read(read)) return false;
-  PrintMeasure("read", name, read);
-  if (!bench.Write(write)) return false;
-  PrintMeasure("write", name, write);
+  for (const TBenchImage& image : BenchImages) {
+    TTransferBench bench(variant, image);
+    TReadMeasure read;
+    TWriteMeasure write;
+    if (!bench.Start() || !bench.Read(read)) return false;
+    PrintRead("", name, image.Name, read);
+    if (!bench.Write(write)) return false;
+    PrintWrite("", name, image.Name, write);
+  }
   return true;
 }
 
@@ -92,14 +105,5 @@ int main() {
     return 1;
   }
   std::printf("parser MB_per_s=%.1f\n", parser);
-  // A load in linear time takes about ten times as long for ten times the sections.
-  for (const int sections : {100'000, 1'000'000}) {
-    const double seconds = IniLoadSeconds(sections);
-    if (seconds < 0) {
-      std::fprintf(stderr, "tarvik-bench: the configuration text did not load\n");
-      return 1;
-    }
-    std::printf("ini_load sections=%d elapsed_s=%.3f\n", sections, seconds);
-  }
   return 0;
 }

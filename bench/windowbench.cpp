@@ -1,16 +1,17 @@
-// tarvik-window-bench: a full configuration read and write of each variant, started
-// from the main window's actions and driven by its own timers (connection, frame
-// routing, request pacing, updates) on the offscreen platform, through the adapter
-// driver and its I/O thread to the simulated panel on a 50 kbit/s bus in real time;
-// the time each takes is set against the bus time of the frames exchanged. Before them
-// the journal, CAN log and diagnostics views are timed (windowbenchviews.cpp,
-// windowbenchdiag.cpp).
+// tarvik-window-bench: a configuration read and write of each variant, on the demo
+// panel and on a full one, started from the main window's actions and driven by its
+// own timers and frame notices (connection, frame routing, request pacing, updates)
+// on the offscreen platform, through the adapter driver and its I/O thread to the
+// strict simulated panel on a 50 kbit/s bus in real time; the time each takes is set
+// against the least time it can take (benchmeasure.h). Before them the journal, CAN
+// log and diagnostics views are timed (windowbenchviews.cpp, windowbenchdiag.cpp).
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -21,14 +22,12 @@
 #include "benchmeasure.h"
 #include "windowbenchdiag.h"
 #include "windowbenchviews.h"
-#include "session/siminstallation.h"
 #include "ui/services/dialogservice.h"
 #include "ui/dialogs/enterkey.h"
 #include "ui/main/main.h"
 
 namespace {
 
-constexpr uint32_t PanelBitRate = 50000;
 constexpr qint64 ConnectLimitMs = 10000;
 constexpr qint64 TransferLimitMs = 120000;
 
@@ -59,26 +58,34 @@ public:
 
 class TWindowBench {
 public:
-  TWindowBench(int variant, TBenchDialogs& dialogs) : Variant(variant), Dialogs(dialogs) {}
+  TWindowBench(int variant, const TBenchImage& image, TBenchDialogs& dialogs)
+      : Variant(variant), Image(image), Dialogs(dialogs) {}
 
   bool Start() {
     std::string error;
-    Site = TSimulatedInstallation::Create(Variant, "", error, PanelBitRate);
+    Site = TBenchSite::Create(Variant, Image, error);
     if (!Site) return Fail(error);
-    Dialogs.Key = Site->MasterKey();
-    Form = std::make_unique<TMainForm>(Site->Backend());
+    Dialogs.Key = Site->Site().MasterKey();
+    Form = std::make_unique<TMainForm>(Site->Site().Backend());
     Form->CreateWindows();
     const bool synchronised =
         RunUntil([&] { return Form->Connected && Form->Panel && Form->Panel->SystemUid != -1; }, ConnectLimitMs);
     return synchronised || Fail("the panel was not heard or did not synchronise");
   }
 
-  bool Read(TMeasure& measure) {
-    return Measure(Form->actLoadFromDevice, "Конфигурация прочитана успешно!", measure);
+  bool Read(TReadMeasure& measure) {
+    measure.WireMinS = Site->ReadWireMinSeconds();
+    if (!Measure(Form->actLoadFromDevice, "Конфигурация прочитана успешно!", measure.ElapsedS)) return false;
+    measure.DupFrames = Site->DuplicateReplies();
+    return true;
   }
   // Writes back the configuration the read brought.
-  bool Write(TMeasure& measure) {
-    return Measure(Form->actSaveToDevice, "Конфигурация успешно записана", measure);
+  bool Write(TWriteMeasure& measure) {
+    const bool written = Measure(Form->actSaveToDevice, "Конфигурация успешно записана", measure.ElapsedS);
+    measure.PacingMinS = Site->WritePacingMinSeconds();
+    measure.Dropped = Site->Dropped();
+    if (measure.Dropped != 0) return Fail("the panel dropped " + std::to_string(measure.Dropped) + " frames that came too early");
+    return written;
   }
 
 private:
@@ -98,34 +105,40 @@ private:
     return true;
   }
 
-  // The transfer ends when the panel object posts its result; the window then shows it.
-  bool Measure(QAction* action, const QString& success, TMeasure& measure) {
+  // From the action to the end of the programming session the transfer queues; the
+  // window then shows the result.
+  bool Measure(QAction* action, const QString& success, double& elapsed) {
     Dialogs.Messages.clear();
-    const uint64_t busyBefore = Site->BusBusyUs();
-    QElapsedTimer clock;
-    clock.start();
+    Site->StartTrace();
+    TSessionEndClock end;
+    end.Watch(*Form->Panel);
+    const auto start = std::chrono::steady_clock::now();
     action->trigger();
-    const auto posted = [&] { return !Form->Panel->ResultText.empty() || !Dialogs.Messages.empty(); };
-    if (!RunUntil(posted, TransferLimitMs)) return Fail("no result from the panel");
-    measure.ElapsedS = double(clock.nsecsElapsed()) / 1e9;
-    measure.BusS = double(Site->BusBusyUs() - busyBefore) / 1e6;
+    const auto ended = [&] { return end.Seen() || !Dialogs.Messages.empty(); };
+    if (!RunUntil(ended, TransferLimitMs)) return Fail("no result from the panel");
     if (!RunUntil([&] { return !Dialogs.Messages.empty(); }, ConnectLimitMs)) return Fail("no result shown");
+    if (!end.Seen()) return Fail(Dialogs.Messages.back().toStdString());
+    elapsed = end.SecondsSince(start);
     return Dialogs.Messages.back() == success || Fail(Dialogs.Messages.back().toStdString());
   }
 
   const int Variant;
+  const TBenchImage Image;
   TBenchDialogs& Dialogs;
-  std::unique_ptr<TSimulatedInstallation> Site;
-  std::unique_ptr<TMainForm> Form;
+  std::unique_ptr<TBenchSite> Site;
+  std::unique_ptr<TMainForm> Form;  // last, so that the adapter's thread ends first
 };
 
 bool RunVariant(int variant, const char* name, TBenchDialogs& dialogs) {
-  TWindowBench bench(variant, dialogs);
-  TMeasure read, write;
-  if (!bench.Start() || !bench.Read(read)) return false;
-  PrintMeasure("window read", name, read);
-  if (!bench.Write(write)) return false;
-  PrintMeasure("window write", name, write);
+  for (const TBenchImage& image : BenchImages) {
+    TWindowBench bench(variant, image, dialogs);
+    TReadMeasure read;
+    TWriteMeasure write;
+    if (!bench.Start() || !bench.Read(read)) return false;
+    PrintRead("window ", name, image.Name, read);
+    if (!bench.Write(write)) return false;
+    PrintWrite("window ", name, image.Name, write);
+  }
   return true;
 }
 

@@ -39,15 +39,46 @@ typename TCANQueue<TItem>::TNode* TCANQueue<TItem>::TakeNode() {
 
 template <class TItem>
 bool TCANQueue<TItem>::Push(const TItem& item) {
-  std::lock_guard guard(Lock);
-  if (Items >= Limit) return false;
-  TNode* node = TakeNode();
-  if (!node) return false;
-  node->Item = item;
-  (Tail ? Tail->Next : Head) = node;
-  Tail = node;
-  ++Items;
+  std::function<void()> notice;
+  {
+    std::lock_guard guard(Lock);
+    if (Items >= Limit) return false;
+    TNode* node = TakeNode();
+    if (!node) return false;
+    node->Item = item;
+    (Tail ? Tail->Next : Head) = node;
+    Tail = node;
+    ++Items;
+    ++Pushes;
+    notice = OnPushed;
+  }
+  Pushed.notify_all();
+  if (notice) notice();
   return true;
+}
+
+template <class TItem>
+bool TCANQueue<TItem>::WaitForItem(std::chrono::steady_clock::time_point until) {
+  std::unique_lock guard(Lock);
+  return Pushed.wait_until(guard, until, [this] { return Items > 0; });
+}
+
+template <class TItem>
+uint64_t TCANQueue<TItem>::PushCount() const {
+  std::lock_guard guard(Lock);
+  return Pushes;
+}
+
+template <class TItem>
+void TCANQueue<TItem>::WaitForPush(uint64_t seen, std::chrono::microseconds most) {
+  std::unique_lock guard(Lock);
+  Pushed.wait_for(guard, most, [&] { return Pushes != seen; });
+}
+
+template <class TItem>
+void TCANQueue<TItem>::SetOnPushed(std::function<void()> notice) {
+  std::lock_guard guard(Lock);
+  OnPushed = std::move(notice);
 }
 
 template <class TItem>

@@ -4,8 +4,11 @@
 // Nodes are recycled through a pool of spares, so steady traffic allocates nothing;
 // Capacity bounds the number of waiting items, and a full queue refuses a push.
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -40,6 +43,20 @@ public:
   // Never below the pool size.
   void SetCapacity(size_t capacity);
 
+  // Waits until an item is waiting or the time has passed; true when one is waiting.
+  // For the consumer that drains the queue.
+  bool WaitForItem(std::chrono::steady_clock::time_point until);
+  // Pushes so far, for WaitForPush.
+  uint64_t PushCount() const;
+  // Waits until there have been more pushes than seen, or for at most the time given.
+  // For a loop that has other work besides this queue and would otherwise sleep: it
+  // takes the count before it looks at the queue, so that no push slips in between.
+  void WaitForPush(uint64_t seen, std::chrono::microseconds most);
+  // Called, on the pushing thread and outside the queue's lock, after every push; an
+  // empty function (the default) is skipped. Set it while nothing pushes, or clear it
+  // before the pushing thread goes away.
+  void SetOnPushed(std::function<void()> notice);
+
 protected:
   // Appends a copy of the item; false when the queue is full or no node could be had.
   bool Push(const TItem& item);
@@ -54,6 +71,9 @@ private:
 
   const char* const Name;
   mutable std::mutex Lock;
+  std::condition_variable Pushed;
+  uint64_t Pushes = 0;
+  std::function<void()> OnPushed;
   TNode* Head = nullptr;
   TNode* Tail = nullptr;
   TNode* Spares = nullptr;

@@ -106,7 +106,7 @@ void TCANReadThread::InitDevice() {
   try {
     // Short time-outs instead of none: a device call never holds the thread long.
     Handle->SetTimeouts(ReadTimeoutMs, WriteTimeoutMs);
-    Handle->SetLatencyTimer(2);
+    Handle->SetLatencyTimer(LatencyTimerMs);
     TFtDeviceDetail detail;
     if (Handle->GetDeviceInfo(detail) == FT_OK) {
       SetInfo(Serial, detail.SerialNumber);
@@ -132,6 +132,7 @@ void TCANReadThread::RunLoop() {
 
 // One pass of the loop; false ends the thread.
 bool TCANReadThread::Pass() {
+  const uint64_t pushes = Owner.PacketQueue.PushCount();
   uint32_t waiting = 0, backlog = 0, events = 0;
   if (Handle->GetStatus(waiting, backlog, events) != FT_OK) {
     Warn("Ошибка FT_GetStatus()");
@@ -143,7 +144,8 @@ bool TCANReadThread::Pass() {
   if (TxCount == 0 && QuietUntil == 0) FrameNextPacket();
   if (!WriteDevice(backlog, idle)) return false;
   if (idle) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // A frame the program queues meanwhile goes out at once, not after the nap.
+    Owner.PacketQueue.WaitForPush(pushes, std::chrono::milliseconds(1));
     Housekeeping();
   }
   return true;
@@ -190,12 +192,18 @@ bool TCANReadThread::WriteDevice(uint32_t deviceBacklog, bool& idle) {
   std::lock_guard guard(TxLock);
   std::memmove(TxBuffer.data(), TxBuffer.data() + written, TxCount - written);
   TxCount -= written;
+  if (TxCount == 0) {
+    TxWrittenUs = TickUs();
+    TxHolding = false;
+  }
   return true;
 }
 
 // At most one packet per pass, adapter commands first.
 void TCANReadThread::FrameNextPacket() {
-  if (!FrameFrom(CommandQueue)) FrameFrom(Owner.PacketQueue);
+  if (FrameFrom(CommandQueue)) return;
+  TxHolding = true;
+  if (!FrameFrom(Owner.PacketQueue) && TxCount == 0) TxHolding = false;
 }
 
 bool TCANReadThread::FrameFrom(TCANPacketQueue& queue) {

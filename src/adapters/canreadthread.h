@@ -41,6 +41,10 @@ public:
   // The device is never waited on longer than this, so a stop request is seen soon.
   static constexpr uint32_t ReadTimeoutMs = 10;
   static constexpr uint32_t WriteTimeoutMs = 100;
+  // The chip's latency timer: a reply the chip holds back until it runs out costs a
+  // read request this long, once per request, so it is set to the shortest the chip
+  // takes.
+  static constexpr uint8_t LatencyTimerMs = 1;
   // Writes wait while the device still has this many bytes to send.
   static constexpr uint32_t TxBacklogLimit = 100;
 
@@ -82,6 +86,10 @@ public:
   bool CrcOk() const { return LoaderCrcOk; }
   bool LoaderReady() const { return LoaderIsReady; }
   uint64_t LastPacketTime() const { return LastPacket; }
+  // Whether a packet of the owner's queue is being framed or written, and the
+  // microsecond tick (TickUs) at which the transmit buffer was last written out whole.
+  bool Holding() const { return TxHolding; }
+  uint64_t LastWrittenUs() const { return TxWrittenUs; }
   TFenraStatistics Statistics() const { return Stats.Snapshot(); }
   void SetStatistics(const TFenraStatistics& stats) { Stats.Assign(stats); }
 
@@ -115,6 +123,8 @@ private:
   std::atomic<bool> Done{false};
   std::atomic<bool> IsOpened{false};
   std::atomic<bool> ResetRequest{false};
+  std::atomic<bool> TxHolding{false};
+  std::atomic<uint64_t> TxWrittenUs{0};
 
   std::unique_ptr<TFtDevice> Handle;
   mutable std::mutex InfoLock;  // the texts below

@@ -62,6 +62,14 @@ bool TFenra::SendFrame(uint32_t id, const uint8_t* data, size_t length) {
 
 bool TFenra::SendFrame(const TCanFrame& frame) { return SendFrame(frame.Id, frame.Data.data(), frame.Len); }
 
+// The queue is asked before the thread: the thread marks itself holding before it
+// takes a packet from the queue, so a frame is never between the two unseen.
+bool TFenra::Transmitting(uint64_t& lastSentUs) const {
+  lastSentUs = Worker ? Worker->LastWrittenUs() : 0;
+  if (!IsConnected()) return false;
+  return PacketQueue.Count() > 0 || Worker->Holding();
+}
+
 bool TFenra::SendAdapterCommand(const uint8_t* bytes, size_t length) {
   return Worker && Worker->CommandQueue.PushData(0, length, bytes);
 }

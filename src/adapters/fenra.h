@@ -54,6 +54,7 @@ public:
   // when not connected or the queue is full.
   bool SendFrame(uint32_t id, const uint8_t* data, size_t length);
   bool SendFrame(const TCanFrame& frame) override;
+  bool Transmitting(uint64_t& lastSentUs) const override;
   // Queues an adapter command payload; false without a thread.
   bool SendAdapterCommand(const uint8_t* bytes, size_t length);
   bool Ping();

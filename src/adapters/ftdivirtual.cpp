@@ -18,7 +18,7 @@ public:
     ReadTimeoutMs = readMs;
     return Unit->HostCheck();
   }
-  FT_STATUS SetLatencyTimer(uint8_t) override { return Unit->HostCheck(); }
+  FT_STATUS SetLatencyTimer(uint8_t ms) override { return Unit->HostLatency(ms); }
   FT_STATUS SetBaudRate(uint32_t bitsPerSecond) override {
     if (bitsPerSecond == 0) return FT_INVALID_BAUD_RATE;
     return Unit->HostBaudRate(bitsPerSecond);

@@ -60,11 +60,40 @@ void TVirtualFtUnit::Stall(std::chrono::milliseconds duration) {
   StalledUntil = steady_clock::now() + duration;
 }
 
+void TVirtualFtUnit::SetClock(std::function<uint64_t()> nowUs) {
+  std::lock_guard guard(Lock);
+  Clock = std::move(nowUs);
+}
+
+void TVirtualFtUnit::SetLatencyModel(bool on) {
+  std::lock_guard guard(Lock);
+  LatencyModel = on;
+}
+
+uint8_t TVirtualFtUnit::LatencyMs() const {
+  std::lock_guard guard(Lock);
+  return Latency;
+}
+
+uint64_t TVirtualFtUnit::NowUs() const {
+  if (Clock) return Clock();
+  return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 FT_STATUS TVirtualFtUnit::Claim() {
   std::lock_guard guard(Lock);
   if (!IsPlugged) return FT_DEVICE_NOT_FOUND;
   if (OpenHere || OpenElsewhere) return FT_DEVICE_NOT_OPENED;
   OpenHere = true;
+  Latency = FtDefaultLatencyMs;
+  return FT_OK;
+}
+
+FT_STATUS TVirtualFtUnit::HostLatency(uint8_t ms) {
+  std::lock_guard guard(Lock);
+  if (!IsPlugged) return FT_IO_ERROR;
+  if (ms == 0) return FT_INVALID_PARAMETER;
+  Latency = ms;
   return FT_OK;
 }
 
@@ -86,6 +115,9 @@ uint32_t TVirtualFtUnit::ReadLimit(uint32_t count) const {
 FT_STATUS TVirtualFtUnit::HostWrite(const uint8_t* bytes, uint32_t count) {
   std::lock_guard guard(Lock);
   if (!IsPlugged) return FT_IO_ERROR;
+  // The model's time catches up first, so that what the bytes make it send starts
+  // now and not when it was last pumped.
+  Model->Pump();
   if (count) Model->HostWrite(bytes, count);
   return FT_OK;
 }
@@ -95,7 +127,8 @@ FT_STATUS TVirtualFtUnit::HostTake(uint8_t* bytes, uint32_t count, uint32_t& tak
   taken = 0;
   if (!IsPlugged) return FT_IO_ERROR;
   Model->Pump();
-  if (!Stalled()) taken = uint32_t(Take(bytes, count));
+  if (!Stalled()) taken = uint32_t(Take(bytes, std::min<size_t>(count, Released())));
+  Free -= std::min<size_t>(Free, taken);
   return FT_OK;
 }
 
@@ -104,7 +137,7 @@ FT_STATUS TVirtualFtUnit::HostStatus(uint32_t& rxBytes) {
   rxBytes = 0;
   if (!IsPlugged) return FT_IO_ERROR;
   Model->Pump();
-  if (!Stalled()) rxBytes = uint32_t(std::min<size_t>(Available(), UINT32_MAX));
+  if (!Stalled()) rxBytes = uint32_t(std::min<size_t>(Released(), UINT32_MAX));
   return FT_OK;
 }
 
@@ -114,6 +147,8 @@ FT_STATUS TVirtualFtUnit::HostPurge(uint32_t mask) {
   if (mask & FT_PURGE_RX) {
     uint8_t scrap[256];
     while (size_t n = Model->HostRead(scrap, sizeof scrap)) ModelDelivered += n;
+    WaitingSinceUs = 0;
+    Free = 0;
   }
   return FT_OK;
 }
@@ -133,6 +168,25 @@ FT_STATUS TVirtualFtUnit::HostBaudRate(uint32_t bitsPerSecond) {
 }
 
 bool TVirtualFtUnit::Stalled() const { return steady_clock::now() < StalledUntil; }
+
+// Bytes once released stay readable; those that come after them wait for the timer,
+// which starts with the first of them.
+size_t TVirtualFtUnit::Released() {
+  const size_t waiting = Available();
+  Free = std::min(Free, waiting);
+  if (!LatencyModel) return waiting;
+  if (waiting == Free) {
+    WaitingSinceUs = 0;
+    return Free;
+  }
+  const uint64_t now = NowUs();
+  if (WaitingSinceUs == 0) WaitingSinceUs = now;
+  if (waiting >= FtPacketPayload || now - WaitingSinceUs >= uint64_t(Latency) * 1000) {
+    Free = waiting;
+    WaitingSinceUs = 0;
+  }
+  return Free;
+}
 
 // Model bytes up to the next injection point, then the injection, and so on.
 size_t TVirtualFtUnit::Take(uint8_t* bytes, size_t count) {

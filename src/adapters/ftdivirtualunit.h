@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +17,10 @@
 
 constexpr uint32_t VirtualFtId = 0x04036001;  // FTDI FT232R
 constexpr uint32_t VirtualFtType = 5;         // FT_DEVICE_232R
+// The chip holds received bytes until a USB packet's payload has gathered or its
+// latency timer has run out since the bytes began to wait.
+constexpr size_t FtPacketPayload = 62;
+constexpr uint8_t FtDefaultLatencyMs = 16;
 
 class TVirtualFtUnit {
 public:
@@ -45,6 +50,12 @@ public:
   // For this long from now reads deliver nothing and the status shows nothing waiting;
   // 0 ends a stall.
   void Stall(std::chrono::milliseconds duration);
+  // The clock of the latency timer, in microseconds (tests move it by hand); an
+  // empty function restores the steady clock.
+  void SetClock(std::function<uint64_t()> nowUs);
+  // Whether bytes wait for the latency timer at all (on from the start).
+  void SetLatencyModel(bool on);
+  uint8_t LatencyMs() const;
 
   // Runs f(model) under the unit's lock.
   template <class F>
@@ -65,6 +76,8 @@ public:
   FT_STATUS HostPurge(uint32_t mask);
   FT_STATUS HostReset();
   FT_STATUS HostBaudRate(uint32_t bitsPerSecond);
+  // FT_SetLatencyTimer: 1..255 ms; every open starts at 16 ms.
+  FT_STATUS HostLatency(uint8_t ms);
 
 private:
   struct TInjection {
@@ -76,6 +89,11 @@ private:
   bool Stalled() const;
   size_t Take(uint8_t* bytes, size_t count);
   size_t Available() const;
+  // What the host may read now under the latency timer: all that waits once a
+  // packet's payload has gathered or the timer has run out, else what was released
+  // before.
+  size_t Released();
+  uint64_t NowUs() const;
 
   const std::string Serial;
   const std::string Desc;
@@ -90,4 +108,9 @@ private:
   std::chrono::steady_clock::time_point StalledUntil{};
   std::deque<TInjection> Injected;
   uint64_t ModelDelivered = 0;
+  uint8_t Latency = FtDefaultLatencyMs;
+  bool LatencyModel = true;
+  size_t Free = 0;              // bytes released to the host and not yet read
+  uint64_t WaitingSinceUs = 0;  // when the first byte after them came; 0 = none
+  std::function<uint64_t()> Clock;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // One CAN frame with a 29-bit identifier, and the sink that sends frames to the bus.
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 struct TCanFrame {
   uint32_t Id = 0;
@@ -9,9 +11,25 @@ struct TCanFrame {
   std::array<uint8_t, 8> Data{};
 };
 
+// A frame with these data bytes (at most 8 are kept).
+inline TCanFrame MakeFrame(uint32_t id, std::initializer_list<uint8_t> data) {
+  TCanFrame frame;
+  frame.Id = id;
+  frame.Len = uint8_t(std::min<size_t>(data.size(), frame.Data.size()));
+  std::copy_n(data.begin(), frame.Len, frame.Data.begin());
+  return frame;
+}
+
 class TFrameSink {
 public:
   virtual ~TFrameSink() = default;
   // False when the frame could not be queued for sending.
   virtual bool SendFrame(const TCanFrame& frame) = 0;
+  // For a sink that queues frames before they go on: true while a frame handed over
+  // has not yet left; lastSentUs is the microsecond tick (TickUs) at which the last
+  // one left, 0 when unknown. A sink that sends at once has nothing on its way.
+  virtual bool Transmitting(uint64_t& lastSentUs) const {
+    lastSentUs = 0;
+    return false;
+  }
 };

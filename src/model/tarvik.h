@@ -21,6 +21,9 @@ constexpr int EventCounterAddress = 0x001C;  // linear event log: counter word, 
 // How long a request that the panel answers (a read, a fill, the CRC) may go without
 // an answer before the exchange is given up.
 constexpr uint64_t ExchangeTimeoutMs = 5000;
+// The panel takes one write frame per 10 ms, counted from when the frame went on to
+// the bus; the margin covers rounding between the clocks.
+constexpr uint64_t WriteGapUs = 10'050;
 
 using TImage = std::array<uint8_t, ImageSize>;
 
@@ -56,6 +59,10 @@ public:
   uint8_t Variant;  // 1 guard, 2 fire; follows the variant the panel on the bus reports
   TImage Image{};
   bool MasterAccess = false;
+  // The programming session was ended and the panel has not yet shown a status
+  // without programming mode: a status it sent before it took the end still has the
+  // bit set and grants no access. A key presentation ends the wait.
+  bool SessionEnding = false;
   int32_t SystemUid = -1;
   bool HasConfig = false;
   bool Reading = false;
@@ -72,6 +79,8 @@ public:
   std::string StageText;
   std::string LastRequest;
   uint64_t LastRequestTime = 0;
+  // When a reply last brought bytes for a line of the read queue.
+  uint64_t LastProgressTime = 0;
   uint64_t Deadline = 0;
   std::string BusyText;
   std::string ResultText;
@@ -121,9 +130,17 @@ public:
   virtual std::string ModelName() const;
   virtual void DispatchFrame(uint32_t id, const uint8_t* data, int length);
   virtual void NewConfiguration();
+  // Sends the next read request; the caller gives it a turn after every reply it
+  // handed to DispatchFrame and at least every 10 ms.
   void ReadStep();
-  // True when it processed a line of the write queue.
+  // Processes the lines of the write queue that send nothing and then sends at most
+  // one frame, never sooner than WriteGapUs after the previous one; true when it
+  // processed a line.
   bool WriteStep();
+  // The microsecond tick (TickUs) at which WriteStep next may send a frame that waits
+  // only for time to pass (the second fill, the next write frame); 0 when none. A
+  // tick already passed means that nothing waits for time.
+  uint64_t WriteDueUs() const;
 
   // Frames of the panel protocol; each returns the send result (false without an adapter).
   bool SendFrame(uint32_t id, const uint8_t* data, int length);
@@ -208,9 +225,18 @@ protected:
   // A stage line at the head of a queue starts a stage (StageSize, StageDone, StageText)
   // and is removed; false when the head is not a stage line.
   bool TakeStageLine(TRequestQueue& queue);
+  bool SendNextLine(uint64_t now, bool& processed);
+  // When the next write frame may go: 10 ms after the last one left the adapter's
+  // queue, as far as the adapter tells; 0 while that one is still on its way.
+  uint64_t NextWriteAllowedUs() const;
 
-  // Tick from which the second erase fill may go out (0 = not armed); WriteStep sends it.
-  uint64_t EraseDueTick = 0;
+  // Microsecond tick from which the second erase fill may go out (0 = not armed);
+  // WriteStep sends it.
+  uint64_t EraseDueUs = 0;
+  // Microsecond tick from which the next write frame may go out, and the one at which
+  // the last write frame was handed to the adapter (0 = none yet).
+  uint64_t NextWriteUs = 0;
+  uint64_t WriteSentUs = 0;
   // The clock was asked for and its reply meets the deadline that RequestClock armed.
   bool ClockAsked = false;
   const uint8_t OwnVariant;

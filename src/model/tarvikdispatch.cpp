@@ -78,7 +78,9 @@ void CheckVariant(TTarvik& panel, const TFrameData& data) {
 void HandleStatus(TTarvik& panel, const TFrameData& data) {
   CheckVariant(panel, data);
   panel.Status = DecodeStatus(data);
-  panel.MasterAccess = panel.Status.ModeFlags & ModeProgramming;
+  const bool programming = panel.Status.ModeFlags & ModeProgramming;
+  if (!programming) panel.SessionEnding = false;
+  panel.MasterAccess = programming && !panel.SessionEnding;
   if (panel.OnStatus) panel.OnStatus(panel);
 }
 

@@ -77,6 +77,7 @@ void HandOverLinear(const TImage& image, TTarvikEventsLog& log) {
 void TTarvik::StartEventLogRead() {
   Reading = true;
   ReadQueue.clear();
+  LastRequest.clear();
   StageSize = 0;
   EventsLog.Clear();
   AddReadStage(1, "Загрузка количества событий...");

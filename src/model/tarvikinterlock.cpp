@@ -26,7 +26,7 @@ void TTarvik::AbandonExchange() {
   Writing = false;
   WritePrepared = false;
   ErasePending = false;
-  EraseDueTick = 0;
+  EraseDueUs = 0;
   LogClearPending = false;
   LogClearWritten = false;
   EndKeyCheck();

@@ -66,6 +66,7 @@ bool TTarvik::PressKeypadKey(uint8_t code) {
 }
 
 bool TTarvik::EndSession(bool restart) {
+  SessionEnding = true;
   const uint8_t data[8] = {uint8_t(restart ? 1 : 0)};
   return SendFrame(cmdSessionEnd, data, 1);
 }
@@ -73,6 +74,7 @@ bool TTarvik::EndSession(bool restart) {
 bool TTarvik::ApplyKey(const std::string& text, bool remember, uint8_t mode) {
   const std::string padded = PadKeyDigits(text);
   PendingKey = remember ? padded : std::string();
+  if (mode == KeyModePresent) SessionEnding = false;
   KeyChecking = remember && mode == KeyModePresent;
   uint8_t data[8] = {};
   DigitsToKeyCode(padded, data);

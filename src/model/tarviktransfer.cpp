@@ -86,16 +86,32 @@ void TTarvik::StartConfigRead() {
   Image.fill(0);
   Reading = true;
   ReadQueue.clear();
+  LastRequest.clear();
   StageSize = 0;
   BuildReadList();
 }
 
+namespace {
+
+// One past the last address a queue line asks for.
+int LineEnd(const std::string& line) { return QueueNumber(QueueName(line)) + QueueNumber(QueueValue(line)); }
+
+}  // namespace
+
 void TTarvik::ReadStep() {
-  if (ReadQueue.empty() || TakeStageLine(ReadQueue)) return;
+  // A stage line only announces the requests that follow it; it takes no turn.
+  while (!ReadQueue.empty() && TakeStageLine(ReadQueue)) {
+  }
+  if (ReadQueue.empty()) return;
   const std::string line = ReadQueue.front();
   const uint64_t now = Tick64();
-  // The same request goes out again only when its reply is overdue.
-  if (line == LastRequest && now >= LastRequestTime && now - LastRequestTime < RepeatAfterMs) return;
+  // A line whose end is still that of the last request is being answered: its reply
+  // may still be arriving frame by frame. It goes out again (for what it still lacks)
+  // only after a second without progress, so that a panel answering in order never
+  // sends the same bytes twice.
+  const bool answering = !LastRequest.empty() && LineEnd(line) == LineEnd(LastRequest);
+  const uint64_t waitingSince = std::max(LastRequestTime, LastProgressTime);
+  if (answering && now >= waitingSince && now - waitingSince < RepeatAfterMs) return;
   LastRequest = line;
   LastRequestTime = now;
   const int address = QueueNumber(QueueName(line));
@@ -132,6 +148,7 @@ void TTarvik::AccountData(int address, int length) {
                                  [&](const std::string& item) { return QueueName(item) == name; });
   if (line != ReadQueue.end()) {
     LastDataTime = Tick32();
+    LastProgressTime = Tick64();
     const int rest = QueueNumber(QueueValue(*line)) - length;
     if (rest > 0) {
       *line = ItemLine(address + length, rest);

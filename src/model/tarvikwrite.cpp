@@ -1,5 +1,6 @@
 // Writing the configuration to the panel: the erase by two fills, the panel's write
 // results, and the write step that sends the changed items one frame at a time.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -12,8 +13,10 @@ namespace {
 // The configuration area is erased in two halves, 0x0020..0x280F and 0x2810..0x4FFF.
 constexpr int EraseHalf = (ConfigAreaEnd - ConfigAreaStart + 1) / 2;
 constexpr int SecondHalfStart = ConfigAreaStart + EraseHalf;
-// The panel needs this pause after the first fill before it takes the second.
-constexpr uint64_t SecondFillDelayMs = 100;
+// The panel needs this pause after the first fill's result before it takes the second.
+constexpr uint64_t SecondFillDelayUs = 100'000;
+// How often a write frame that waits for the one before it to leave the adapter looks again.
+constexpr uint64_t TransmitPollUs = 250;
 
 enum TWriteResult : uint8_t { wrDone = 0, wrNotAuthorised = 1, wrEraseError = 2 };
 
@@ -29,7 +32,8 @@ bool SendZeroFill(TTarvik& panel, int start, int length) {
 void TTarvik::StartConfigWrite() {
   BusyText = "Подготовка к записи конфигурации. Пожалуйста, подождите...";
   WritePrepared = true;
-  EraseDueTick = 0;
+  EraseDueUs = 0;
+  NextWriteUs = WriteSentUs = 0;
   SendZeroFill(*this, ConfigAreaStart, EraseHalf);
   ErasePending = true;
 }
@@ -40,7 +44,7 @@ void TTarvik::StartConfigWrite() {
 void TTarvik::AbandonWrite() {
   BusyText.clear();
   ErasePending = false;
-  EraseDueTick = 0;
+  EraseDueUs = 0;
   WritePrepared = false;
   LogClearPending = false;
 }
@@ -51,9 +55,9 @@ void TTarvik::HandleWriteResult(const uint8_t* data, int length) {
   switch (frame[0]) {
     case wrDone:
       if (ErasePending) {
-        // The second fill goes out from WriteStep once the pause is over; a repeated
-        // result does not postpone it.
-        if (EraseDueTick == 0) EraseDueTick = Tick64() + SecondFillDelayMs;
+        // The second fill goes out from WriteStep once the pause, timed from this
+        // result, is over; a repeated result does not postpone it.
+        if (EraseDueUs == 0) EraseDueUs = TickUs() + SecondFillDelayUs;
       } else if (LogClearPending) {
         LogClearPending = false;
         ResultText = "*Журнал событий очищен!";
@@ -80,39 +84,75 @@ void TTarvik::HandleWriteResult(const uint8_t* data, int length) {
   }
 }
 
+uint64_t TTarvik::NextWriteAllowedUs() const {
+  uint64_t left = 0;
+  if (Adapter && Adapter->Transmitting(left)) return 0;
+  // A frame held up in the adapter's queue went on late: the pause counts from then,
+  // so that two frames never reach the bus together.
+  if (WriteSentUs != 0 && left >= WriteSentUs) return std::max(NextWriteUs, left + WriteGapUs);
+  return std::max<uint64_t>(NextWriteUs, 1);
+}
+
+uint64_t TTarvik::WriteDueUs() const {
+  if (ErasePending) return EraseDueUs;
+  if (WriteQueue.empty()) return 0;
+  const uint64_t allowed = NextWriteAllowedUs();
+  return allowed != 0 ? allowed : TickUs() + TransmitPollUs;
+}
+
 bool TTarvik::WriteStep() {
-  if (ErasePending && EraseDueTick != 0 && Tick64() >= EraseDueTick) {
+  const uint64_t now = TickUs();
+  if (ErasePending) {
+    if (EraseDueUs == 0 || now < EraseDueUs) return false;
     SendZeroFill(*this, SecondHalfStart, EraseHalf);
     ErasePending = false;
-    EraseDueTick = 0;
+    EraseDueUs = 0;
     return false;  // a fill is no line of the queue
   }
-  if (WriteQueue.empty()) return false;
-  if (TakeStageLine(WriteQueue)) return true;
-
-  const std::string& line = WriteQueue.front();
-  const int address = QueueNumber(QueueName(line));
-  const int length = QueueNumber(QueueValue(line));
-  uint8_t data[8] = {};
-  if (address == EventCounterAddress) {
-    // Counter and wrap marker of the linear event log.
-    SendFrame(cmdMemoryWrite + uint32_t(EventCounterAddress), data, 4);
-    LogClearWritten = true;
-    ResultText = "*Журнал событий очищен успешно!";
-  } else if (address != 0) {
-    if (length == 0) return false;  // kept and tried again on the next call
-    // An item that fits neither a frame nor the image is dropped unsent.
-    if (length > 0 && length <= 8 && address > 0 && address + length <= ImageSize) {
-      std::memcpy(data, Image.data() + address, size_t(length));
-      SendFrame(cmdMemoryWrite + uint32_t(address), data, length);
-    }
+  bool processed = false;
+  while (!WriteQueue.empty() && SendNextLine(now, processed)) {
   }
-  WriteQueue.pop_front();
-  ++StageDone;
-  if (WriteQueue.empty()) {
+  if (processed && WriteQueue.empty()) {
     MasterAccess = false;
     StageSize = 0;
     RequestCrc();  // arms the deadline that the CRC reply meets
   }
-  return true;
+  return processed;
+}
+
+// Processes the head of the write queue; true when the next line may follow at once
+// (this one sent nothing), false when this one sent a frame or has to wait.
+bool TTarvik::SendNextLine(uint64_t now, bool& processed) {
+  if (TakeStageLine(WriteQueue)) return processed = true;
+  const std::string& line = WriteQueue.front();
+  const int address = QueueNumber(QueueName(line));
+  const int length = QueueNumber(QueueValue(line));
+  // An item that fits neither a frame nor the image is dropped unsent, as is the end
+  // marker (address 0); a line of length 0 is kept and tried again on the next call.
+  const bool counter = address == EventCounterAddress;
+  const bool fits = length > 0 && length <= 8 && address > 0 && address + length <= ImageSize;
+  if (!counter && address != 0 && length == 0) return false;
+  const bool sends = counter || (address != 0 && fits);
+  if (sends) {
+    const uint64_t allowed = NextWriteAllowedUs();
+    if (allowed == 0 || now < allowed) return false;
+  }
+  uint8_t data[8] = {};
+  if (counter) {
+    // Counter and wrap marker of the linear event log.
+    SendFrame(cmdMemoryWrite + uint32_t(EventCounterAddress), data, 4);
+    LogClearWritten = true;
+    ResultText = "*Журнал событий очищен успешно!";
+  } else if (sends) {
+    std::memcpy(data, Image.data() + address, size_t(length));
+    SendFrame(cmdMemoryWrite + uint32_t(address), data, length);
+  }
+  if (sends) {
+    NextWriteUs = now + WriteGapUs;
+    WriteSentUs = now;
+  }
+  WriteQueue.pop_front();
+  ++StageDone;
+  processed = true;
+  return !sends;
 }

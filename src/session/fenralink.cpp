@@ -1,7 +1,10 @@
 #include "session/fenralink.h"
 
+#include <algorithm>
 #include <thread>
 #include <utility>
+
+#include "support/ticks.h"
 
 namespace {
 
@@ -27,15 +30,24 @@ bool TFenraLink::Open(const std::string& serialNumber, std::string& error, int s
   return true;
 }
 
-// Sleeps to the next beat of a timer with the period ms, as a timer would fire, so
-// the work done between two waits does not stretch the period.
-void TFenraLink::Wait(unsigned ms) {
-  const TClock::duration period = std::chrono::milliseconds(ms);
+// The beats follow one another as a timer's would, so the work done between two waits
+// does not stretch the period; an early end leaves the beat where it is.
+// A due tick before the next beat is met closely: the sleep ends WakeEarlyUs before
+// it and the rest is spent yielding, unless a frame comes: a plain spin would keep
+// the adapter's thread, woken by the frame just sent, off the processor it shares.
+void TFenraLink::Wait(unsigned ms, uint64_t dueUs) {
+  const uint64_t nowUs = TickUs();
+  const TClock::time_point due =
+      dueUs > nowUs ? TClock::now() + std::chrono::microseconds(dueUs - nowUs) : TClock::time_point::max();
+  if (due < NextTurn) {
+    const bool received = Driver.FrameQueue.WaitForItem(due - std::chrono::microseconds(WakeEarlyUs));
+    while (!received && Driver.FrameQueue.Count() == 0 && TClock::now() < due) std::this_thread::yield();
+  } else {
+    Driver.FrameQueue.WaitForItem(NextTurn);
+  }
   const TClock::time_point now = TClock::now();
-  NextTurn += period;
-  if (NextTurn < now) NextTurn = now;
-  std::this_thread::sleep_until(NextTurn);
-  RunDuties(TClock::now());
+  if (now >= NextTurn) NextTurn = std::max(NextTurn + std::chrono::milliseconds(ms), now);
+  RunDuties(now);
 }
 
 void TFenraLink::RunDuties(TClock::time_point now) {

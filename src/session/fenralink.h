@@ -25,7 +25,7 @@ public:
 
   TFrameSink& Sink() override { return Driver; }
   bool Receive(TCanFrame& frame) override { return Driver.FrameQueue.Pop(frame); }
-  void Wait(unsigned ms) override;
+  void Wait(unsigned ms, uint64_t dueUs = 0) override;
   // The driver's status text once its I/O thread has ended.
   std::string Fault() const override;
 

@@ -12,6 +12,7 @@ constexpr unsigned SyncWaitMs = 30000;
 constexpr unsigned UidRepeatMs = 1000;
 constexpr unsigned KeyWaitMs = 3000;
 constexpr unsigned TransferLimitMs = 30 * 60 * 1000;
+constexpr uint64_t SettleMs = 100;
 
 const char* const ExchangeError = "Ошибка обмена с устройством.";
 const char* const NoPanel = "Прибор не отвечает: нет сообщений состояния на шине.";
@@ -45,7 +46,7 @@ bool TPanelSession::Fail(const std::string& message) {
 
 bool TPanelSession::WaitForVariant(int& variant) {
   variant = 0;
-  for (unsigned waited = 0; waited <= VariantWaitMs && variant == 0; waited += TurnMs) {
+  for (const uint64_t start = Tick64(); Tick64() - start <= VariantWaitMs && variant == 0;) {
     TCanFrame frame;
     while (variant == 0 && Link.Receive(frame)) variant = DetectVariant(frame.Id, frame.Data.data(), frame.Len);
     if (!Link.Fault().empty()) return Fail(Link.Fault());
@@ -77,16 +78,20 @@ bool TPanelSession::Connect(std::unique_ptr<TTarvik> panel) {
   return true;
 }
 
+// The panel object's steps run after every batch of received frames, so that a reply
+// that completes a request lets the next one go out at once, and when a write frame
+// falls due; at least every 10 ms all the same.
 void TPanelSession::Turn() {
   TCanFrame frame;
   while (Link.Receive(frame)) PanelObject->DispatchFrame(frame.Id, frame.Data.data(), frame.Len);
   PanelObject->ReadStep();
   PanelObject->WriteStep();
-  Link.Wait(TurnMs);
+  Link.Wait(TurnMs, PanelObject->WriteDueUs());
 }
 
 bool TPanelSession::RunUntil(const std::function<bool()>& done, unsigned limitMs, const std::string& timeoutMessage) {
-  for (unsigned waited = 0; !done(); waited += TurnMs) {
+  for (const uint64_t start = Tick64(); !done();) {
+    const uint64_t waited = Tick64() - start;
     if (!Link.Fault().empty()) return Fail(Link.Fault());
     const uint64_t deadline = PanelObject->Deadline;
     if (deadline != 0 && Tick64() >= deadline) {
@@ -112,14 +117,14 @@ bool TPanelSession::RefuseWhileBusy() {
 
 bool TPanelSession::Synchronise() {
   if (RefuseWhileBusy()) return false;
-  unsigned sinceRequest = UidRepeatMs;
+  uint64_t lastRequest = 0;
   PanelObject->SyncWaiting = true;
   const bool synchronised = RunUntil(
       [&] {
         if (PanelObject->SystemUid != -1) return true;
-        if ((sinceRequest += TurnMs) >= UidRepeatMs) {
+        if (lastRequest == 0 || Tick64() - lastRequest >= UidRepeatMs) {
           PanelObject->RequestSystemUid();
-          sinceRequest = 0;
+          lastRequest = Tick64();
         }
         return false;
       },
@@ -163,7 +168,7 @@ bool TPanelSession::WriteConfiguration() {
   if (!RunUntil(finished, TransferLimitMs, ExchangeError)) return false;
   if (!TakeResult()) return false;
   // Let the end of the programming session reach the panel.
-  for (int i = 0; i < 10; ++i) Turn();
+  for (const uint64_t end = Tick64() + SettleMs; Tick64() < end;) Turn();
   return true;
 }
 

@@ -60,7 +60,7 @@ bool TSimBus::Send(TSimNode& from, const TCanFrame& frame) {
   copy.Len = std::min<uint8_t>(copy.Len, 8);
   const TSendHook hook = slot->Hook;  // the hook may replace itself
   if (hook && !hook(copy)) return true;
-  slot->Pending.push_back(copy);
+  slot->Pending.push_back({copy, Now});
   return true;
 }
 
@@ -139,10 +139,11 @@ void TSimBus::StartFrame() {
   if (Busy) return;
   TSlot* winner = nullptr;
   for (auto& slot : Slots)
-    if (!slot->Pending.empty() && (!winner || slot->Pending.front().Id < winner->Pending.front().Id))
+    if (!slot->Pending.empty() && (!winner || slot->Pending.front().Frame.Id < winner->Pending.front().Frame.Id))
       winner = slot.get();
   if (!winner) return;
-  TxFrame = winner->Pending.front();
+  TxFrame = winner->Pending.front().Frame;
+  TxQueuedUs = winner->Pending.front().QueuedUs;
   winner->Pending.pop_front();
   TxFrom = winner->Node;
   TxEnd = Now + FrameTimeUs(TxFrame);
@@ -211,4 +212,24 @@ void TSimBus::SetSilenced(TSimNode& node, bool silenced) {
 void TSimBus::SetSendHook(TSimNode& node, TSendHook hook) {
   std::lock_guard guard(Lock);
   if (TSlot* slot = SlotOf(&node)) slot->Hook = std::move(hook);
+}
+
+size_t TSimBus::PendingFrames(const TSimNode& node, const std::function<bool(const TCanFrame&)>& match) {
+  std::lock_guard guard(Lock);
+  const TSlot* slot = SlotOf(&node);
+  if (!slot) return 0;
+  return size_t(std::count_if(slot->Pending.begin(), slot->Pending.end(),
+                              [&](const TPendingFrame& pending) { return match(pending.Frame); }));
+}
+
+size_t TSimBus::WithdrawFrames(TSimNode& node, const std::function<bool(const TCanFrame&)>& match) {
+  std::lock_guard guard(Lock);
+  TSlot* slot = SlotOf(&node);
+  if (!slot) return 0;
+  return size_t(std::erase_if(slot->Pending, [&](const TPendingFrame& pending) { return match(pending.Frame); }));
+}
+
+uint64_t TSimBus::DeliveredQueuedUs() const {
+  std::lock_guard guard(Lock);
+  return TxQueuedUs;
 }

@@ -103,10 +103,23 @@ public:
   void SetSilenced(TSimNode& node, bool silenced);
   void SetSendHook(TSimNode& node, TSendHook hook);
 
+  // The frames a node has queued and that have not yet gone on the bus: how many of
+  // them match, and taking the matching ones back (they are never sent).
+  size_t PendingFrames(const TSimNode& node, const std::function<bool(const TCanFrame&)>& match);
+  size_t WithdrawFrames(TSimNode& node, const std::function<bool(const TCanFrame&)>& match);
+  // While a node receives a frame: the bus time at which its sender queued it. A
+  // frame that had to wait for the bus arrives later than it was sent; this tells
+  // the receiver how its sender paced it.
+  uint64_t DeliveredQueuedUs() const;
+
 private:
+  struct TPendingFrame {
+    TCanFrame Frame;
+    uint64_t QueuedUs = 0;
+  };
   struct TSlot {
     TSimNode* Node = nullptr;
-    std::deque<TCanFrame> Pending;
+    std::deque<TPendingFrame> Pending;
     bool Silenced = false;
     TSendHook Hook;
     uint64_t WakeUs = 0;
@@ -128,6 +141,7 @@ private:
   std::vector<std::unique_ptr<TSlot>> Slots;
   bool Busy = false;
   TCanFrame TxFrame;
+  uint64_t TxQueuedUs = 0;
   const TSimNode* TxFrom = nullptr;
   uint64_t TxEnd = 0;
   TBusStats Counters;

@@ -93,7 +93,7 @@ uint64_t TPanelSim::Advance(uint64_t nowUs) {
     SendStateCycle();
     NextStateUs = std::max(NextStateUs + StatePeriodUs, nowUs + 1);
   }
-  return std::min({NextStatusUs, NextUidUs, NextStateUs, scenarioWake});
+  return std::min({NextStatusUs, NextUidUs, NextStateUs, scenarioWake, FeedReadReply(nowUs)});
 }
 
 uint16_t TPanelSim::SystemUid() const { return uint16_t(Mem[UidAddress] | Mem[UidAddress + 1] << 8); }

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,17 @@
 #include "sim/panelsimevents.h"
 #include "sim/simfaults.h"
 #include "support/datetime.h"
+
+// What the panel does with a read request that comes while it still sends the reply
+// to an older one.
+// The panel sends the frames of a read reply one after another, each a moment after
+// the one before has gone out, so that a request waiting for the bus gets it between
+// them (the replies would win every arbitration against it otherwise).
+enum TReadOverlap {
+  roQueue,    // answers it after the older reply
+  roAbandon,  // drops what is left of the older reply and answers the new request
+  roIgnore,   // ignores the new request
+};
 
 struct TSimModule {
   uint8_t Type = 0;
@@ -48,6 +60,12 @@ struct TSimTrouble {
   uint8_t Code = 0;
   std::string Text;  // UTF-8; sent in Windows-1251, at most 18 characters
 };
+
+// The reply to a read of count bytes (1..256) at address: up to 8 bytes per data
+// frame, a data frame ending where a run of 8 or more equal bytes begins and the run
+// going out as one block frame; nothing past the memory. The fewest frames that carry
+// the bytes.
+std::vector<TCanFrame> ReadReplyFrames(const TImage& memory, int address, int count);
 
 class TPanelSim : public TSimNode {
 public:
@@ -120,6 +138,14 @@ public:
   // (0 before it starts or without one).
   uint64_t ScenarioTimeUs() const;
 
+  TReadOverlap ReadOverlap = roQueue;
+
+  // The panel stores one write frame per 10 ms and needs 100 ms after a fill's result
+  // before it takes the next fill: a write frame sent sooner after the previous one,
+  // or a fill sooner after that result, is dropped unanswered and counted here.
+  uint64_t EarlyWrites() const { return EarlyWriteCount; }
+  uint64_t EarlyFills() const { return EarlyFillCount; }
+
   // The next count fill commands fail with result 2 and change nothing.
   void InjectEraseFaults(int count) { EraseFaults = count; }
   // The next CRC reply goes out with a wrong CRC (needs the panel on a bus).
@@ -161,6 +187,11 @@ private:
   void HandleFill(const TCanFrame& frame);
   void HandleCrc(const TCanFrame& frame);
   void SendReadReply(int address, int count);
+  // Puts the next frame of the read replies on the bus once the one before has gone
+  // out and the panel has had its moment to prepare it; the bus time at which it
+  // wants to be called again (SimNever when no reply is left).
+  uint64_t FeedReadReply(uint64_t nowUs);
+  bool Answering();
   void SendWriteResult(uint8_t result);
 
   // Keys and programming (panelsimkeys.cpp).
@@ -203,8 +234,16 @@ private:
   void RunModuleStep(const TScenarioStep& step);
   void RunTroubleClear(int type, int address);
 
+  // Whether the frame, sent at the bus time it was queued, comes too soon after the
+  // reference (0 = none) for the gap; a frame in time becomes the new reference.
+  bool TooEarly(uint64_t& referenceUs, uint64_t gapUs, uint64_t& early);
+
   int PanelVariant;
   TImage Mem{};
+  uint64_t LastWriteUs = 0, LastFillResultUs = 0;
+  std::deque<TCanFrame> ReadReplies;  // frames of read replies not yet handed to the bus
+  uint64_t NextReplyUs = 0;
+  uint64_t EarlyWriteCount = 0, EarlyFillCount = 0;
   bool Programming = false;
   int EraseFaults = 0;
   // A silent-read or silent-write fault has struck: memory transfer commands go

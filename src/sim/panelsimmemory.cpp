@@ -10,6 +10,14 @@
 namespace {
 
 constexpr int MinRun = 8;  // runs of this many equal bytes go out as one block frame
+constexpr uint64_t StoreTimeUs = 10'000;  // one write frame stored per this time
+constexpr uint64_t FillPauseUs = 100'000;
+constexpr uint64_t ReplyPrepareUs = 40;  // two bit times at 50 kbit/s
+
+bool IsReadReply(const TCanFrame& frame) {
+  const uint32_t command = frame.Id & 0xFFFF0000;
+  return command == 0x18700000 || command == 0x18760000;
+}
 constexpr int ConfigAreaSize = ConfigAreaEnd - ConfigAreaStart + 1;
 
 uint16_t Le16(const uint8_t* bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
@@ -67,35 +75,69 @@ void TPanelSim::PokeMemory(int address, const uint8_t* bytes, int count) {
 // the system UID) is answered, and then the panel falls silent.
 void TPanelSim::HandleRead(const TCanFrame& frame) {
   if (frame.Len < 3 || TransferSilent) return;
+  if (ReadOverlap != roQueue && Answering()) {
+    if (ReadOverlap == roIgnore) return;
+    ReadReplies.clear();
+    if (Bus()) Bus()->WithdrawFrames(*this, IsReadReply);
+  }
   const int count = frame.Data[0] == 0 ? 256 : frame.Data[0];
   const int address = Le16(&frame.Data[1]);
   SendReadReply(address, count);
   if (HasFault(sfSilentRead) && address != SystemUidAddress) TransferSilent = true;
 }
 
-// Up to 8 bytes per data frame; a data frame ends where a run of 8 or more equal
-// bytes begins, and the run goes out as one block frame.
-void TPanelSim::SendReadReply(int address, int count) {
+std::vector<TCanFrame> ReadReplyFrames(const TImage& memory, int address, int count) {
+  std::vector<TCanFrame> frames;
+  if (address < 0) return frames;
   const int end = address + ClippedCount(address, count);
   int at = address;
   while (at < end) {
-    const int run = RunLength(Mem, at, end);
+    const int run = RunLength(memory, at, end);
     if (run >= MinRun) {
-      const uint8_t block[3] = {uint8_t(run), uint8_t(run >> 8), Mem[size_t(at)]};
-      Reply(0x18760000 + uint32_t(at), block, 3);
+      frames.push_back(MakeFrame(0x18760000 + uint32_t(at), {uint8_t(run), uint8_t(run >> 8), memory[size_t(at)]}));
       at += run;
       continue;
     }
     int stop = at + 1;
-    while (stop < end && stop - at < 8 && RunLength(Mem, stop, end) < MinRun) ++stop;
-    Reply(0x18700000 + uint32_t(at), Mem.data() + at, stop - at);
+    while (stop < end && stop - at < 8 && RunLength(memory, stop, end) < MinRun) ++stop;
+    TCanFrame data = MakeFrame(0x18700000 + uint32_t(at), {});
+    data.Len = uint8_t(stop - at);
+    std::copy_n(memory.begin() + at, data.Len, data.Data.begin());
+    frames.push_back(data);
     at = stop;
   }
+  return frames;
+}
+
+void TPanelSim::SendReadReply(int address, int count) {
+  const std::vector<TCanFrame> frames = ReadReplyFrames(Mem, address, count);
+  ReadReplies.insert(ReadReplies.end(), frames.begin(), frames.end());
+  FeedReadReply(BusNow());
+}
+
+bool TPanelSim::Answering() {
+  return !ReadReplies.empty() || (Bus() && Bus()->PendingFrames(*this, IsReadReply) > 0);
+}
+
+uint64_t TPanelSim::FeedReadReply(uint64_t nowUs) {
+  if (ReadReplies.empty()) return SimNever;
+  TSimBus* bus = Bus();
+  if (!bus) {
+    ReadReplies.clear();
+    return SimNever;
+  }
+  if (bus->PendingFrames(*this, IsReadReply) > 0) return nowUs + ReplyPrepareUs;
+  if (nowUs < NextReplyUs) return NextReplyUs;
+  const TCanFrame frame = ReadReplies.front();
+  ReadReplies.pop_front();
+  Send(frame);
+  NextReplyUs = nowUs + bus->FrameTimeUs(frame) + ReplyPrepareUs;
+  return ReadReplies.empty() ? SimNever : NextReplyUs;
 }
 
 // Writes are not answered; outside programming mode they are ignored.
 void TPanelSim::HandleWrite(const TCanFrame& frame) {
-  if (!Programming) return;
+  if (!Programming || TooEarly(LastWriteUs, StoreTimeUs, EarlyWriteCount)) return;
   const int address = Parameter(frame);
   const int inside = ClippedCount(address, std::min<int>(frame.Len, 8));
   if (inside > 0) std::copy_n(frame.Data.begin(), inside, Mem.begin() + address);
@@ -104,6 +146,8 @@ void TPanelSim::HandleWrite(const TCanFrame& frame) {
 void TPanelSim::HandleFill(const TCanFrame& frame) {
   if (frame.Len < 3 || TransferSilent) return;
   if (!Programming || HasFault(sfRefuseWrite)) return SendWriteResult(1);
+  uint64_t pauseFrom = LastFillResultUs;
+  if (TooEarly(pauseFrom, FillPauseUs, EarlyFillCount)) return;
   if (EraseFaults > 0 || HasFault(sfEraseError)) {
     if (EraseFaults > 0) --EraseFaults;
     return SendWriteResult(2);
@@ -112,7 +156,18 @@ void TPanelSim::HandleFill(const TCanFrame& frame) {
   const int inside = ClippedCount(start, Le16(frame.Data.data()));
   if (inside > 0) std::fill_n(Mem.begin() + start, inside, frame.Data[2]);
   SendWriteResult(0);
+  LastFillResultUs = BusNow();
   TransferSilent = HasFault(sfSilentWrite);
+}
+
+bool TPanelSim::TooEarly(uint64_t& referenceUs, uint64_t gapUs, uint64_t& early) {
+  const uint64_t sent = Bus() ? Bus()->DeliveredQueuedUs() : 0;
+  if (referenceUs != 0 && sent < referenceUs + gapUs) {
+    ++early;
+    return true;
+  }
+  referenceUs = sent;
+  return false;
 }
 
 void TPanelSim::SendWriteResult(uint8_t result) { Reply(0x18770000, &result, 1); }

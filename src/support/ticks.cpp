@@ -5,27 +5,38 @@
 
 namespace {
 
+// Microsecond ticks.
 std::function<uint64_t()>& TickSource() {
   static std::function<uint64_t()> source;
   return source;
 }
 
-// Milliseconds of the monotonic clock, one higher so that the first tick is never 0 ("never").
-uint64_t SystemTick() {
+// Microseconds of the monotonic clock, one millisecond higher so that the first tick
+// is never 0 ("never").
+uint64_t SystemTickUs() {
   const auto since = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()) + 1;
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(since).count()) + 1000;
 }
 
 }  // namespace
 
 uint32_t Tick32() { return static_cast<uint32_t>(Tick64()); }
 
-uint64_t Tick64() {
+uint64_t Tick64() { return TickUs() / 1000; }
+
+uint64_t TickUs() {
   const auto& source = TickSource();
-  return source ? source() : SystemTick();
+  return source ? source() : SystemTickUs();
 }
 
-void SetTickSource(std::function<uint64_t()> source) { TickSource() = std::move(source); }
+void SetTickSource(std::function<uint64_t()> source) {
+  if (source)
+    TickSource() = [ms = std::move(source)] { return ms() * 1000; };
+  else
+    TickSource() = nullptr;
+}
+
+void SetTickSourceUs(std::function<uint64_t()> source) { TickSource() = std::move(source); }
 
 uint32_t ElapsedMs(uint64_t from, uint64_t to) {
   const int64_t d = static_cast<int64_t>(to - from);

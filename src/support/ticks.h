@@ -6,9 +6,19 @@
 
 uint32_t Tick32();
 uint64_t Tick64();
+// The same clock in microseconds, for pacing finer than a millisecond; Tick64() is
+// TickUs() / 1000.
+uint64_t TickUs();
+
+// A thread put to sleep wakes up late, by a millisecond or more on a busy machine,
+// which a frame due every 10 ms would lose each time: a loop waiting for such a tick
+// sleeps until this long before it and spends the rest checking without sleeping.
+constexpr uint64_t WakeEarlyUs = 1000;
 
 // Replaces the tick source for the whole process; an empty function restores the system one.
 void SetTickSource(std::function<uint64_t()> source);
+// The same with a source of microsecond ticks.
+void SetTickSourceUs(std::function<uint64_t()> source);
 
 // Milliseconds from one tick to a later one, saturating at 0x7FFFFFFF.
 uint32_t ElapsedMs(uint64_t from, uint64_t to);

@@ -118,7 +118,7 @@ TEST_F(FenraTest, OpenPreparesTheDeviceAndCloseReleasesIt) {
   ASSERT_TRUE(Fenra->Open("  FN000123 "));
   ASSERT_TRUE(Eventually([&] { return Fenra->IsConnected(); }));
   EXPECT_TRUE(Fenra->Active());
-  EXPECT_TRUE(Line->With([](TFakeLine& l) { return l.Open && l.Latency == 2 && l.Resets == 1 && l.ReadTimeout > 0; }));
+  EXPECT_TRUE(Line->With([](TFakeLine& l) { return l.Open && l.Latency == 1 && l.Resets == 1 && l.ReadTimeout > 0; }));
   EXPECT_EQ(Fenra->SerialNumber(), Serial);
   EXPECT_EQ(Fenra->Description(), "USB-CAN Fenra");
   EXPECT_EQ(Fenra->DriverVersion(), "2.8.18");

@@ -15,11 +15,15 @@ class TScriptModel : public TByteDeviceModel {
 public:
   std::vector<uint8_t> Out, In;
   int Pumps = 0;
+  int PumpsBeforeWrite = -1;
   int ReadyAfterPumps = 0;
   int Resets = 0;
   uint32_t Baud = 0;
 
-  void HostWrite(const uint8_t* bytes, size_t count) override { In.insert(In.end(), bytes, bytes + count); }
+  void HostWrite(const uint8_t* bytes, size_t count) override {
+    In.insert(In.end(), bytes, bytes + count);
+    PumpsBeforeWrite = Pumps;
+  }
   void Pump() override { ++Pumps; }
   size_t HostAvailable() const override { return Pumps >= ReadyAfterPumps ? Out.size() : 0; }
   size_t HostRead(uint8_t* bytes, size_t count) override {
@@ -39,7 +43,9 @@ protected:
     auto model = std::make_shared<TScriptModel>();
     model->Out = std::move(out);
     Models.push_back(model);
-    return Backend.Plug(serial, description, model);
+    auto unit = Backend.Plug(serial, description, model);
+    unit->SetLatencyModel(false);  // the test of the latency timer turns it on
+    return unit;
   }
   std::unique_ptr<TFtDevice> Open(const std::string& serial) {
     std::unique_ptr<TFtDevice> device;
@@ -150,14 +156,73 @@ TEST_F(VirtualFtTest, ReadWithTimeoutWaitsForBytesThatComeLater) {
   EXPECT_GE(Models[0]->Pumps, 5);
 }
 
+// Received bytes wait until 62 have gathered (a USB packet's payload) or the latency
+// timer has run out since the first of them came: 16 ms from every open, or what
+// the host set.
+TEST_F(VirtualFtTest, LatencyTimerHoldsBytesUntilAPacketIsFullOrItRunsOut) {
+  auto unit = PlugScript("A1", "dev");
+  unit->SetLatencyModel(true);
+  uint64_t now = 1'000'000;
+  unit->SetClock([&] { return now; });
+  const auto give = [&](size_t count) {
+    unit->WithModel([&](TByteDeviceModel& model) {
+      static_cast<TScriptModel&>(model).Out.resize(static_cast<TScriptModel&>(model).Out.size() + count, 0x55);
+    });
+  };
+  const auto waiting = [&](TFtDevice& device) {
+    uint32_t rx = 0, tx = 0, events = 0;
+    EXPECT_EQ(device.GetStatus(rx, tx, events), FT_OK);
+    return rx;
+  };
+  struct TCase {
+    uint8_t SetMs;  // 0: the timer as the open left it
+    size_t Bytes;
+    uint64_t HeldUs;  // 0: not held at all
+  };
+  const TCase cases[] = {{0, 10, 16'000}, {0, 62, 0}, {0, 61, 16'000}, {2, 10, 2'000}, {2, 100, 0}};
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(std::to_string(test.SetMs) + " ms, " + std::to_string(test.Bytes) + " bytes");
+    auto device = Open("A1");
+    EXPECT_EQ(unit->LatencyMs(), 16);
+    if (test.SetMs) {
+      ASSERT_EQ(device->SetLatencyTimer(test.SetMs), FT_OK);
+    }
+    give(test.Bytes);
+    if (test.HeldUs) {
+      EXPECT_EQ(waiting(*device), 0u);
+      now += test.HeldUs - 1;
+      EXPECT_EQ(waiting(*device), 0u);
+      uint8_t buffer[128];
+      uint32_t got = 9;
+      ASSERT_EQ(device->Read(buffer, sizeof buffer, got), FT_OK);
+      EXPECT_EQ(got, 0u);
+      now += 1;
+    }
+    EXPECT_EQ(waiting(*device), test.Bytes);
+    EXPECT_EQ(ReadAll(*device).size(), test.Bytes);
+    // The timer starts again with the next byte.
+    give(1);
+    EXPECT_EQ(waiting(*device), 0u);
+    now += 16'000;
+    EXPECT_EQ(ReadAll(*device).size(), 1u);
+    device.reset();
+  }
+  auto device = Open("A1");
+  EXPECT_EQ(device->SetLatencyTimer(0), FT_INVALID_PARAMETER);
+}
+
 TEST_F(VirtualFtTest, HostCallsReachTheModel) {
   PlugScript("A1", "dev", {7, 8, 9});
   auto device = Open("A1");
   const uint8_t bytes[] = {0x10, 0x02, 0x80};
   uint32_t written = 0;
+  const int pumps = Models[0]->Pumps;
   ASSERT_EQ(device->Write(bytes, 3, written), FT_OK);
   EXPECT_EQ(written, 3u);
   EXPECT_EQ(Models[0]->In, std::vector<uint8_t>(bytes, bytes + 3));
+  // The model's time has caught up when the bytes reach it, so that a frame they
+  // make the adapter send starts when it was written.
+  EXPECT_EQ(Models[0]->PumpsBeforeWrite, pumps + 1);
   ASSERT_EQ(device->SetBaudRate(230400), FT_OK);
   EXPECT_EQ(Models[0]->Baud, 230400u);
   EXPECT_EQ(device->SetBaudRate(0), FT_INVALID_BAUD_RATE);

@@ -2,6 +2,8 @@
 // session's own turns, deadlines and interlock, with the panel's faults switched on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "model/tarvikcommands.h"
 #include "model/tarvikpanels.h"
 #include "session/panelsession.h"
@@ -14,12 +16,12 @@ namespace {
 
 const char* const ExchangeError = "Ошибка обмена с устройством.";
 
-// A link whose time is the virtual bus's: waiting moves the bus on, and the program's
-// ticks follow it.
+// A link whose time is the virtual bus's: waiting moves the bus on, to the end of the
+// period, the tick due or the first frame received, and the program's ticks follow it.
 class TVirtualLink : public TPanelLink {
 public:
   explicit TVirtualLink(int variant) : Sim(variant) {
-    SetTickSource([this] { return Bus.NowUs() / 1000 + 1; });
+    SetTickSourceUs([this] { return Bus.NowUs() + 1000; });
     Sim.LoadDefaults();
     Bus.Attach(Sim);
     Bus.Attach(Port);
@@ -28,7 +30,12 @@ public:
 
   TFrameSink& Sink() override { return Port; }
   bool Receive(TCanFrame& frame) override { return Port.Receive(frame); }
-  void Wait(unsigned ms) override { Bus.RunFor(uint64_t(ms) * 1000); }
+  void Wait(unsigned ms, uint64_t dueUs = 0) override {
+    uint64_t end = Bus.NowUs() + uint64_t(ms) * 1000;
+    if (dueUs > TickUs()) end = std::min(end, Bus.NowUs() + (dueUs - TickUs()));
+    while (Bus.NowUs() < end && Port.Waiting() == 0) Bus.RunFor(std::min<uint64_t>(StepUs, end - Bus.NowUs()));
+  }
+  static constexpr uint64_t StepUs = 100;
 
   TSimBus Bus{50000, bcVirtual};
   TPanelSim Sim;
@@ -124,7 +131,7 @@ TEST_F(Session, NoStepStartsWhileATransferRuns) {
   EXPECT_FALSE(Run->Synchronise());
   EXPECT_FALSE(Run->Authorise("1234"));
   EXPECT_EQ(Run->Error(), busy);
-  Link->Wait(1000);
+  Link->Bus.RunFor(1'000'000);
   EXPECT_EQ(Link->Sim.Memory(), memory) << "nothing was erased";
 }
 

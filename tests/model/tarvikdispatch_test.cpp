@@ -147,6 +147,29 @@ TEST_F(PanelProtocol, FireKeyCheckEndsWhenTheStatusShowedProgrammingModeFirst) {
   EXPECT_EQ(Fire.LastKeyLevel, 7);
 }
 
+// A status the panel sent while it was still in programming mode, before it took the
+// end of the session, must not grant access again: the next write would go out
+// without a key and be refused.
+TEST_F(PanelProtocol, StatusSentBeforeTheSessionEndedGrantsNoAccess) {
+  const TBytes programming = {0x0F, 0, 0x04, 0x03, 0x0C, 0, 0, 0};
+  const TBytes normal = {0x0F, 0, 0x00, 0x03, 0x0C, 0, 0, 0};
+  Feed(Fire, 0x00000000, programming);
+  ASSERT_TRUE(Fire.MasterAccess);
+  Fire.MasterAccess = false;
+  Fire.EndSession(false);
+  Feed(Fire, 0x00000000, programming);
+  EXPECT_FALSE(Fire.MasterAccess);
+  // Once the panel has shown it left, its status counts again.
+  Feed(Fire, 0x00000000, normal);
+  Feed(Fire, 0x00000000, programming);
+  EXPECT_TRUE(Fire.MasterAccess);
+  // So it does after a key is presented.
+  Fire.EndSession(false);
+  Fire.ApplyKey("0102030405060A", true, 2);
+  Feed(Fire, 0x00000000, programming);
+  EXPECT_TRUE(Fire.MasterAccess);
+}
+
 TEST_F(PanelProtocol, ReadRequestOf256BytesSendsCountZero) {
   Guard.ReadQueue = {"20480*256"};
   Guard.ReadStep();

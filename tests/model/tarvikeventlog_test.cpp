@@ -94,7 +94,8 @@ TEST_F(EventLog, LinearLogReadsOnlyTheCountedRecords) {
   EXPECT_TRUE(Panel.Reading);
   EXPECT_EQ(Panel.EventsLog.Count, 0);
   EXPECT_EQ(Queue(), (std::vector<std::string>{"Stage1*Загрузка количества событий...", "0*2", "28*4"}));
-  for (int i = 0; i < 3; ++i) Turn();
+  // A stage line takes no turn: one turn for each of the two requests.
+  for (int i = 0; i < 2; ++i) Turn();
   EXPECT_EQ(Queue(), (std::vector<std::string>{"Stage1*Загрузка журнала событий...", "20480*24"}));
   EXPECT_EQ(Panel.EventsLog.Count, 3);
 
@@ -157,7 +158,7 @@ TEST_F(EventLog, CircularLogIsQueuedWholeAndEndsAtTwoEmptyRecords) {
   for (int slot = 0; slot < 10; ++slot) PutRecord(Memory, slot, RecordOfSlot(slot));
 
   Panel.EventsLog.LoadFromPanel();
-  for (int i = 0; i < 3; ++i) Turn();
+  for (int i = 0; i < 2; ++i) Turn();
   const std::vector<std::string> queue = Queue();
   ASSERT_EQ(queue.size(), 193u);
   EXPECT_EQ(queue.front(), "Stage192*Загрузка журнала событий...");

@@ -39,7 +39,7 @@ public:
     for (auto& [address, bytes] : WriteItems) QueueIfChanged(address, bytes.data(), int(bytes.size()));
   }
 
-  using TTarvik::EraseDueTick;
+  using TTarvik::EraseDueUs;
 };
 
 std::vector<uint8_t> Payload(const TCanFrame& frame) {
@@ -71,6 +71,8 @@ protected:
   TTestPanel Panel;
 };
 
+// A stage line takes no step of its own: the first step starts the stage and sends
+// its first request.
 TEST_F(Transfer, ReadStepTakesTheStageThenSendsOneRequestAndArmsTheDeadline) {
   Panel.ReadItems = {{4096, 256}, {0x0123, 7}};
   Panel.StartConfigRead();
@@ -79,9 +81,6 @@ TEST_F(Transfer, ReadStepTakesTheStageThenSendsOneRequestAndArmsTheDeadline) {
   Panel.ReadStep();
   EXPECT_EQ(Panel.StageSize, 2);
   EXPECT_EQ(Panel.StageText, "Чтение");
-  EXPECT_TRUE(Sink.Frames.empty());
-
-  Panel.ReadStep();
   ASSERT_EQ(Sink.Frames.size(), 1u);
   EXPECT_EQ(Last().Id, 0x18730000u);
   EXPECT_EQ(Payload(Last()), (std::vector<uint8_t>{0x00, 0x00, 0x10}));  // 256 travels as 0
@@ -100,7 +99,6 @@ TEST_F(Transfer, UnansweredRequestIsRepeatedAfterOneSecond) {
   Panel.ReadItems = {{256, 64}};
   Panel.StartConfigRead();
   Panel.ReadStep();
-  Panel.ReadStep();
   const uint64_t deadline = Panel.Deadline;
   Now += 999;
   Panel.ReadStep();
@@ -112,28 +110,48 @@ TEST_F(Transfer, UnansweredRequestIsRepeatedAfterOneSecond) {
   EXPECT_EQ(Panel.Deadline, deadline);  // an armed deadline is not moved by the repeat
 }
 
-TEST_F(Transfer, EightDataFramesCompleteOneRequestAndPartialProgressIsReissued) {
+// The reply to a request comes frame by frame. While it does, the request is not
+// sent again (the panel would answer the same bytes twice); after a second without
+// progress what is still missing is asked for.
+TEST_F(Transfer, PartialReplyIsAwaitedAndAStalledLineIsRequestedAgainAfterOneSecond) {
   Panel.ReadItems = {{256, 64}, {512, 8}};
   Panel.StartConfigRead();
   Panel.ReadStep();
-  Panel.ReadStep();
+  ASSERT_EQ(Sink.Frames.size(), 1u);
 
+  Now += 5;
   Receive(0x18700100, {1, 2, 3, 4, 5, 6, 7, 8});
   EXPECT_EQ(Queue(Panel.ReadQueue), (std::vector<std::string>{"264*56", "512*8"}));
   EXPECT_EQ(Panel.StageDone, 0);
   EXPECT_EQ(Panel.Image[256], 1);
   EXPECT_EQ(Panel.Image[263], 8);
   EXPECT_EQ(Panel.LastDataTime, uint32_t(Now));
+  for (int step = 0; step < 99; ++step, Now += 10) Panel.ReadStep();
+  EXPECT_EQ(Sink.Frames.size(), 1u);
 
-  // What is still missing goes out as a request of its own.
+  // Progress puts the repeat off: a second from the last bytes that came.
+  Receive(0x18700108, {9, 9, 9, 9, 9, 9, 9, 9});
+  EXPECT_EQ(Queue(Panel.ReadQueue), (std::vector<std::string>{"272*48", "512*8"}));
+  const uint64_t progress = Now;
+  Now = progress + 999;
   Panel.ReadStep();
-  EXPECT_EQ(Payload(Last()), (std::vector<uint8_t>{56, 0x08, 0x01}));
+  EXPECT_EQ(Sink.Frames.size(), 1u);
+  Now = progress + 1000;
+  Panel.ReadStep();
+  ASSERT_EQ(Sink.Frames.size(), 2u);
+  EXPECT_EQ(Payload(Last()), (std::vector<uint8_t>{48, 0x10, 0x01}));
+  Panel.ReadStep();
+  EXPECT_EQ(Sink.Frames.size(), 2u);
 
-  Answer(264, 56, 0x11);
+  Answer(272, 48, 0x11);
   EXPECT_EQ(Queue(Panel.ReadQueue), (std::vector<std::string>{"512*8"}));
   EXPECT_EQ(Panel.StageDone, 1);
   EXPECT_EQ(Panel.Image[319], 0x11);
   EXPECT_EQ(Panel.Image[320], 0);
+  // The next line goes out at once.
+  Panel.ReadStep();
+  ASSERT_EQ(Sink.Frames.size(), 3u);
+  EXPECT_EQ(Payload(Last()), (std::vector<uint8_t>{8, 0x00, 0x02}));
 }
 
 TEST_F(Transfer, BlockOfIdenticalBytesCompletesARequestAtOnce) {
@@ -322,14 +340,20 @@ TEST_F(Transfer, WriteErasesInTwoHalvesThenSendsTheChangedItems) {
   EXPECT_EQ(Panel.Image[0x0021], 2);
   EXPECT_EQ(Panel.Image[0x0200], 0);
 
+  // The stage line takes no turn: the first step also sends the first item.
   EXPECT_TRUE(Panel.WriteStep());
   EXPECT_EQ(Panel.StageSize, 3);
   EXPECT_EQ(Panel.StageText, "Запись");
-  EXPECT_TRUE(Panel.WriteStep());
   EXPECT_EQ(Last().Id, 0x18710020u);
   EXPECT_EQ(Payload(Last()), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(Panel.StageDone, 1);
   EXPECT_TRUE(Panel.MasterAccess);
+  // The next frame waits its 10 ms (and the margin for the transport).
+  EXPECT_EQ(Panel.WriteDueUs(), Now * 1000 + WriteGapUs);
+  Now += 10;
+  EXPECT_FALSE(Panel.WriteStep());
+  EXPECT_EQ(Last().Id, 0x18710020u);
+  Now += 1;
   EXPECT_TRUE(Panel.WriteStep());
   EXPECT_EQ(Sink.Frames[Sink.Frames.size() - 2].Id, 0x18714FFEu);
   EXPECT_EQ(Payload(Sink.Frames[Sink.Frames.size() - 2]), (std::vector<uint8_t>{9, 8}));
@@ -346,10 +370,9 @@ TEST_F(Transfer, WriteErasesInTwoHalvesThenSendsTheChangedItems) {
   EXPECT_EQ(Payload(Last()), std::vector<uint8_t>{1});
 }
 
-TEST_F(Transfer, StageAndEndMarkerAskForTheCrcAfterTwoSteps) {
+// Lines that send nothing take no turn of their own.
+TEST_F(Transfer, StageAndEndMarkerAskForTheCrcInOneStep) {
   Panel.WriteQueue = {"Stage1*Запись", "0"};
-  EXPECT_TRUE(Panel.WriteStep());
-  EXPECT_TRUE(Sink.Frames.empty());
   Panel.Deadline = Now + 2000;
   EXPECT_TRUE(Panel.WriteStep());
   ASSERT_EQ(Sink.Frames.size(), 1u);
@@ -376,7 +399,8 @@ TEST_F(Transfer, WriteStepHandlesEachKindOfLine) {
     TRecordingSink sink;
     panel.Adapter = &sink;
     for (int i = 0; i < 8; ++i) panel.Image[size_t(300 + i)] = uint8_t(0xA0 + i);
-    panel.WriteQueue = {c.Line, "0"};
+    // A line of length 0 is kept, so the step ends there in every case.
+    panel.WriteQueue = {c.Line, "310*0"};
     EXPECT_EQ(panel.WriteStep(), c.Processed) << c.Line;
     EXPECT_EQ(panel.WriteQueue.size(), c.Processed ? 1u : 2u) << c.Line;
     EXPECT_EQ(panel.StageDone, c.Processed ? 1 : 0) << c.Line;
@@ -419,7 +443,7 @@ TEST_F(Transfer, WriteResultsThatStopTheWrite) {
     EXPECT_EQ(panel.MasterAccess, !c.DropsAccess) << int(c.Code);
     EXPECT_EQ(panel.Reading, !c.DropsAccess) << int(c.Code);
     EXPECT_EQ(panel.Writing, !c.DropsAccess) << int(c.Code);
-    EXPECT_EQ(panel.EraseDueTick, 0u) << int(c.Code);  // no second fill follows
+    EXPECT_EQ(panel.EraseDueUs, 0u) << int(c.Code);  // no second fill follows
     EXPECT_TRUE(panel.WriteQueue.empty()) << int(c.Code);
   }
 }

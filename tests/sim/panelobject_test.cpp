@@ -11,6 +11,7 @@
 #include "model/tarvikguard.h"
 #include "panelrig.h"
 #include "sim/panelsimevents.h"
+#include "sim/simtrace.h"
 #include "support/crc16.h"
 
 namespace {
@@ -81,10 +82,35 @@ void ChangeConfiguration(TTarvik& panel) {
   fire.Zones.Find(5, true)->ZoneType = 1;
 }
 
-TEST(PanelObjectTest, ReadsTheDefaultContentOfBothVariants) {
+// The ways a panel may behave that every transfer must cope with: what it does with
+// a read request while it still answers an older one, and whether the status with
+// the programming bit comes before the report of the МАСТЕР key.
+struct TPanelBehaviour {
+  const char* Name;
+  TReadOverlap Overlap;
+  TSimFaults Faults;
+};
+
+class PanelTransfer : public ::testing::TestWithParam<TPanelBehaviour> {
+protected:
+  void Behave(TPanelRig& rig) const {
+    rig.Sim.ReadOverlap = GetParam().Overlap;
+    rig.Sim.Faults |= GetParam().Faults;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Panels, PanelTransfer,
+                         ::testing::Values(TPanelBehaviour{"queueing", roQueue, 0},
+                                           TPanelBehaviour{"abandoning", roAbandon, 0},
+                                           TPanelBehaviour{"ignoring", roIgnore, 0},
+                                           TPanelBehaviour{"early_status", roQueue, sfStatusBeforeKey}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_P(PanelTransfer, ReadsTheDefaultContentOfBothVariants) {
   for (int variant : Variants) {
     SCOPED_TRACE(variant);
     TPanelRig rig(variant);
+    Behave(rig);
     ASSERT_TRUE(rig.Synchronise());
     ASSERT_TRUE(rig.Authorise());
     ASSERT_TRUE(rig.ReadConfiguration());
@@ -110,10 +136,11 @@ TEST(PanelObjectTest, ReadsTheDefaultContentOfBothVariants) {
   }
 }
 
-TEST(PanelObjectTest, WrittenConfigurationReadsBackTheSame) {
+TEST_P(PanelTransfer, WrittenConfigurationReadsBackTheSame) {
   for (int variant : Variants) {
     SCOPED_TRACE(variant);
     TPanelRig rig(variant);
+    Behave(rig);
     ASSERT_TRUE(rig.Synchronise());
     ASSERT_TRUE(rig.Authorise());
     ASSERT_TRUE(rig.ReadConfiguration());
@@ -151,6 +178,84 @@ TEST(PanelObjectTest, WrittenConfigurationReadsBackTheSame) {
     EXPECT_EQ(rig.Panel->Relays.Find(63, true)->DelayTime, 0x85);
     rig.Panel->EncodeForWrite();
     EXPECT_EQ(ConfigArea(rig.Panel->Image), written);
+  }
+}
+
+// A panel whose read areas hold varied bytes answers with a frame per 8 bytes, so a
+// reply spans several turns of the program: none of its frames is asked for twice.
+TEST_P(PanelTransfer, ReadOfAFullPanelBringsEveryByteOnce) {
+  for (int variant : Variants) {
+    SCOPED_TRACE(variant);
+    TPanelRig rig(variant, false);
+    Behave(rig);
+    const TImage image = VariedImage(variant, 11);
+    rig.Sim.LoadMemory(image.data(), image.size());
+    TSimTrace trace;
+    rig.Bus.Attach(trace);
+    ASSERT_TRUE(rig.Synchronise());
+    rig.PresentKey(rig.Sim.MasterKey());
+    ASSERT_TRUE(rig.Panel->MasterAccess);
+    trace.Clear();
+    ASSERT_TRUE(rig.ReadConfiguration());
+    EXPECT_EQ(ConfigArea(rig.Panel->Image), ConfigArea(image));
+    EXPECT_EQ(trace.DuplicateReplies(), 0);
+    // One request per line of the read list: none was repeated.
+    TTarvikGuard guardList;
+    TTarvikFire fireList;
+    TTarvik& list = variant == 2 ? static_cast<TTarvik&>(fireList) : guardList;
+    list.StartConfigRead();
+    const auto items = std::count_if(list.ReadQueue.begin(), list.ReadQueue.end(),
+                                     [](const std::string& line) { return line.rfind("Stage", 0) != 0; });
+    EXPECT_EQ(trace.With(cmdMemoryRead).size(), size_t(items));
+
+    // What was read is written back whole.
+    rig.PresentKey(rig.Sim.MasterKey());
+    ASSERT_TRUE(rig.Panel->MasterAccess);
+    rig.Panel->ResultText.clear();
+    ASSERT_TRUE(rig.WriteConfiguration());
+    EXPECT_EQ(rig.Panel->ResultText, "*Конфигурация успешно записана");
+    const std::vector<uint8_t> written = ConfigArea(rig.Panel->Image), held = ConfigArea(rig.Sim.Memory());
+    ASSERT_EQ(written.size(), held.size());
+    for (size_t i = 0; i < written.size(); ++i)
+      if (written[i] != held[i]) ADD_FAILURE() << "at " << std::hex << i + ConfigAreaStart;
+  }
+}
+
+// Write frames go out one per 10 ms and no slower, lines that send nothing taking no
+// turn; the second fill follows the first one's result after 100 ms. The strict panel
+// drops nothing.
+TEST_P(PanelTransfer, WriteKeepsThePanelsPaceOnTheBus) {
+  for (int variant : Variants) {
+    SCOPED_TRACE(variant);
+    TPanelRig rig(variant);
+    Behave(rig);
+    TSimTrace trace;
+    rig.Bus.Attach(trace);
+    ASSERT_TRUE(rig.Synchronise());
+    ASSERT_TRUE(rig.Authorise());
+    ASSERT_TRUE(rig.ReadConfiguration());
+    ASSERT_TRUE(rig.Authorise());
+    trace.Clear();
+    rig.Panel->ResultText.clear();
+    ASSERT_TRUE(rig.WriteConfiguration());
+    EXPECT_EQ(rig.Panel->ResultText, "*Конфигурация успешно записана");
+
+    const std::vector<TTracedFrame> writes = trace.With(cmdMemoryWrite);
+    ASSERT_GT(writes.size(), 10u);
+    for (size_t i = 1; i < writes.size(); ++i) {
+      const uint64_t gap = writes[i].QueuedUs - writes[i - 1].QueuedUs;
+      EXPECT_GE(gap, 10'000u) << i;
+      EXPECT_LE(gap, WriteGapUs) << i;
+    }
+    const std::vector<TTracedFrame> fills = trace.With(cmdMemoryFill);
+    const std::vector<TTracedFrame> results = trace.With(cmdWriteResult);
+    ASSERT_EQ(fills.size(), 2u);
+    ASSERT_GE(results.size(), 1u);
+    EXPECT_GE(fills[1].QueuedUs, results[0].EndUs + 100'000);
+    // The rig hands the result over on its next turn.
+    EXPECT_LE(fills[1].QueuedUs, results[0].EndUs + 100'000 + TPanelRig::TurnMs * 1000);
+    EXPECT_EQ(rig.Sim.EarlyWrites(), 0u);
+    EXPECT_EQ(rig.Sim.EarlyFills(), 0u);
   }
 }
 
@@ -195,10 +300,11 @@ TEST(PanelObjectTest, OnlyTheMasterKeyGrantsProgrammingAccess) {
 
 // Dropped frames cost a repeat of the request after one second, and the read still
 // completes. Drops stop once the CRC is asked for: that exchange is not repeated.
-TEST(PanelObjectTest, ReadRepeatsARequestAfterOneSecondWhenRepliesAreDropped) {
+TEST_P(PanelTransfer, ReadRepeatsARequestAfterOneSecondWhenRepliesAreDropped) {
   for (int variant : Variants) {
     SCOPED_TRACE(variant);
     TPanelRig rig(variant);
+    Behave(rig);
     ASSERT_TRUE(rig.Synchronise());
     ASSERT_TRUE(rig.Authorise());
     rig.Panel->NewConfiguration();
@@ -226,10 +332,11 @@ TEST(PanelObjectTest, ReadRepeatsARequestAfterOneSecondWhenRepliesAreDropped) {
   }
 }
 
-TEST(PanelObjectTest, SilencedPanelLetsTheDeadlinePassFiveSecondsAfterTheLastData) {
+TEST_P(PanelTransfer, SilencedPanelLetsTheDeadlinePassFiveSecondsAfterTheLastData) {
   for (int variant : Variants) {
     SCOPED_TRACE(variant);
     TPanelRig rig(variant);
+    Behave(rig);
     ASSERT_TRUE(rig.Synchronise());
     ASSERT_TRUE(rig.Authorise());
     rig.Panel->NewConfiguration();
@@ -263,10 +370,11 @@ TEST(PanelObjectTest, SilencedPanelLetsTheDeadlinePassFiveSecondsAfterTheLastDat
   }
 }
 
-TEST(PanelObjectTest, WriteWithoutProgrammingModeIsRefused) {
+TEST_P(PanelTransfer, WriteWithoutProgrammingModeIsRefused) {
   for (int variant : Variants) {
     SCOPED_TRACE(variant);
     TPanelRig rig(variant);
+    Behave(rig);
     ASSERT_TRUE(rig.Synchronise());
     const TImage before = rig.Sim.Memory();
     rig.Panel->NewConfiguration();
@@ -284,7 +392,7 @@ TEST(PanelObjectTest, WriteWithoutProgrammingModeIsRefused) {
   }
 }
 
-TEST(PanelObjectTest, CrcMismatchReportsTheFailedTransfer) {
+TEST_P(PanelTransfer, CrcMismatchReportsTheFailedTransfer) {
   struct TCase {
     int Variant;
     bool Write;
@@ -299,6 +407,7 @@ TEST(PanelObjectTest, CrcMismatchReportsTheFailedTransfer) {
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Message + std::to_string(test.Variant));
     TPanelRig rig(test.Variant);
+    Behave(rig);
     ASSERT_TRUE(rig.Synchronise());
     ASSERT_TRUE(rig.Authorise());
     if (test.Write) {
@@ -326,11 +435,12 @@ TEST(PanelObjectTest, CrcMismatchReportsTheFailedTransfer) {
   }
 }
 
-TEST(PanelObjectTest, EraseErrorStopsTheWriteBeforeItStarts) {
+TEST_P(PanelTransfer, EraseErrorStopsTheWriteBeforeItStarts) {
   for (int variant : Variants) {
     for (bool secondHalf : {false, true}) {
       SCOPED_TRACE(std::to_string(variant) + (secondHalf ? " second fill" : " first fill"));
       TPanelRig rig(variant);
+      Behave(rig);
       ASSERT_TRUE(rig.Synchronise());
       ASSERT_TRUE(rig.Authorise());
       ASSERT_TRUE(rig.ReadConfiguration());
@@ -372,7 +482,7 @@ int LastBlockRead(const TPanelRig& rig) {
   return last;
 }
 
-TEST(PanelObjectTest, ReadsEventLogsOfEveryFormat) {
+TEST_P(PanelTransfer, ReadsEventLogsOfEveryFormat) {
   struct TCase {
     const char* Name;
     int Variant;
@@ -396,6 +506,7 @@ TEST(PanelObjectTest, ReadsEventLogsOfEveryFormat) {
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Name);
     TPanelRig rig(test.Variant);
+    Behave(rig);
     const uint64_t seed = 99;
     rig.Sim.FillEventLog(test.Format, test.Events, seed);
     std::vector<TEventRecord> expected = GenerateEvents(test.Variant, test.Events, rig.Sim.Clock() - 1.0 / 24, seed);
@@ -418,7 +529,7 @@ TEST(PanelObjectTest, ReadsEventLogsOfEveryFormat) {
   }
 }
 
-TEST(PanelObjectTest, ClearsTheEventLogInBothFormats) {
+TEST_P(PanelTransfer, ClearsTheEventLogInBothFormats) {
   struct TCase {
     int Variant;
     TSimLogFormat Format;
@@ -434,6 +545,7 @@ TEST(PanelObjectTest, ClearsTheEventLogInBothFormats) {
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Message + std::to_string(test.Variant));
     TPanelRig rig(test.Variant);
+    Behave(rig);
     rig.Sim.FillEventLog(test.Format, 300, 5);
     ASSERT_TRUE(rig.Synchronise());
     ASSERT_TRUE(rig.ReadEventLog());
@@ -469,8 +581,9 @@ TEST(PanelObjectTest, ClearsTheEventLogInBothFormats) {
 
 // Outside programming mode the panel refuses the fill of a circular log; the write
 // that follows must not take the result of its own erase for that clearing.
-TEST(PanelObjectTest, RefusedLogClearDoesNotHoldUpTheNextWrite) {
+TEST_P(PanelTransfer, RefusedLogClearDoesNotHoldUpTheNextWrite) {
   TPanelRig rig(2);
+  Behave(rig);
   ASSERT_TRUE(rig.Synchronise());
   ASSERT_TRUE(rig.ReadEventLog());
   rig.Panel->ResultText.clear();

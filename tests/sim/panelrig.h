@@ -2,7 +2,9 @@
 // A panel object talking to a simulated panel over the virtual bus through the
 // program's port. It gets its turns every 10 ms as the main window gives them:
 // received frames to DispatchFrame, then ReadStep and WriteStep, then 10 ms of bus
-// time. The program's ticks follow bus time while the rig exists.
+// time, or less when a write frame falls due sooner. The program's ticks follow bus
+// time while the rig exists.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,7 +30,7 @@ public:
 
   explicit TPanelRig(int variant, bool defaults = true) : Sim(variant) {
     // Tick 0 means "never", so the program's clock starts one millisecond in.
-    SetTickSource([this] { return Bus.NowUs() / 1000 + 1; });
+    SetTickSourceUs([this] { return Bus.NowUs() + 1000; });
     if (defaults) Sim.LoadDefaults();
     Bus.Attach(Sim);
     Bus.Attach(Port);
@@ -69,7 +71,8 @@ public:
     Panel->ReadStep();
     Panel->WriteStep();
     if (OnStep) OnStep();
-    Bus.RunFor(uint64_t(TurnMs) * 1000);
+    const uint64_t due = Panel->WriteDueUs(), now = TickUs(), turn = uint64_t(TurnMs) * 1000;
+    Bus.RunFor(due > now ? std::min(due - now, turn) : turn);
   }
   void Turn() {
     Deliver();
@@ -77,14 +80,14 @@ public:
   }
   // Turns until done() holds, at most limitMs; the last result of done().
   bool RunUntil(const std::function<bool()>& done, unsigned limitMs = 120000) {
-    for (unsigned waited = 0; waited < limitMs; waited += TurnMs) {
+    for (const uint64_t end = Bus.NowUs() + uint64_t(limitMs) * 1000; Bus.NowUs() < end;) {
       if (done()) return true;
       Turn();
     }
     return done();
   }
   void RunFor(unsigned ms) {
-    for (unsigned waited = 0; waited < ms; waited += TurnMs) Turn();
+    for (const uint64_t end = Bus.NowUs() + uint64_t(ms) * 1000; Bus.NowUs() < end;) Turn();
   }
 
   bool Synchronise() {

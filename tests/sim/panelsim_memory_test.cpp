@@ -49,6 +49,40 @@ TEST(PanelSimMemoryTest, ReadAnswersWithEightByteFramesAndABlockForARun) {
   EXPECT_EQ(replies[3].Data[2], 0);  // value
 }
 
+// A request for 64 varied bytes at 0x0100, and 6 ms later, while its reply is still
+// going out frame by frame, one for 8 bytes at 0x0200.
+TEST(PanelSimMemoryTest, ReadRequestWhileAnsweringIsQueuedAbandonsTheOlderOrIsIgnored) {
+  struct TCase {
+    TReadOverlap Overlap;
+    bool AllOfTheFirst;
+    bool Second;
+  };
+  const TCase cases[] = {{roQueue, true, true}, {roAbandon, false, true}, {roIgnore, true, false}};
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(int(test.Overlap));
+    TPanelBench bench(1, false);
+    uint8_t varied[64];
+    for (int i = 0; i < 64; ++i) varied[i] = uint8_t(i + 1);
+    bench.Panel.PokeMemory(0x0100, varied, 64);
+    bench.Panel.PokeMemory(0x0200, varied, 8);
+    bench.Panel.ReadOverlap = test.Overlap;
+    bench.Port.SendFrame(MakeFrame(0x18730000, {64, 0x00, 0x01}));
+    bench.Bus.RunFor(6'000);
+    bench.Port.SendFrame(MakeFrame(0x18730000, {8, 0x00, 0x02}));
+    bench.Bus.RunFor(100'000);
+    const std::vector<TCanFrame> replies = Only(bench.Take(), DataReply);
+    int first = 0, second = 0;
+    for (const TCanFrame& reply : replies) ++((reply.Id & 0xFFFF) < 0x0200 ? first : second);
+    EXPECT_EQ(first == 8, test.AllOfTheFirst);
+    EXPECT_GE(first, 1);
+    EXPECT_EQ(second, test.Second ? 1 : 0);
+    // The older reply, whole or cut short, comes before the newer one.
+    ASSERT_FALSE(replies.empty());
+    EXPECT_EQ(replies.front().Id, 0x18700100u);
+    if (test.Second) EXPECT_EQ(replies.back().Id, 0x18700200u);
+  }
+}
+
 TEST(PanelSimMemoryTest, ReadStopsAtTheEndOfMemory) {
   struct TCase {
     std::initializer_list<uint8_t> Request;
@@ -113,10 +147,17 @@ TEST(PanelSimMemoryTest, FillNeedsProgrammingModeAndReportsEraseFaults) {
   const TImage& memory = bench.Panel.Memory();
   EXPECT_TRUE(std::all_of(memory.begin() + 0x20, memory.begin() + 0x2810, [](uint8_t b) { return b == 0; }));
   EXPECT_NE(memory[0x28F0 + 6], 0);  // the МАСТЕР key lies in the second half
+  // A fill sooner than 100 ms after the last result is dropped unanswered and counted.
+  bench.Bus.RunFor(90'000);
+  EXPECT_EQ(FillResult(bench, 0x18727FF0, {0x00, 0x01, 0x5A}), -1);
+  EXPECT_EQ(bench.Panel.EarlyFills(), 1u);
+  EXPECT_EQ(memory[0x7FFF], before[0x7FFF]);
   // A fill that runs past the memory stops at its end.
+  bench.Bus.RunFor(10'000);
   EXPECT_EQ(FillResult(bench, 0x18727FF0, {0x00, 0x01, 0x5A}), 0);
   EXPECT_EQ(memory[0x7FFF], 0x5A);
   EXPECT_EQ(memory[0x7FEF], before[0x7FEF]);
+  EXPECT_EQ(bench.Panel.EarlyFills(), 1u);
 }
 
 TEST(PanelSimMemoryTest, WritesApplyOnlyInProgrammingModeAndStayInMemory) {
@@ -127,9 +168,18 @@ TEST(PanelSimMemoryTest, WritesApplyOnlyInProgrammingModeAndStayInMemory) {
 
   bench.EnterProgramming();
   bench.Exchange(0x18710100, {0x11, 0x22});
+  // The panel stores one write frame per 10 ms, counted from when its sender sent
+  // it: one sent sooner is dropped and counted.
+  bench.Bus.RunFor(5'000);
+  bench.Exchange(0x18710200, {0x33});
+  EXPECT_EQ(bench.Panel.EarlyWrites(), 1u);
+  EXPECT_EQ(bench.Panel.Memory()[0x200], before[0x200]);
+  bench.Bus.RunFor(10'000);
   bench.Exchange(0x18717FFC, {1, 2, 3, 4, 5, 6, 7, 8});
   const TImage edge = bench.Panel.Memory();
+  bench.Bus.RunFor(10'000);
   bench.Exchange(0x18719000, {1, 2, 3, 4, 5, 6, 7, 8});
+  EXPECT_EQ(bench.Panel.EarlyWrites(), 1u);
   const TImage& memory = bench.Panel.Memory();
   EXPECT_EQ(memory[0x100], 0x11);
   EXPECT_EQ(memory[0x101], 0x22);

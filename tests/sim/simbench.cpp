@@ -5,14 +5,6 @@
 #include "model/tarvikkeycode.h"
 #include "model/tarvikutils.h"
 
-TCanFrame MakeFrame(uint32_t id, std::initializer_list<uint8_t> data) {
-  TCanFrame frame;
-  frame.Id = id;
-  frame.Len = uint8_t(data.size());
-  std::copy(data.begin(), data.end(), frame.Data.begin());
-  return frame;
-}
-
 TPanelBench::TPanelBench(int variant, bool defaults) : Panel(variant) {
   if (defaults) Panel.LoadDefaults();
   Bus.Attach(Panel);
@@ -36,7 +28,10 @@ std::vector<TCanFrame> TPanelBench::Take() {
 std::vector<TCanFrame> TPanelBench::Exchange(uint32_t id, std::initializer_list<uint8_t> data) {
   Take();
   Port.SendFrame(MakeFrame(id, data));
+  // The panel sends a reply's frames a moment apart: the bus is idle for good only
+  // when it stays so a while.
   Bus.RunUntilIdle();
+  while (Bus.RunFor(1000), !Bus.Idle()) Bus.RunUntilIdle();
   return Take();
 }
 

@@ -23,7 +23,6 @@ public:
   using TSimNode::Send;
 };
 
-TCanFrame MakeFrame(uint32_t id, std::initializer_list<uint8_t> data);
 // The frames whose command (identifier without its low 16 bits) is the one given.
 std::vector<TCanFrame> Only(const std::vector<TCanFrame>& frames, uint32_t command);
 

@@ -83,6 +83,7 @@ TMainForm::TMainForm(TFtBackend& backend, QWidget* parent) : QMainWindow(parent)
 TMainForm::~TMainForm() {
   if (qApp) qApp->removeEventFilter(this);
   SetWaitCursor(false);
+  Adapter->FrameQueue.SetOnPushed(nullptr);
   if (FormFwUpd) FormFwUpd->AttachPanel(nullptr);
   // The adapter's thread ends before the panel object it may still feed goes away.
   Adapter->Close();

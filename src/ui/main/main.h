@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QUrl>
+#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -103,6 +104,9 @@ public:
   // The connection: timers and the operations that need the panel's consent.
   void tmrConnectTimer();
   void tmrTickTimer();
+  // Milliseconds to the request timer's next turn.
+  int NextRequestTurnMs() const;
+  bool WaitForDueWrite() const;
   void tmrRequestTimer();
   void tmrUpdateTimer();
   void tmrResetLedsTimer();
@@ -499,6 +503,8 @@ private:
   // While the adapter dialog is open the connection makes no attempts of its own.
   bool AdapterDialogShown = false;
   bool ExchangeWatchOn = false;
+  // A frame-routing turn has been posted by the adapter's thread and not yet run.
+  std::atomic<bool> FrameTurnPosted{false};
   bool WaitCursorOn = false;
   bool InterlockOn = false;
   bool Modified = false;

@@ -1,6 +1,8 @@
 // The connection controller's timers: connecting and pinging the adapter, handing the
 // received frames to the panel object, pacing its requests, and the two watchdogs.
 #include <QTimer>
+#include <algorithm>
+#include <thread>
 
 #include "support/ticks.h"
 #include "ui/services/dialogservice.h"
@@ -37,12 +39,26 @@ void TMainForm::CreateTimers() {
   tmrConnect = NewTimer("tmrConnect", ConnectIntervalMs, &TMainForm::tmrConnectTimer);
   tmrTick = NewTimer("tmrTick", TickIntervalMs, &TMainForm::tmrTickTimer);
   tmrRequest = NewTimer("tmrRequest", RequestIntervalMs, &TMainForm::tmrRequestTimer);
+  tmrRequest->setTimerType(Qt::PreciseTimer);
   tmrUpdate = NewTimer("tmrUpdate", UpdateIntervalMs, &TMainForm::tmrUpdateTimer);
   tmrResetLeds = NewTimer("tmrResetLeds", ResetLedsIntervalMs, &TMainForm::tmrResetLedsTimer);
   tmrResetLeds->setSingleShot(true);
   tmrUID = NewTimer("tmrUID", SyncWaitMs, &TMainForm::tmrUIDTimer);
   tmrTimeOut = NewTimer("tmrTimeOut", TimeOutIntervalMs, &TMainForm::tmrTimeOutTimer);
   for (QTimer* timer : {tmrConnect, tmrTick, tmrRequest, tmrUpdate}) timer->start();
+  // Frames are routed as soon as the adapter's thread has them, the 10 ms tick being
+  // only the fallback: a reply that completes a read request lets the next request
+  // go out at once. One turn is posted at a time.
+  Adapter->FrameQueue.SetOnPushed([this] {
+    if (FrameTurnPosted.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          FrameTurnPosted = false;
+          tmrTickTimer();
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void TMainForm::tmrConnectTimer() {
@@ -90,13 +106,14 @@ void TMainForm::actFenraSelectExecute() {
 
 void TMainForm::tmrTickTimer() {
   TCanFrame frame;
-  // A reply that completes a read request lets the next request go out at once
-  // rather than on the request timer's next turn.
+  bool routed = false;
+  while (Adapter->FrameQueue.Pop(frame)) {
+    RouteFrame(frame);
+    routed = true;
+  }
+  // The read step follows the replies rather than the request timer.
   TTarvik* exchange = ExchangePanel();
-  const size_t reading = exchange ? exchange->ReadQueue.size() : 0;
-  while (Adapter->FrameQueue.Pop(frame)) RouteFrame(frame);
-  exchange = ExchangePanel();
-  if (exchange && exchange->ReadQueue.size() < reading && !exchange->ReadQueue.empty()) exchange->ReadStep();
+  if (routed && exchange && !exchange->ReadQueue.empty()) exchange->ReadStep();
 }
 
 void TMainForm::RouteFrame(const TCanFrame& frame) {
@@ -113,16 +130,36 @@ void TMainForm::RouteFrame(const TCanFrame& frame) {
   if (UpdaterSink) UpdaterSink(frame);
 }
 
+// The timer comes back after 10 ms, or sooner when a write frame falls due then.
 void TMainForm::tmrRequestTimer() {
   if (!Panel) return;
   tmrRequest->stop();
   // Restarted however the turn ends.
   struct TRestart {
-    QTimer* Timer;
-    ~TRestart() { Timer->start(); }
-  } restart{tmrRequest};
-  ExchangePanel()->ReadStep();
-  ExchangePanel()->WriteStep();
+    TMainForm& Form;
+    ~TRestart() { Form.tmrRequest->start(Form.NextRequestTurnMs()); }
+  } restart{*this};
+  TTarvik& exchange = *ExchangePanel();
+  exchange.ReadStep();
+  if (!exchange.WriteStep() && WaitForDueWrite()) exchange.WriteStep();
+}
+
+// The timer counts whole milliseconds and comes up to one late: a write frame due
+// within WakeEarlyUs is waited for here, without sleeping, rather than on the next turn.
+bool TMainForm::WaitForDueWrite() const {
+  const uint64_t due = ExchangePanel()->WriteDueUs(), now = TickUs();
+  if (due <= now || due - now > WakeEarlyUs) return false;
+  while (TickUs() < due) std::this_thread::yield();
+  return true;
+}
+
+// The whole milliseconds to a due write frame, so that the turn comes just before it.
+int TMainForm::NextRequestTurnMs() const {
+  const TTarvik* exchange = ExchangePanel();
+  const uint64_t due = exchange ? exchange->WriteDueUs() : 0;
+  const uint64_t now = TickUs();
+  if (due <= now) return RequestIntervalMs;
+  return int(std::clamp<uint64_t>((due - now) / 1000, 1, RequestIntervalMs));
 }
 
 void TMainForm::tmrResetLedsTimer() {
