@@ -13,6 +13,9 @@ struct TAtExit {
   F Action;
   ~TAtExit() { Action(); }
 };
+// Spelled out for compilers without argument deduction for aggregates (clang 14).
+template <class F>
+TAtExit(F) -> TAtExit<F>;
 
 uint8_t ParityCode(char letter) {
   switch (letter) {

@@ -1,23 +1,44 @@
 // Any byte stream from the adapter, cut into reads at points chosen by the input:
-// packets are taken and parsed without reading or writing past a buffer.
+// packets are taken and parsed without reading or writing past a buffer, and the
+// packets taken are the same as when the stream comes whole.
+#include <cstdlib>
 #include <vector>
 
 #include "support/fenrapacket.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  // The first byte sets the read size, as an adapter delivers its bytes in pieces.
-  const size_t piece = size_t(data[0] % 64) + 1;
+namespace {
+
+struct TTaken {
+  TFenraTake Take;
+  std::vector<uint8_t> Bytes;
+  bool operator==(const TTaken&) const = default;
+};
+
+std::vector<TTaken> Extract(const uint8_t* data, size_t size, size_t piece) {
+  std::vector<TTaken> taken;
   std::vector<uint8_t> buffer;
-  for (size_t at = 1; at < size; at += piece) {
+  for (size_t at = 0; at < size; at += piece) {
     buffer.insert(buffer.end(), data + at, data + std::min(size, at + piece));
-    const size_t consumed = ExtractPackets(buffer.data(), buffer.size(), [](TFenraTake take, const TFenraHeld& held) {
+    const size_t consumed = ExtractPackets(buffer.data(), buffer.size(), [&](TFenraTake take, const TFenraHeld& held) {
+      if (held.Count > held.Bytes.size()) std::abort();
+      taken.push_back({take, std::vector<uint8_t>(held.Bytes.begin(), held.Bytes.begin() + std::ptrdiff_t(held.Count))});
       if (take != ftPacket) return;
       const TFenraPacket packet = ParsePacket(held);
       TFenraStatus status;
       if (packet.Kind == fpkReply) ReadStatusReply(packet.Reply, status);
     });
+    if (consumed > buffer.size()) std::abort();
     buffer.erase(buffer.begin(), buffer.begin() + std::ptrdiff_t(consumed));
   }
+  return taken;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  // The first byte sets the read size, as an adapter delivers its bytes in pieces.
+  const size_t piece = size_t(data[0] % 64) + 1;
+  if (Extract(data + 1, size - 1, piece) != Extract(data + 1, size - 1, size)) std::abort();
   return 0;
 }
