@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "benchmeasure.h"
+#include "windowbenchviews.h"
 #include "session/siminstallation.h"
 #include "ui/services/dialogservice.h"
 #include "ui/dialogs/enterkey.h"
@@ -133,5 +134,5 @@ int main(int argc, char** argv) {
   QTemporaryDir settings;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   TBenchDialogs dialogs;
-  return RunVariant(1, "guard", dialogs) && RunVariant(2, "fire", dialogs) ? 0 : 1;
+  return RunViewBenches() && RunVariant(1, "guard", dialogs) && RunVariant(2, "fire", dialogs) ? 0 : 1;
 }

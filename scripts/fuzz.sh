@@ -21,6 +21,15 @@ if [ -x build/src/tarvik-cli ]; then
   done
 fi
 
+# A small firmware file: version 1.2a for QT-2, a 16-byte data page 3 and a range 4-5.
+mkdir -p "$corpus/fuzz_firmware"
+{
+  head -c 272 /dev/zero
+  printf '\x61\x02\x01\x00\x20\x35\x00\x00\x00\x00'
+  printf '\x00\x03\x00\x00\x00\x10\x00\x00\x00\x00\x00' ; printf '0123456789abcdef'
+  printf '\x01\x04\x00\x00\x00\x05\x00\x00\x00\x00\x00'
+} >"$corpus/fuzz_firmware/seed.enc"
+
 for target in build-fuzz/tests/fuzz/fuzz_*; do
   name=$(basename "$target")
   mkdir -p "$corpus/$name"

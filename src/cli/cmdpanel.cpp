@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/configio.h"
 #include "cli/panelconnection.h"
+#include "files/eventcsv.h"
 #include "model/tarvikeventtext.h"
 #include "session/panelsession.h"
 #include "sim/panelsim.h"
@@ -107,8 +108,15 @@ TExitCode RunWrite(const TCliArgs& args, std::ostream&, std::ostream& err) {
   return ecOk;
 }
 
-void PrintEvents(const TTarvik& panel, std::ostream& out) {
+// The journal on the output, oldest first, or with --csv as the journal window saves it.
+TExitCode PrintEvents(const TTarvik& panel, const TCliArgs& args, std::ostream& out, std::ostream& err) {
+  if (const auto csv = args.Option("csv")) {
+    std::string error;
+    if (!SaveEventCsv(*csv, BuildEventItems(panel.EventsLog, {}), error)) return FileError(error, err);
+    return ecOk;
+  }
   for (const TEventRecord& record : panel.EventsLog.Events) out << EventLine(panel.EventsLog, record) << "\n";
+  return ecOk;
 }
 
 TExitCode EventsOfDump(const TCliArgs& args, std::ostream& out, std::ostream& err) {
@@ -119,8 +127,7 @@ TExitCode EventsOfDump(const TCliArgs& args, std::ostream& out, std::ostream& er
   auto panel = NewPanel(variant);
   const TCliResult loaded = LoadByExtension(*panel, path);
   if (!loaded.Ok()) return FileError(loaded.Message, err);
-  PrintEvents(*panel, out);
-  return ecOk;
+  return PrintEvents(*panel, args, out, err);
 }
 
 TExitCode RunEvents(const TCliArgs& args, std::ostream& out, std::ostream& err) {
@@ -134,8 +141,7 @@ TExitCode RunEvents(const TCliArgs& args, std::ostream& out, std::ostream& err) 
   if (!connection.Open(args, message, code)) return ConnectionError(message, code, err);
   TPanelSession session(connection.Link());
   if (!session.Connect() || !session.ReadEvents()) return PanelError(session, err);
-  PrintEvents(session.Panel(), out);
-  return ecOk;
+  return PrintEvents(session.Panel(), args, out, err);
 }
 
 // What the simulated mode offers: the panels' МАСТЕР keys, which the simulated panel
@@ -186,9 +192,12 @@ const std::vector<TCliCommand>& PanelCommands() {
        RunWrite},
       {"events",
        "events (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] | --device SERIAL) | events DUMP.bin "
-       "--variant guard|fire",
-       "Prints the panel's event journal, oldest first, one event per line.",
-       {"sim", "sim-image", "sim-fault", "device", "variant"}, {}, RunEvents},
+       "--variant guard|fire [--csv OUT.csv]",
+       "Prints the panel's event journal, oldest first, one event per line. With --csv the\n"
+       "journal is saved instead as the journal window saves it: a CSV file, newest first,\n"
+       "UTF-8 with a byte order mark, semicolon-separated, with the header line\n"
+       "Дата;Время;Модуль;Тип;Событие.",
+       {"sim", "sim-image", "sim-fault", "device", "variant", "csv"}, {}, RunEvents},
   };
   return commands;
 }

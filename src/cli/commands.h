@@ -20,3 +20,5 @@ struct TCliCommand {
 const std::vector<TCliCommand>& FileCommands();
 const std::vector<TCliCommand>& PanelCommands();
 const std::vector<TCliCommand>& DeviceCommands();
+const std::vector<TCliCommand>& FirmwareCommands();
+const std::vector<TCliCommand>& DecodeCommands();

@@ -12,6 +12,8 @@ std::vector<TCliCommand> AllCommands() {
   std::vector<TCliCommand> commands = FileCommands();
   for (const TCliCommand& command : PanelCommands()) commands.push_back(command);
   for (const TCliCommand& command : DeviceCommands()) commands.push_back(command);
+  for (const TCliCommand& command : FirmwareCommands()) commands.push_back(command);
+  for (const TCliCommand& command : DecodeCommands()) commands.push_back(command);
   return commands;
 }
 

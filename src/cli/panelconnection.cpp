@@ -6,7 +6,7 @@ namespace {
 
 constexpr uint32_t PanelBitRate = 50000;
 
-const char* const SimOptions[] = {"sim-image", "sim-dump-after", "sim-fault"};
+const char* const SimOptions[] = {"sim-image", "sim-dump-after", "sim-fault", "sim-modules"};
 
 }  // namespace
 
@@ -57,6 +57,10 @@ bool TPanelConnection::Open(const TCliArgs& args, std::string& message, TExitCod
       return false;
     }
     Installation->SetFaults(faults);
+    if (auto modules = args.Option("sim-modules"); modules && !Installation->AddModules(*modules, message)) {
+      code = ecUsage;
+      return false;
+    }
     backend = &Installation->Backend();
     serial = TSimulatedInstallation::AdapterSerial;
   }

@@ -15,6 +15,7 @@ struct TFieldKey {
   const char* Key;
   uint8_t T::*Byte = nullptr;  // a byte field, 0..255 when read
   TWireSet T::*Set = nullptr;  // a wire set, 64 hex digits
+  bool T::*Flag = nullptr;     // a yes/no field, 1 or 0
   // A field behind a setter that ignores the values it does not take.
   uint8_t (T::*Get)() const = nullptr;
   void (T::*Put)(int) = nullptr;
@@ -33,6 +34,7 @@ void WriteFields(TIniFile& ini, const std::string& section, const T& element, st
   for (const TFieldKey<T>& field : fields) {
     if (field.Byte) ini.WriteInteger(section, field.Key, element.*field.Byte);
     if (field.Set) ini.WriteString(section, field.Key, SetToHex(element.*field.Set));
+    if (field.Flag) ini.WriteInteger(section, field.Key, element.*field.Flag ? 1 : 0);
     if (field.Get) ini.WriteInteger(section, field.Key, (element.*field.Get)());
   }
 }
@@ -42,6 +44,7 @@ bool ReadFields(TIniReader& reader, const std::string& section, T& element, std:
   for (const TFieldKey<T>& field : fields) {
     if (field.Byte && !reader.ReadByte(section, field.Key, element.*field.Byte)) return false;
     if (field.Set) reader.ReadWireSet(section, field.Key, element.*field.Set);
+    if (field.Flag) reader.ReadFlag(section, field.Key, element.*field.Flag);
     if (field.Put) (element.*field.Put)(reader.ReadInt(section, field.Key, (element.*field.Get)()));
   }
   return true;
@@ -85,6 +88,8 @@ inline constexpr TFieldKey<TTarvikWire> WireFields[] = {
     {.Key = "ZoneIndex", .Byte = &TTarvikWire::ZoneIndex},
     {.Key = "DelayIn", .Byte = &TTarvikWire::DelayIn},
     {.Key = "DelayOut", .Byte = &TTarvikWire::DelayOut},
+    // Added after the first files were written: files without it keep the wire's value.
+    {.Key = "Verification", .Flag = &TTarvikWire::Verification},
 };
 inline constexpr TSectionSchema<TTarvikWire> WireSchema{"Wire", "WireIndex", false, WireFields};
 

@@ -38,10 +38,8 @@ void WriteModuleMasks(TIniFile& ini, const TTarvik& panel) {
 }
 
 void ReadModuleMasks(const TIniReader& reader, TTarvik& panel) {
-  for (size_t type = 0; type < panel.ModuleMasks.size(); ++type) {
-    uint32_t& mask = panel.ModuleMasks[type];
-    mask = uint32_t(reader.Source().ReadInt64(SystemSection, ModuleKey(type), mask));
-  }
+  for (size_t type = 0; type < panel.ModuleMasks.size(); ++type)
+    reader.ReadLow32(SystemSection, ModuleKey(type), panel.ModuleMasks[type]);
 }
 
 int WriteKeySections(TIniFile& ini, const TTarvikKeyList& keys, bool withAliceCards) {

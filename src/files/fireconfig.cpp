@@ -60,6 +60,8 @@ TIniFile FireConfigIni(TTarvikFire& panel) {
   TIniFile ini;
   WriteObjectDetails(ini, panel);
   ini.WriteInteger(SystemSection, "VerificationTime", panel.VerificationTime);
+  ini.WriteInteger(SystemSection, "BpsLinkCheck", panel.BpsLinkCheck ? 1 : 0);
+  ini.WriteInteger(SystemSection, "BpsSerial", panel.BpsSerial);
   WriteModuleMasks(ini, panel);
   const int wires = WriteSections(ini, WireSchema, panel.Wires);
   const int zones = WriteSections(ini, ZoneSchema, panel.Zones);
@@ -82,6 +84,9 @@ TIniFile FireConfigIni(TTarvikFire& panel) {
 bool ReadFireConfig(TIniReader& reader, TTarvikFire& panel) {
   ReadObjectDetails(reader, panel);
   reader.ReadLow8(SystemSection, "VerificationTime", panel.VerificationTime);
+  // The monitoring unit's settings came to the file later; older files keep the current ones.
+  reader.ReadFlag(SystemSection, "BpsLinkCheck", panel.BpsLinkCheck);
+  reader.ReadLow32(SystemSection, "BpsSerial", panel.BpsSerial);
   ReadModuleMasks(reader, panel);
   const bool read = ReadSections(reader, WireSchema, panel.Wires, Count(reader, "WireCount")) &&
                     ReadSections(reader, ZoneSchema, panel.Zones, Count(reader, "ZoneCount")) &&

@@ -56,6 +56,14 @@ void TIniReader::ReadLow8(const std::string& section, const std::string& key, ui
   field = uint8_t(Ini.ReadInt64(section, key, field) & 0xFF);
 }
 
+void TIniReader::ReadLow32(const std::string& section, const std::string& key, uint32_t& field) const {
+  field = uint32_t(Ini.ReadInt64(section, key, field));
+}
+
+void TIniReader::ReadFlag(const std::string& section, const std::string& key, bool& field) const {
+  if (const std::optional<int64_t> value = Ini.ReadNumber(section, key)) field = *value != 0;
+}
+
 bool TIniReader::ReadByte(const std::string& section, const std::string& key, uint8_t& field) {
   const std::optional<int64_t> value = Ini.ReadNumber(section, key);
   if (!value) return true;

@@ -23,6 +23,11 @@ public:
   bool ReadByteIndex(const std::string& section, const std::string& key, std::optional<int>& index);
   // Keeps the low 8 bits of the number; missing or not a number keeps the field.
   void ReadLow8(const std::string& section, const std::string& key, uint8_t& field) const;
+  // Keeps the low 32 bits of the number; missing or not a number keeps the field.
+  void ReadLow32(const std::string& section, const std::string& key, uint32_t& field) const;
+  // A yes/no value written as 1 or 0, any other number reads as yes; missing or not a
+  // number keeps the field.
+  void ReadFlag(const std::string& section, const std::string& key, bool& field) const;
   // Accepts 0..255; missing or not a number keeps the field; false after a failure.
   bool ReadByte(const std::string& section, const std::string& key, uint8_t& field);
   void ReadText(const std::string& section, const std::string& key, std::string& field) const;

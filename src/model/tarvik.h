@@ -86,6 +86,9 @@ public:
   bool KeyChecking = false;
   // Set by the caller while an operation waits for the panel's synchronisation.
   bool SyncWaiting = false;
+  // Set by the module firmware updater while it drives the modules through the panel's
+  // programming session.
+  bool FirmwareUpdating = false;
   std::array<std::string, 4> DisplayText;
   TPanelStatus Status;
   int ModulePollIndex = 0;

@@ -9,6 +9,7 @@ std::string TTarvik::DeviceBusyReason() const {
   if (Reading) return "выполняется чтение данных из прибора";
   if (SyncWaiting) return "выполняется ожидание синхронизации с прибором";
   if (KeyChecking) return "выполняется проверка ключа";
+  if (FirmwareUpdating) return "выполняется обновление микропрограммы модулей";
   return {};
 }
 

@@ -12,7 +12,9 @@ std::unique_ptr<TSimulatedInstallation> TSimulatedInstallation::Create(int varia
   } else if (!site->Panel.LoadMemoryFile(imagePath, error)) {
     return nullptr;
   }
+  site->Modules.TakeFrom(site->Panel);
   site->Bus.Attach(site->Panel);
+  site->Modules.AttachTo(site->Bus);
   site->Adapter = std::make_shared<TSimAdapter>(site->Bus);
   site->Unit = site->Ftdi.Plug(AdapterSerial, AdapterDescription, site->Adapter);
   return site;
@@ -20,6 +22,17 @@ std::unique_ptr<TSimulatedInstallation> TSimulatedInstallation::Create(int varia
 
 void TSimulatedInstallation::WithPanel(const std::function<void(TPanelSim&, TSimBus&, TSimAdapter&)>& f) {
   Unit->WithModel([&](TByteDeviceModel&) { f(Panel, Bus, *Adapter); });
+}
+
+void TSimulatedInstallation::WithModules(const std::function<void(TSimModuleSet&, TSimBus&)>& f) {
+  Unit->WithModel([&](TByteDeviceModel&) { f(Modules, Bus); });
+}
+
+bool TSimulatedInstallation::AddModules(const std::string& spec, std::string& error) {
+  std::vector<TSimModuleSpec> specs;
+  if (!ParseSimModules(spec, specs, error)) return false;
+  WithModules([&](TSimModuleSet& modules, TSimBus&) { AddSimModules(modules, specs); });
+  return true;
 }
 
 void TSimulatedInstallation::SetFaults(TSimFaults faults) {

@@ -13,6 +13,7 @@
 #include "sim/canbus.h"
 #include "sim/panelsim.h"
 #include "sim/simadapter.h"
+#include "sim/simmodules.h"
 
 class TSimulatedInstallation {
 public:
@@ -29,6 +30,11 @@ public:
   TVirtualFtUnit& AdapterUnit() { return *Unit; }
   // Runs f on the panel (and the bus) while the I/O thread is held off.
   void WithPanel(const std::function<void(TPanelSim&, TSimBus&, TSimAdapter&)>& f);
+  // Runs f on the reprogrammable modules (the panel's own modules of types 1..13 and
+  // those added) while the I/O thread is held off.
+  void WithModules(const std::function<void(TSimModuleSet&, TSimBus&)>& f);
+  // Adds the modules of a --sim-modules text; false with a message for a bad one.
+  bool AddModules(const std::string& spec, std::string& error);
   // Switches the panel's faults (simfaults.h) to exactly these.
   void SetFaults(TSimFaults faults);
   // The МАСТЕР key the panel holds, or that of its demo content when it holds none.
@@ -43,6 +49,7 @@ private:
   TSimulatedInstallation(int variant, uint32_t bitRate);
   TSimBus Bus;
   TPanelSim Panel;
+  TSimModuleSet Modules;
   std::shared_ptr<TSimAdapter> Adapter;
   TVirtualFtBackend Ftdi;
   std::shared_ptr<TVirtualFtUnit> Unit;

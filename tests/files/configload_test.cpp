@@ -205,8 +205,13 @@ TEST_F(ConfigLoad, SystemValuesDefaultToTheCurrentOnes) {
   EXPECT_EQ(guard->ModuleMasks[6], 0u);
 
   auto fire = NewPanel<TTarvikFire>();
-  ASSERT_TRUE(LoadFire(*fire, "[System]\nVerificationTime=300\nCreationDate=01.02.2023 10:20\n").Ok());
+  ASSERT_TRUE(LoadFire(*fire, "[System]\nVerificationTime=300\nCreationDate=01.02.2023 10:20\n"
+                              "BpsLinkCheck=2\nBpsSerial=abc\nWireCount=1\n[Wire1]\nWireIndex=3\nVerification=x\n")
+                  .Ok());
   EXPECT_EQ(fire->VerificationTime, 44);
+  EXPECT_TRUE(fire->BpsLinkCheck);
+  EXPECT_EQ(fire->BpsSerial, 123456u);
+  EXPECT_FALSE(fire->Wires.Find(3, false)->Verification);
   const TDateTimeParts parts = DecodeDateTime(fire->CreationDate);
   EXPECT_EQ(std::make_tuple(parts.Year, parts.Month, parts.Day, parts.Hour, parts.Minute),
             std::make_tuple(2023, 2, 1, 10, 20));

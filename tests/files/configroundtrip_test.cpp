@@ -1,6 +1,7 @@
 // Saving a configuration to a .cfg archive and loading it into a fresh panel object.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -9,6 +10,7 @@
 #include "model/tarvikfire.h"
 #include "model/tarvikguard.h"
 #include "support/cp1251.h"
+#include "support/inifile.h"
 
 namespace {
 
@@ -243,6 +245,91 @@ TEST_F(ConfigRoundTrip, SavingTwiceStoresTheSameIniText) {
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(first[0].Content, second[0].Content);
   EXPECT_EQ(first[0].Content, Utf8ToCp1251(GuardConfigText(*guard)));
+}
+
+// The fields kept under keys that files written earlier lack: the verification of a
+// wire and the fire panel's settings for the monitoring unit.
+struct TAddedField {
+  const char* Section;
+  const char* Key;
+  const char* Written;  // the value in the file after Set
+  std::function<void(TTarvik&)> Set;  // away from a new configuration's value
+  std::function<int64_t(TTarvik&)> Value;
+};
+
+struct TVariantFiles {
+  const char* Entry;
+  std::function<std::unique_ptr<TTarvik>()> Make;
+  TFileResult (*Save)(TTarvik*, const std::string&);
+  TFileResult (*Load)(TTarvik*, const std::string&);
+  std::string (*Text)(TTarvik&);
+};
+
+TTarvikWire& Wire17(TTarvik& panel) { return *panel.Wires.Find(17, false); }
+TTarvikFire& Fire(TTarvik& panel) { return dynamic_cast<TTarvikFire&>(panel); }
+
+const TAddedField WireVerification{"Wire18", "Verification", "1", [](TTarvik& p) { Wire17(p).Verification = true; },
+                                   [](TTarvik& p) { return int64_t(Wire17(p).Verification); }};
+
+class ConfigAddedFields : public ConfigRoundTrip {
+protected:
+  // Saves the configuration with the field set, checks where the file holds it and
+  // that it comes back; then loads the same text without the key, as an older file
+  // has it, and expects the field as the panel object held it before.
+  void Check(const TVariantFiles& variant, const TAddedField& field) {
+    SCOPED_TRACE(std::string(variant.Entry) + " " + field.Key);
+    const std::string path = Dir.Path("added.cfg");
+    const std::unique_ptr<TTarvik> source = variant.Make();
+    const int64_t fresh = field.Value(*source);
+    field.Set(*source);
+    ASSERT_NE(field.Value(*source), fresh);
+    ASSERT_TRUE(variant.Save(source.get(), path).Ok());
+    const auto entries = ReadZip(path);
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string text = Cp1251ToUtf8(entries[0].Content);
+    TIniFile ini;
+    ini.SetText(text);
+    EXPECT_EQ(ini.ReadString(field.Section, field.Key, "missing"), field.Written);
+
+    const std::unique_ptr<TTarvik> loaded = variant.Make();
+    ASSERT_TRUE(variant.Load(loaded.get(), path).Ok());
+    EXPECT_EQ(field.Value(*loaded), field.Value(*source));
+    EXPECT_EQ(variant.Text(*loaded), variant.Text(*source));
+
+    const std::string line = "\r\n" + std::string(field.Key) + "=" + field.Written + "\r\n";
+    std::string older = text;
+    const size_t at = older.find(line);
+    ASSERT_NE(at, std::string::npos);
+    older.erase(at, line.size() - 2);
+    WriteZip(path, variant.Entry, Utf8ToCp1251(older));
+    const std::unique_ptr<TTarvik> unset = variant.Make();
+    ASSERT_TRUE(variant.Load(unset.get(), path).Ok());
+    EXPECT_EQ(field.Value(*unset), fresh);
+    const std::unique_ptr<TTarvik> set = variant.Make();
+    field.Set(*set);
+    ASSERT_TRUE(variant.Load(set.get(), path).Ok());
+    EXPECT_EQ(variant.Text(*set), variant.Text(*source));
+  }
+};
+
+TEST_F(ConfigAddedFields, GuardKeepsThemAndOlderFilesLoadAsBefore) {
+  const TVariantFiles guard{"tarvik.ini", [] { return std::unique_ptr<TTarvik>(NewPanel<TTarvikGuard>()); },
+                            SaveGuardConfig, LoadGuardConfig, GuardConfigText};
+  for (const TAddedField& field : {WireVerification}) Check(guard, field);
+}
+
+TEST_F(ConfigAddedFields, FireKeepsThemAndOlderFilesLoadAsBefore) {
+  const TVariantFiles fire{"tarvikf.ini", [] { return std::unique_ptr<TTarvik>(NewPanel<TTarvikFire>()); },
+                           SaveFireConfig, LoadFireConfig, FireConfigText};
+  const TAddedField fields[] = {
+      WireVerification,
+      {"System", "BpsLinkCheck", "1", [](TTarvik& p) { Fire(p).BpsLinkCheck = true; },
+       [](TTarvik& p) { return int64_t(Fire(p).BpsLinkCheck); }},
+      // The full 32 bits, as the panel's memory may hold them.
+      {"System", "BpsSerial", "4294967295", [](TTarvik& p) { Fire(p).BpsSerial = 0xFFFFFFFF; },
+       [](TTarvik& p) { return int64_t(Fire(p).BpsSerial); }},
+  };
+  for (const TAddedField& field : fields) Check(fire, field);
 }
 
 }  // namespace

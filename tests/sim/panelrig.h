@@ -62,11 +62,13 @@ public:
       const uint32_t command = frame.Id & CanCommandMask;
       if (command == cmdMemoryData || command == cmdMemoryBlock) LastDataTick = Tick64();
       Panel->DispatchFrame(frame.Id, frame.Data.data(), frame.Len);
+      if (OnReceived) OnReceived(frame);
     }
   }
   void Step() {
     Panel->ReadStep();
     Panel->WriteStep();
+    if (OnStep) OnStep();
     Bus.RunFor(uint64_t(TurnMs) * 1000);
   }
   void Turn() {
@@ -135,6 +137,10 @@ public:
   std::unique_ptr<TTarvik> Panel;
   std::vector<TSentFrame> Sent;
   std::function<void(const TCanFrame&)> OnSent;
+  // Each received frame after the panel object had it, and each turn before bus time
+  // moves on: for what else the program runs beside the panel object.
+  std::function<void(const TCanFrame&)> OnReceived;
+  std::function<void()> OnStep;
   int ConfigReads = 0, EventsReads = 0, KeyReports = 0, ModuleReports = 0;
   uint64_t LastDataTick = 0;
 };

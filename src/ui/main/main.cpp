@@ -26,6 +26,7 @@
 #include "ui/dialogs/lineselection.h"
 #include "ui/dialogs/progress.h"
 #include "ui/dialogs/selection.h"
+#include "ui/firmware/fwupdform.h"
 #include "ui/services/accessibility.h"
 #include "ui/services/settings.h"
 #include "ui/main/startup.h"
@@ -69,6 +70,7 @@ TMainForm::TMainForm(TFtBackend& backend, QWidget* parent) : QMainWindow(parent)
   lblChanges = new TChangesLabel(this);
   SetInitialState();
   ConnectActions();
+  CreateEditSteps();
   ConnectDeviceActions();
   setWindowTitle(ApplicationTitle);
   resize(1024, 720);
@@ -79,6 +81,7 @@ TMainForm::TMainForm(TFtBackend& backend, QWidget* parent) : QMainWindow(parent)
 TMainForm::~TMainForm() {
   if (qApp) qApp->removeEventFilter(this);
   SetWaitCursor(false);
+  if (FormFwUpd) FormFwUpd->AttachPanel(nullptr);
   // The adapter's thread ends before the panel object it may still feed goes away.
   Adapter->Close();
   KeyReader->Close();
@@ -92,6 +95,7 @@ void TMainForm::CreateWindows() {
   FormDateTime = new TDateTimeForm(this);
   FormDateTime->OnHelp = [this](TDateTimeForm&) { actHelp->trigger(); };
   FormProgress = new TProgressForm(this);
+  CreateJournalWindow();
   // The about box's link leads to the introduction page of the help.
   const QString introduction = HelpFolder.isEmpty() ? QString() : HelpFolder + "/ConfigTarvik_Introduction.htm";
   AboutBox = new TAboutForm(introduction.isEmpty() ? QUrl() : QUrl::fromLocalFile(introduction), this);
@@ -99,10 +103,15 @@ void TMainForm::CreateWindows() {
   FormEnterKey = new TEnterKeyForm(this);
   FormEnterKey->HintSource = [this] { return SimulatedKeyHint(SimulatedMasterKey); };
   FormHelp = new THelpForm(this);
+  CreateFrames();
   for (QWidget* window : std::initializer_list<QWidget*>{this, FormModuleSelection, FormLineSelection, FormDateTime,
                                                           FormProgress, AboutBox, FormEnterKey, FormHelp})
     MakeAccessible(*window);
-  CreateFrames();
+  FormFwUpd = new TFormFwUpd(this);
+  FormFwUpd->AttachPanel(Panel.get());
+  FormFwUpd->OnHelp = [this] { actHelp->trigger(); };
+  MakeAccessible(*FormFwUpd);
+  UpdaterSink = [this](const TCanFrame& frame) { FormFwUpd->HandleFrame(frame); };
 }
 
 void TMainForm::CreateLoggers() {

@@ -32,13 +32,17 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TAboutForm;
 class TChangesLabel;
+class TConfigChange;
 class TDateTimeForm;
+class TEditSteps;
 class TEnterKeyForm;
+class TFormFwUpd;
 class TFormModuleSelection;
 class THelpForm;
 class TItemsGrid;
 class TItemsList;
 class TKeyReaderWait;
+class TLogForm;
 class TKeyro;
 class TProgressForm;
 struct TRecentFile;
@@ -204,12 +208,15 @@ public:
   TEditorFrame* FrameOf(int variant, int code) const;
   // Hands the element under the grid cursor to the frame of the selected node.
   void ShowCurrentElement();
-  // Every frame lets go of its element and panel object, which are about to change.
+  // Every frame lets go of its element and panel object, which are about to change,
+  // and the undo steps of the configuration being replaced are forgotten.
   void ForgetFrames();
-  // The one place through which every frame edit of the configuration runs; change
-  // returns whether it changed anything (a dialog may be cancelled), which marks the
-  // configuration modified.
+  // The one place through which every frame edit of the configuration runs: each run
+  // is one undo step (mainsteps.cpp). change returns whether it changed anything (a
+  // dialog may be cancelled); that, or a step, marks the configuration modified.
   void RunFrameEdit(const std::function<bool()>& change);
+  // The undo stack of the edits, behind "Правка" - "Отменить" / "Повторить".
+  TEditSteps* EditSteps = nullptr;
   // A key the panel reported, for the key frame shown; true when it took it.
   bool ShowReportedKey(const std::string& digits);
   // A key the key reader reported.
@@ -221,6 +228,9 @@ public:
   // Element views.
   void PrepareGrid(int count, int restart = -1);
   void RefreshItems();
+  // The cells' labels and the count strip, without handing the element to the frame;
+  // false with no configuration or node.
+  bool RefreshItemLabels();
   void sgItemsClick();
   // A double click: the wires of the zone under a single cell, or Apply for several cells.
   void sgItemsDblClick(bool spansSeveral);
@@ -306,7 +316,12 @@ public:
   TProgressForm* FormProgress = nullptr;
   TAboutForm* AboutBox = nullptr;
   TEnterKeyForm* FormEnterKey = nullptr;
+  TFormFwUpd* FormFwUpd = nullptr;
   THelpForm* FormHelp = nullptr;
+  TLogForm* FormLog = nullptr;
+
+  // The event journal of the current panel object, shown modally.
+  void ShowJournal();
 
   // Actions.
   QAction* actNewConfGuard = nullptr;
@@ -315,6 +330,8 @@ public:
   QAction* actLoadFromFile = nullptr;
   QAction* actSave = nullptr;
   QAction* actSaveToFile = nullptr;
+  QAction* actUndo = nullptr;
+  QAction* actRedo = nullptr;
   QAction* actExit = nullptr;
   QAction* actLoadFromDevice = nullptr;
   QAction* actSaveToDevice = nullptr;
@@ -365,13 +382,18 @@ private:
                      int image = -1);
   QToolButton* NewToolButton(const char* name, QAction* action, int image, const QString& hint);
   void ConnectActions();
+  void CreateEditSteps();
+  // After an undo or redo: the views refreshed, the configuration modified.
+  void ShowRestoredStep(const TConfigChange& change);
   // Commands whose windows the program does not have yet: disabled, with a hint.
   void DisableCommandsWithoutWindow();
   bool HasWindow(const QAction* action) const;
   void ConnectDeviceActions();
   void actItemsListExecute();
   void actFenraSelectExecute();
+  void actFwUpdateExecute();
   void ReadKeyReader();
+  void CreateJournalWindow();
 
   // Connection helpers.
   void CreateTimers();
@@ -421,6 +443,7 @@ private:
   QString NodeText(int code) const;
   void ConnectFrame(TEditorFrame& frame, TWireDialog wires);
   void CreateGuardFrames();
+  void CreateFireFrames();
   QScrollArea* FrameHolder();
   QScrollArea* scrFrame = nullptr;
 

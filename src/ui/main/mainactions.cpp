@@ -41,6 +41,10 @@ void TMainForm::CreateActions() {
   actSaveToFile = NewAction("actSaveToFile", "Сохранить как…", "File");
   actSaveToFile->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   actExit = NewAction("actExit", "Выход", "File");
+  actUndo = NewAction("actUndo", "Отменить", "Edit");
+  actUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  actRedo = NewAction("actRedo", "Повторить", "Edit");
+  actRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   actLoadFromDevice = NewAction("actLoadFromDevice", "Прочитать конфигурацию", "Device");
   actSaveToDevice = NewAction("actSaveToDevice", "Записать конфигурацию", "Device");
   actDevEventsLog = NewAction("actDevEventsLog", "Журнал событий", "Device");
@@ -81,6 +85,8 @@ void TMainForm::CreateMenus() {
   CreateRecentMenu(file);
   file->addSeparator();
   file->addAction(actExit);
+  QMenu* edit = menuBar()->addMenu("Правка");
+  edit->addActions({actUndo, actRedo});
   QMenu* device = menuBar()->addMenu("Прибор");
   device->addActions({actLoadFromDevice, actSaveToDevice});
   device->addSeparator();
@@ -96,7 +102,7 @@ void TMainForm::CreateMenus() {
   QMenu* help = menuBar()->addMenu("Справка");
   help->addActions({actHelp, actAbout});
   // The hint of a disabled command says why it is disabled.
-  for (QMenu* menu : {file, device, help}) menu->setToolTipsVisible(true);
+  for (QMenu* menu : {file, edit, device, help}) menu->setToolTipsVisible(true);
   pmFenra = new QMenu(this);
   pmFenra->setObjectName("pmFenra");
   pmFenra->addActions({actFenraSelect, actFenraReset, actFenraLogEnabled, actFenraPingEnabled});
@@ -171,6 +177,7 @@ void TMainForm::ConnectActions() {
   connect(actSave, &QAction::triggered, this, &TMainForm::SaveConfiguration);
   connect(actSaveToFile, &QAction::triggered, this, [this] { SaveConfigurationFile(true); });
   connect(actExit, &QAction::triggered, this, &QWidget::close);
+  connect(actFwUpdate, &QAction::triggered, this, &TMainForm::actFwUpdateExecute);
   connect(actDevReadKeys, &QAction::triggered, this, &TMainForm::ReadKeysFile);
   connect(actDevSaveKeys, &QAction::triggered, this, [this] { SaveConfigurationFile(false); });
   connect(actHelp, &QAction::triggered, this, &TMainForm::actHelpExecute);
@@ -202,11 +209,7 @@ struct TCommandWithoutWindow {
 };
 
 const TCommandWithoutWindow CommandsWithoutWindow[] = {
-    {&TMainForm::actDevEventsLog, &TMainForm::btnJournal,
-     "Журнал событий: окно журнала пока не входит в программу"},
     {&TMainForm::actDevDiag, &TMainForm::btnDiag, "Диагностика: окно диагностики пока не входит в программу"},
-    {&TMainForm::actFwUpdate, nullptr,
-     "Обновление микропрограммы: окно обновления пока не входит в программу"},
 };
 
 }  // namespace

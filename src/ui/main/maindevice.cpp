@@ -18,6 +18,7 @@ void TMainForm::ConnectDeviceActions() {
   connect(actLoadFromDevice, &QAction::triggered, this, &TMainForm::actLoadFromDeviceExecute);
   connect(actSaveToDevice, &QAction::triggered, this, &TMainForm::actSaveToDeviceExecute);
   // Each command is refused while another exchange with the panel runs.
+  connect(actDevEventsLog, &QAction::triggered, this, &TMainForm::ShowJournal);
   connect(actDevDateTime, &QAction::triggered, this, [this] {
     if (FormDateTime && !RefuseWhileBusy()) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
   });

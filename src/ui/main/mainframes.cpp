@@ -6,8 +6,10 @@
 
 #include "adapters/keyro.h"
 #include "model/tarvikitems.h"
+#include "ui/frames/fire/fireframes.h"
 #include "ui/frames/guard/guardframes.h"
 #include "ui/frames/keyreaderwait.h"
+#include "ui/main/editsteps.h"
 #include "ui/main/main.h"
 #include "ui/services/accessibility.h"
 #include "ui/widgets/changeslabel.h"
@@ -17,6 +19,7 @@ void TMainForm::CreateFrames() {
   KeyWait = new TKeyReaderWait(this);
   KeyWait->ReaderOpen = [this] { return KeyReader && KeyReader->IsOpen(); };
   CreateGuardFrames();
+  CreateFireFrames();
 }
 
 void TMainForm::CreateGuardFrames() {
@@ -29,6 +32,17 @@ void TMainForm::CreateGuardFrames() {
   auto* keys = AddFrame<TFrameGuardAllKeys>(1, {ekKeys});
   keys->OnSelectKeyLevel = [this](int level) { SelectNodeOfCode(ekHozKeys + level); };
   AddFrame<TFrameGuardKey>(1, {ekHozKeys, ekGzKeys, ekMonterKeys, ekMasterKeys});
+}
+
+void TMainForm::CreateFireFrames() {
+  AddFrame<TFrameFireObject>(2, {ekObject})->SetModuleDialog(FormModuleSelection);
+  AddFrame<TFrameFireWire>(2, {ekWires});
+  AddFrame<TFrameFireZone>(2, {ekZones}, wdElement);
+  AddFrame<TFrameFireIntSiren>(2, {ekIntSirens}, wdElement);
+  AddFrame<TFrameFireRelay>(2, {ekRelays}, wdRelay);
+  AddFrame<TFrameFireKey>(2, {ekKeys});
+  AddFrame<TFrameFireExtSiren>(2, {ekExtSirens});
+  AddFrame<TFrameFireRelayQD>(2, {ekQdRelays}, wdElement);
 }
 
 void TMainForm::ConnectFrame(TEditorFrame& frame, TWireDialog wires) {
@@ -66,10 +80,7 @@ void TMainForm::ShowCurrentElement() {
 
 void TMainForm::ForgetFrames() {
   for (const auto& frame : Frames) frame->Forget();
-}
-
-void TMainForm::RunFrameEdit(const std::function<bool()>& change) {
-  if (change()) MarkModified();
+  EditSteps->Clear();
 }
 
 bool TMainForm::ShowReportedKey(const std::string& digits) {

@@ -4,11 +4,15 @@
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/dt.h"
 #include "ui/dialogs/helpform.h"
+#include "ui/firmware/fwupdform.h"
+#include "ui/journal/journal.h"
 #include "ui/main/main.h"
 
 QString TMainForm::HelpKeyword() const {
   if (FormDateTime && FormDateTime->isVisible()) return "ConfigTarvik_DateTime";
+  if (FormFwUpd && FormFwUpd->isActiveWindow()) return "ConfigTarvik_Firmware";
   if (AboutBox && AboutBox->isVisible()) return "ConfigTarvik_Introduction";
+  if (FormLog && FormLog->isVisible()) return "ConfigTarvik_Log";
   if (!pnlMain->isHidden()) {
     switch (SelectedCode()) {
       case ekObject: return "ConfigTarvik_Object";

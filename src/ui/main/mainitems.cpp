@@ -61,14 +61,18 @@ void TMainForm::CreateItemViews() {
 void TMainForm::PrepareGrid(int count, int restart) { sgItems->PrepareGrid(count, restart); }
 
 void TMainForm::RefreshItems() {
+  if (RefreshItemLabels()) sgItemsClick();
+}
+
+bool TMainForm::RefreshItemLabels() {
   const int code = SelectedCode();
-  if (!Panel || code < 0) return;
+  if (!Panel || code < 0) return false;
   if (Panel->Variant == 1 && code == ekZones) CountZoneWires(*Panel);
   const std::vector<std::string> labels = CellLabels(*Panel, code);
   lvItems->SetCount(int(labels.size()));
   sgItems->SetLabels(labels);
-  sgItemsClick();
   phDetails->setText(NodeText(code) + ": " + QString::number(UsedCount(Panel->Variant, code, labels)));
+  return true;
 }
 
 void TMainForm::sgItemsClick() {

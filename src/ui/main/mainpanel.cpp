@@ -4,6 +4,8 @@
 
 #include "model/tarvikpanels.h"
 #include "ui/dialogs/dt.h"
+#include "ui/firmware/fwupdform.h"
+#include "ui/journal/journal.h"
 #include "ui/main/main.h"
 
 void TMainForm::NewConfiguration(int variant) {
@@ -12,6 +14,7 @@ void TMainForm::NewConfiguration(int variant) {
 
 void TMainForm::MakeConfiguration(int variant) {
   ForgetFrames();
+  if (FormFwUpd) FormFwUpd->AttachPanel(nullptr);
   Panel.reset();
   CreatePanel(variant);
   ShowConfiguration();
@@ -20,6 +23,8 @@ void TMainForm::MakeConfiguration(int variant) {
 
 void TMainForm::CreatePanel(int variant) {
   Panel = MakePanel(variant);
+  // The firmware window follows the panel object, also with an update running.
+  if (FormFwUpd) FormFwUpd->AttachPanel(Panel.get());
   if (!Panel) return;
   Panel->Adapter = Adapter.get();
   Panel->OnConfigRead = [this](TTarvik&) { ConfigurationRead(); };
@@ -27,6 +32,9 @@ void TMainForm::CreatePanel(int variant) {
   Panel->OnKey = [this](TTarvik&) {
     ShowKeyAnswer();
     PanelKeyReported();
+  };
+  Panel->OnEventsRead = [this](TTarvik& panel) {
+    if (FormLog && FormLog->Log() == &panel.EventsLog) FormLog->Rebuild();
   };
   Panel->OnClock = [this](TTarvik& panel) {
     if (FormDateTime) FormDateTime->ShowDeviceClock(panel.PanelClock);
@@ -48,4 +56,12 @@ void TMainForm::ShowTree() {
   BuildTree();
   tvConfig->expandAll();
   pnlMain->show();
+}
+
+void TMainForm::actFwUpdateExecute() {
+  if (!FormFwUpd) return;
+  FormFwUpd->AttachPanel(Panel.get());
+  FormFwUpd->show();
+  FormFwUpd->raise();
+  FormFwUpd->activateWindow();
 }

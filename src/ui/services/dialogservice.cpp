@@ -10,7 +10,7 @@ namespace {
 
 // Qt's own file dialogs, not the desktop's, so that they behave the same everywhere.
 QString RunFileDialog(QWidget* parent, const TFileDialogRequest& request, QFileDialog::AcceptMode mode) {
-  QFileDialog dialog(parent, QString(), request.Folder);
+  QFileDialog dialog(parent, request.Title, request.Folder);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

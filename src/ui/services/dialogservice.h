@@ -14,6 +14,7 @@ enum class TQuestion { YesNo, SaveDiscardCancel };
 enum class TAnswer { Yes, No, Save, Discard, Cancel };
 
 struct TFileDialogRequest {
+  QString Title;        // empty: the toolkit's own
   QString Folder;       // initial folder
   QStringList Filters;  // "Конфигурационный файл (*.cfg)", ...
   int FilterIndex = 1;  // 1-based, as the program's dialogs count them

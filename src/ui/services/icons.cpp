@@ -54,6 +54,7 @@ TPicture LargePicture(int index) {
     case liReadDevice: return {QColor(40, 150, 70), "⇐"};
     case liWriteDevice: return {QColor(190, 70, 50), "⇒"};
     case liJournal: return {QColor(120, 90, 60), "Ж"};
+    case liFind: return {QColor(70, 130, 180), "?"};
     case liDiagnostics: return {QColor(60, 90, 160), "Д"};
     case liAdapter: return {QColor(30, 130, 90), "F"};
     case liKeypad: return {QColor(110, 110, 110), "#"};

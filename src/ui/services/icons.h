@@ -15,7 +15,7 @@ enum TSmallImage {
 // Tool bar image list indexes.
 enum TLargeImage {
   liOpen = 1, liSave = 2, liAbout = 3, liDateTime = 4, liReadDevice = 5, liWriteDevice = 6,
-  liJournal = 7, liDiagnostics = 9, liAdapter = 10, liKeypad = 11,
+  liJournal = 7, liFind = 8, liDiagnostics = 9, liAdapter = 10, liKeypad = 11,
 };
 
 QPixmap SmallPixmap(int index);

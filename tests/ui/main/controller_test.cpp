@@ -36,6 +36,10 @@
 #include "ui/dialogs/progress.h"
 #include "ui/dialogs/selfenra.h"
 #include "ui/services/settings.h"
+#include "ui/firmware/fwupdform.h"
+#include "sim/simfirmware.h"
+#include <QFile>
+#include <QPushButton>
 
 namespace {
 
@@ -665,6 +669,61 @@ TEST_F(Controller, KeyModesAndRestartReachThePanel) {
   EXPECT_TRUE(WaitFor([&] { return Listener.Heard(0x18950000, 0, 1); }));
   Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { programming = panel.ProgrammingMode(); });
   EXPECT_FALSE(programming);
+}
+
+// --- the firmware window in the running program -----------------------------------
+
+QTreeWidgetItem* ModuleNode(QTreeWidget& tree, const QString& type, const QString& number) {
+  for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+    QTreeWidgetItem* node = tree.topLevelItem(i);
+    for (int c = 0; node->text(0) == type && c < node->childCount(); ++c)
+      if (node->child(c)->text(0) == number) return node->child(c);
+  }
+  return nullptr;
+}
+
+// Opened by "Обновление микропрограммы", fed the received frames by the controller,
+// going on with the window closed, and the device commands refused meanwhile.
+TEST_F(Controller, FirmwareUpdateRunsFromTheMainWindowAndHoldsOffDeviceCommands) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  Form->Panel->ApplyKey(MasterKey(), true, 2);
+  ASSERT_TRUE(WaitFor([&] { return (Form->Panel->Status.ModeFlags & 0x04) != 0; }));
+
+  Form->actFwUpdate->trigger();
+  TFormFwUpd& window = *Form->FormFwUpd;
+  EXPECT_TRUE(window.isVisible());
+  const QString path = Settings.Dir.filePath("qt2.enc");
+  const std::vector<uint8_t> bytes = BuildSimFirmware(SimFirmwarePages(2, 0, 0));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+  file.close();
+  Script.FileAnswers.push_back(path);
+  QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+  // The window's own timer walks the module poll until the keypads are found.
+  ASSERT_TRUE(WaitFor([&] { return ModuleNode(*window.tvModules, "QT-2(П)", "№ 1") != nullptr; }));
+  window.tvModules->setCurrentItem(ModuleNode(*window.tvModules, "QT-2(П)", "№ 1"));
+  ASSERT_TRUE(WaitFor([&] { return window.btnStart->isEnabled(); }));
+  QTest::mouseClick(window.btnStart, Qt::LeftButton);
+  ASSERT_TRUE(window.UpdateRunning());
+
+  window.close();
+  // The update is an exchange of the device interlock: the device commands are
+  // disabled, and refused when called all the same.
+  ASSERT_TRUE(WaitFor([&] { return !Form->actLoadFromDevice->isEnabled(); }));
+  EXPECT_FALSE(Form->actDevRestart->isEnabled());
+  EXPECT_FALSE(Form->actNewConfGuard->isEnabled()) << "the panel object the update runs on stays";
+  Script.Messages.clear();
+  Form->ReadConfiguration();
+  ASSERT_EQ(Script.Messages.size(), 1u);
+  EXPECT_EQ(Script.Messages[0].Kind, TMessageKind::Warning);
+  EXPECT_TRUE(Message().startsWith("Прибор занят: выполняется обновление микропрограммы модулей."))
+      << Message().toStdString();
+  EXPECT_FALSE(Form->Panel->Reading);
+  ASSERT_TRUE(WaitFor([&] { return !window.UpdateRunning(); }, 20000)) << window.Updater.StateText;
+  EXPECT_TRUE(WaitFor([&] { return Form->actLoadFromDevice->isEnabled(); }));
+  EXPECT_EQ(window.Updater.StateText, "Обновление завершено успешно");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVariants, ControllerVariant, ::testing::Values(1, 2));

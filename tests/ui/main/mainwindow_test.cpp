@@ -149,11 +149,10 @@ TEST_F(MainWindow, HintsShowInTheStatusBarAndTheStripKeepsTheElementCount) {
 TEST_F(MainWindow, PanelObjectEnablesDeviceCommandsButWriteUntilANodeIsChosen) {
   Form.CreatePanel(2);
   EXPECT_EQ(Form.windowTitle(), "Конфигуратор Тарвик-Ф");
-  for (QAction* action : {Form.actLoadFromDevice, Form.actDevDateTime})
+  for (QAction* action : {Form.actLoadFromDevice, Form.actDevDateTime, Form.actDevEventsLog})
     EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
-  // Their windows are not part of the program yet.
-  for (QAction* action : {Form.actDevEventsLog, Form.actDevDiag})
-    EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+  // Its window is not part of the program yet.
+  EXPECT_FALSE(Form.actDevDiag->isEnabled());
   EXPECT_FALSE(Form.actSaveToDevice->isEnabled());
   EXPECT_TRUE(Form.btnReadDevice->isEnabled());
   EXPECT_FALSE(Form.btnWriteDevice->isEnabled());

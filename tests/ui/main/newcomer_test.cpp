@@ -100,7 +100,7 @@ TEST_F(Newcomer, GridCellsFitTheWidestLabelAndZoneNumbersAbove99) {
 TEST_F(Newcomer, CommandsWithoutAWindowAreDisabledWithAHint) {
   Form.actNewConfGuard->trigger();
   const std::pair<QAction*, QToolButton*> commands[] = {
-      {Form.actDevEventsLog, Form.btnJournal}, {Form.actDevDiag, Form.btnDiag}, {Form.actFwUpdate, nullptr}};
+      {Form.actDevDiag, Form.btnDiag}};
   for (const auto& [action, button] : commands) {
     SCOPED_TRACE(action->objectName().toStdString());
     EXPECT_FALSE(action->isEnabled());
@@ -110,9 +110,12 @@ TEST_F(Newcomer, CommandsWithoutAWindowAreDisabledWithAHint) {
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(button->toolTip(), action->toolTip());
   }
-  // The other device commands are there once a panel object exists.
+  // The other device commands are there once a panel object exists; the firmware
+  // window is there always.
+  EXPECT_TRUE(Form.actFwUpdate->isEnabled());
   EXPECT_TRUE(Form.actLoadFromDevice->isEnabled());
   EXPECT_TRUE(Form.btnDateTime->isEnabled());
+  EXPECT_TRUE(Form.btnJournal->isEnabled());
 }
 
 TEST(QtTranslation, StandardButtonsSpeakRussian) {

@@ -1,0 +1,84 @@
+// tarvik-cli decode: names the CAN frames of a traffic log, as the CAN log view does.
+#include <fstream>
+#include <iostream>
+#include <istream>
+#include <ostream>
+
+#include "cli/commands.h"
+#include "model/canframetext.h"
+
+namespace {
+
+// Reads one line of at most MaxFrameTextLine + 1 characters; the rest of a longer line
+// is skipped, so that no line is held whole however long it is. False at the end.
+bool ReadBoundedLine(std::istream& in, std::string& line) {
+  line.clear();
+  bool any = false;
+  for (int c; (c = in.get()) != EOF;) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() <= MaxFrameTextLine) line += char(c);
+  }
+  return any;
+}
+
+void SkipByteOrderMark(std::string& line) {
+  if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+}
+
+TExitCode DecodeStream(std::istream& in, const std::string& name, std::ostream& out, std::ostream& err) {
+  TExitCode code = ecOk;
+  std::string line, error;
+  for (int number = 1; ReadBoundedLine(in, line); ++number) {
+    if (number == 1) SkipByteOrderMark(line);
+    TFrameText frame;
+    switch (ParseFrameText(line, frame, error)) {
+      case TFrameTextKind::Frame: out << DecodedFrameLine(frame) << "\n"; break;
+      case TFrameTextKind::Skip: break;
+      case TFrameTextKind::Malformed:
+        err << "tarvik-cli: " << name << ":" << number << ": " << error << "\n";
+        code = ecInput;
+        break;
+    }
+  }
+  return code;
+}
+
+TExitCode RunDecode(const TCliArgs& args, std::ostream& out, std::ostream& err) {
+  if (VariantFromName(args.Option("variant").value_or("")) == 0) {
+    err << "tarvik-cli: decode needs --variant guard|fire (see --help)\n";
+    return ecUsage;
+  }
+  if (args.Positional.size() > 1) {
+    err << "tarvik-cli: decode reads one file or - (see --help)\n";
+    return ecUsage;
+  }
+  const std::string path = args.Positional.empty() ? "-" : args.Positional[0];
+  if (path == "-") return DecodeStream(std::cin, "-", out, err);
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    err << "tarvik-cli: " << path << ": cannot open\n";
+    return ecInput;
+  }
+  return DecodeStream(file, path, out, err);
+}
+
+}  // namespace
+
+const std::vector<TCliCommand>& DecodeCommands() {
+  static const std::vector<TCliCommand> commands = {
+      {"decode", "decode [FILE|-] --variant guard|fire",
+       "Reads CAN frames as text, one a line, from FILE or (without it, or with -) the standard\n"
+       "input, and prints for each its time when the line has one, P-S, the identifier, the data\n"
+       "and the command's name, separated by tabs, as the CAN log view shows them. --variant\n"
+       "names the panel the traffic was taken from. Accepted lines:\n"
+       "  (1700000000.123456) can0 08510305#0305      the candump -L log\n"
+       "  08510305#0305                               a plain frame (up to 8 bytes, 29-bit identifier)\n"
+       "  1-0<TAB>08510305<TAB>[03 05]<TAB>...          the CAN log view's clipboard copy\n"
+       "Blank lines and the copy's header line are skipped. A malformed line is reported on the\n"
+       "standard error with its line number and skipped; the exit status is then 2. Nothing is\n"
+       "sent to any device.",
+       {"variant"}, {}, RunDecode},
+  };
+  return commands;
+}
