@@ -9,10 +9,12 @@
 #include "fuzzfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
   const std::string path = FuzzInputPath(".cfg");
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  // The first byte picks the entry: even the guard one, odd the fire one.
-  const bool guardEntry = size == 0 || data[0] % 2 == 0;
+  // The first byte picks the entry (even the guard one, odd the fire one), the rest is
+  // its content.
+  const bool guardEntry = data[0] % 2 == 0;
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (!WriteSingleEntryArchive(path, guardEntry ? "tarvik.ini" : "tarvikf.ini", bytes).Ok()) std::abort();
   TTarvikGuard guard;
   guard.NewConfiguration();
