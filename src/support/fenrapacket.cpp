@@ -164,6 +164,12 @@ TFenraScan ScanPacket(const uint8_t* bytes, size_t count) {
     const bool marked = afterDle;
     afterDle = false;
     if (marked && b == FenraStx) {
+      // Counted as too long whether or not a read ended in between.
+      if (scan.HasStart && i - 1 - scan.Start >= FenraHoldSize) {
+        scan.Abandoned = true;
+        scan.End = i - 1;
+        break;
+      }
       scan.HasStart = true;
       scan.Start = i - 1;
     } else if (marked && b == FenraEtx && scan.HasStart) {
@@ -184,6 +190,10 @@ TFenraTake TakePacket(const uint8_t* bytes, size_t count, size_t& consumed, TFen
   if (!scan.HasStart) {
     consumed = droppable;
     return ftWait;
+  }
+  if (scan.Abandoned) {
+    consumed = scan.End;
+    return ftOverlong;
   }
   if (!scan.HasEnd) {
     // A start this far back can only grow into a packet too long to hold: drop it now,

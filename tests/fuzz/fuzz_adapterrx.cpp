@@ -70,7 +70,10 @@ bool SameFrames(const std::vector<TCanFrame>& a, const std::vector<TCanFrame>& b
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::vector<uint8_t> stream = Stream(data, size);
+  std::vector<uint8_t> stream = Stream(data, size);
+  // Bytes without a DLE after the input stand for the line going on: a short broken
+  // packet at the very end is taken only once more bytes follow it.
+  stream.insert(stream.end(), FenraMinPacket, 0);
   TReceiver whole, single;
   whole.Take(stream.data(), stream.size());
   for (uint8_t byte : stream) single.Take(&byte, 1);

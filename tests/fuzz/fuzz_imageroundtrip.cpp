@@ -1,6 +1,7 @@
 // Image -> configuration -> image: any memory image decoded into a panel object of
-// the variant the first byte picks, encoded as a write would leave it, saved as a
-// .cfg archive and loaded into a fresh object; that one encodes to the same image.
+// the variant the first byte picks and encoded as a write would leave it, saved as a
+// .cfg archive and loaded into a fresh object, which holds the same configuration
+// text. The image that one encodes decodes and encodes to itself again.
 #include <algorithm>
 
 #include "roundtrip.h"
@@ -8,15 +9,22 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  auto panel = FreshPanel(data[0] % 2 == 0);
+  const bool guard = data[0] % 2 == 0;
+  auto panel = FreshPanel(guard);
   panel->Image.fill(0);
   std::copy_n(data + 1, std::min<size_t>(size - 1, ImageSize), panel->Image.begin());
   panel->DecodeImage();
   panel->EncodeForWrite();
-  const TImage encoded = panel->Image;
   auto loaded = SavedAndLoaded(*panel, FuzzInputPath(".cfg"));
-  loaded->EncodeForWrite();
-  if (loaded->Image != encoded) std::abort();
   std::remove(FuzzInputPath(".cfg").c_str());
+  // The archive holds what it holds of the configuration, and no more: the Alice
+  // cards of a key without a code, for one, are not kept.
+  if (ConfigText(*loaded) != ConfigText(*panel)) std::abort();
+  loaded->EncodeForWrite();
+  auto again = FreshPanel(guard);
+  again->Image = loaded->Image;
+  again->DecodeImage();
+  again->EncodeForWrite();
+  if (again->Image != loaded->Image) std::abort();
   return 0;
 }

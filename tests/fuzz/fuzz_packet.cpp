@@ -39,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   // The first byte sets the read size, as an adapter delivers its bytes in pieces.
   const size_t piece = size_t(data[0] % 64) + 1;
-  if (Extract(data + 1, size - 1, piece) != Extract(data + 1, size - 1, size)) std::abort();
+  // Bytes without a DLE after the input stand for the line going on: a short broken
+  // packet at the very end is taken only once more bytes follow it, in pieces or not.
+  std::vector<uint8_t> stream(data + 1, data + size);
+  stream.insert(stream.end(), FenraMinPacket, 0);
+  if (Extract(stream.data(), stream.size(), piece) != Extract(stream.data(), stream.size(), stream.size())) std::abort();
   return 0;
 }

@@ -246,6 +246,13 @@ TEST(FenraExtract, OverlongPacketsAreDropped) {
   ASSERT_EQ(whole.Packets.size(), 1u);
   EXPECT_EQ(whole.Packets[0].Reply, "A");
 
+  // One without an end that a new packet follows counts as one too long, whether the
+  // new one came in the same read or not.
+  const TExtracted replaced = Extract(Concat({longPacket, ack}));
+  EXPECT_EQ(replaced.Overlong, 1);
+  ASSERT_EQ(replaced.Packets.size(), 1u);
+  EXPECT_EQ(replaced.Packets[0].Reply, "A");
+
   // An unfinished one cannot hold the buffer hostage while its end is awaited.
   const TExtracted pending = Extract(longPacket);
   EXPECT_EQ(pending.Overlong, 1);
