@@ -198,7 +198,8 @@ TFenraTake TakePacket(const uint8_t* bytes, size_t count, size_t& consumed, TFen
   if (!scan.HasEnd) {
     // A start this far back can only grow into a packet too long to hold: drop it now,
     // so that it cannot fill the receive buffer while its end is awaited.
-    const bool overlong = count - scan.Start >= FenraHoldSize;
+    // A trailing lone DLE may begin the next packet, so it does not count.
+    const bool overlong = droppable - scan.Start >= FenraHoldSize;
     consumed = overlong ? droppable : scan.Start;
     return overlong ? ftOverlong : ftWait;
   }

@@ -18,7 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto loaded = SavedAndLoaded(*panel, FuzzInputPath(".cfg"));
   std::remove(FuzzInputPath(".cfg").c_str());
   // The archive holds what it holds of the configuration, and no more: the Alice
-  // cards of a key without a code, for one, are not kept.
+  // cards of a key without a code are not kept, and a fire key of level 255 (an
+  // erased slot) is written under the level that marks a section to skip.
+  for (const auto& key : panel->Keys)
+    if (!guard && key->Level == 255) {
+      key->Level = 0;
+      key->Digits.clear();
+    }
   if (ConfigText(*loaded) != ConfigText(*panel)) std::abort();
   loaded->EncodeForWrite();
   auto again = FreshPanel(guard);

@@ -21,8 +21,9 @@ std::vector<TTaken> Extract(const uint8_t* data, size_t size, size_t piece) {
     buffer.insert(buffer.end(), data + at, data + std::min(size, at + piece));
     const size_t consumed = ExtractPackets(buffer.data(), buffer.size(), [&](TFenraTake take, const TFenraHeld& held) {
       if (held.Count > held.Bytes.size()) std::abort();
+      // Only a packet's bytes mean anything; an overlong one is dropped unread.
+      if (take != ftPacket) return taken.push_back({take, {}});
       taken.push_back({take, std::vector<uint8_t>(held.Bytes.begin(), held.Bytes.begin() + std::ptrdiff_t(held.Count))});
-      if (take != ftPacket) return;
       const TFenraPacket packet = ParsePacket(held);
       TFenraStatus status;
       if (packet.Kind == fpkReply) ReadStatusReply(packet.Reply, status);

@@ -253,6 +253,19 @@ TEST(FenraExtract, OverlongPacketsAreDropped) {
   ASSERT_EQ(replaced.Packets.size(), 1u);
   EXPECT_EQ(replaced.Packets[0].Reply, "A");
 
+  // A lone DLE that brings an unfinished one to the holding size may start the next
+  // packet: nothing is dropped until the byte after it tells.
+  TBytes nearly = {0x10, 0x02, 0x80, 'A'};
+  nearly.insert(nearly.end(), 250, 0x41);
+  nearly.push_back(0x10);
+  const TExtracted waiting = Extract(nearly);
+  EXPECT_EQ(waiting.Overlong, 0);
+  EXPECT_EQ(waiting.Left, nearly);
+  const TExtracted started = Extract(Concat({waiting.Left, TBytes(ack.begin() + 1, ack.end())}));
+  EXPECT_EQ(started.Overlong, 0);
+  ASSERT_EQ(started.Packets.size(), 1u);
+  EXPECT_EQ(started.Packets[0].Reply, "A");
+
   // An unfinished one cannot hold the buffer hostage while its end is awaited.
   const TExtracted pending = Extract(longPacket);
   EXPECT_EQ(pending.Overlong, 1);
