@@ -2,7 +2,9 @@
 // from the main window's actions and driven by its own timers (connection, frame
 // routing, request pacing, updates) on the offscreen platform, through the adapter
 // driver and its I/O thread to the simulated panel on a 50 kbit/s bus in real time;
-// the time each takes is set against the bus time of the frames exchanged.
+// the time each takes is set against the bus time of the frames exchanged. Before them
+// the journal, CAN log and diagnostics views are timed (windowbenchviews.cpp,
+// windowbenchdiag.cpp).
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "benchmeasure.h"
+#include "windowbenchdiag.h"
 #include "windowbenchviews.h"
 #include "session/siminstallation.h"
 #include "ui/services/dialogservice.h"
@@ -134,5 +137,5 @@ int main(int argc, char** argv) {
   QTemporaryDir settings;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   TBenchDialogs dialogs;
-  return RunViewBenches() && RunVariant(1, "guard", dialogs) && RunVariant(2, "fire", dialogs) ? 0 : 1;
+  return RunViewBenches() && RunDiagBench() && RunVariant(1, "guard", dialogs) && RunVariant(2, "fire", dialogs) ? 0 : 1;
 }

@@ -14,4 +14,6 @@ out=$(mktemp -d)
 ./build/src/tarvik-cli read --sim guard "$out/panel.cfg"
 ./build/src/tarvik-cli show "$out/panel.cfg" --variant guard
 ./build/src/tarvik-cli events --sim guard | tail -n 5
+echo "The simulated panel's state 20 seconds into its demo scenario:"
+./build/src/tarvik-cli status --sim guard --at 20 | sed -n 1,12p
 echo "The configuration read from the simulated panel is in $out/panel.cfg"

@@ -13,6 +13,9 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 timeout 300 build/tests/tarvik-soak
 bash scripts/check-package.sh build
 
+# The sanitizer builds use clang: at -O0 it compiles this code in two thirds of g++'s
+# time, and the optimised build above already checks that g++ takes it.
+export CC=clang CXX=clang++
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVIK_SANITIZE=address,undefined -DTARVIK_BENCH=OFF
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 # Under AddressSanitizer the soak also reports any leak at its end.

@@ -13,7 +13,7 @@ struct TAtExit {
   F Action;
   ~TAtExit() { Action(); }
 };
-// Spelled out for compilers without argument deduction for aggregates (clang 14).
+// Spelled out for compilers without deduction for aggregates (clang 14).
 template <class F>
 TAtExit(F) -> TAtExit<F>;
 

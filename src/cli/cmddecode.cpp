@@ -5,7 +5,9 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/systemstate.h"
 #include "model/canframetext.h"
+#include "model/tarvikpanels.h"
 
 namespace {
 
@@ -26,14 +28,19 @@ void SkipByteOrderMark(std::string& line) {
   if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
 }
 
-TExitCode DecodeStream(std::istream& in, const std::string& name, std::ostream& out, std::ostream& err) {
+// state, when given, is handed every frame as the program would hand it.
+TExitCode DecodeStream(std::istream& in, const std::string& name, std::ostream& out, std::ostream& err,
+                       TTarvik* state) {
   TExitCode code = ecOk;
   std::string line, error;
   for (int number = 1; ReadBoundedLine(in, line); ++number) {
     if (number == 1) SkipByteOrderMark(line);
     TFrameText frame;
     switch (ParseFrameText(line, frame, error)) {
-      case TFrameTextKind::Frame: out << DecodedFrameLine(frame) << "\n"; break;
+      case TFrameTextKind::Frame:
+        out << DecodedFrameLine(frame) << "\n";
+        if (state) state->DispatchFrame(frame.Frame.Id, frame.Frame.Data.data(), frame.Frame.Len);
+        break;
       case TFrameTextKind::Skip: break;
       case TFrameTextKind::Malformed:
         err << "tarvik-cli: " << name << ":" << number << ": " << error << "\n";
@@ -54,20 +61,32 @@ TExitCode RunDecode(const TCliArgs& args, std::ostream& out, std::ostream& err) 
     return ecUsage;
   }
   const std::string path = args.Positional.empty() ? "-" : args.Positional[0];
-  if (path == "-") return DecodeStream(std::cin, "-", out, err);
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    err << "tarvik-cli: " << path << ": cannot open\n";
-    return ecInput;
+  // The panel object the frames leave their state in; it sends nothing (no adapter).
+  const std::unique_ptr<TTarvik> state =
+      args.Option("state") ? MakePanel(VariantFromName(*args.Option("variant"))) : nullptr;
+  TExitCode code = ecOk;
+  if (path == "-") {
+    code = DecodeStream(std::cin, "-", out, err, state.get());
+  } else {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+      err << "tarvik-cli: " << path << ": cannot open\n";
+      return ecInput;
+    }
+    code = DecodeStream(file, path, out, err, state.get());
   }
-  return DecodeStream(file, path, out, err);
+  if (state) {
+    out << "\n";
+    PrintSystemState(*state, out);
+  }
+  return code;
 }
 
 }  // namespace
 
 const std::vector<TCliCommand>& DecodeCommands() {
   static const std::vector<TCliCommand> commands = {
-      {"decode", "decode [FILE|-] --variant guard|fire",
+      {"decode", "decode [FILE|-] --variant guard|fire [--state]",
        "Reads CAN frames as text, one a line, from FILE or (without it, or with -) the standard\n"
        "input, and prints for each its time when the line has one, P-S, the identifier, the data\n"
        "and the command's name, separated by tabs, as the CAN log view shows them. --variant\n"
@@ -77,8 +96,10 @@ const std::vector<TCliCommand>& DecodeCommands() {
        "  1-0<TAB>08510305<TAB>[03 05]<TAB>...          the CAN log view's clipboard copy\n"
        "Blank lines and the copy's header line are skipped. A malformed line is reported on the\n"
        "standard error with its line number and skipped; the exit status is then 2. Nothing is\n"
-       "sent to any device.",
-       {"variant"}, {}, RunDecode},
+       "sent to any device.\n"
+       "--state: after the frames, a blank line and the state they left in a panel object of\n"
+       "the variant, printed as tarvik-cli status prints it.",
+       {"variant"}, {"state"}, RunDecode},
   };
   return commands;
 }

@@ -154,7 +154,9 @@ std::string SimulatedPanelHelp() {
          "is presented.\n"
          "--sim-fault NAME[,NAME...] makes the simulated panel misbehave (see the help page\n"
          "\"Неисправности имитатора\"); each ends as the program's window would end it:\n" +
-         SimFaultHelp();
+         SimFaultHelp() +
+         "--sim-scenario FILE makes the simulated panel play the timed steps of FILE meanwhile\n"
+         "(default: none; the grammar is in the README).\n";
 }
 
 const std::string& ReadHelp() {
@@ -183,21 +185,24 @@ const std::string& WriteHelp() {
 
 const std::vector<TCliCommand>& PanelCommands() {
   static const std::vector<TCliCommand> commands = {
-      {"read", "read (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] | --device SERIAL) [--key KEY] OUT",
-       ReadHelp().c_str(), {"sim", "sim-image", "sim-fault", "device", "key"}, {}, RunRead},
+      {"read",
+       "read (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-scenario FILE] | --device SERIAL) "
+       "[--key KEY] OUT",
+       ReadHelp().c_str(), {"sim", "sim-image", "sim-fault", "sim-scenario", "device", "key"}, {}, RunRead},
       {"write",
-       "write (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-dump-after DUMP.bin] | --device "
-       "SERIAL --variant guard|fire) [--key KEY] IN",
-       WriteHelp().c_str(), {"sim", "sim-image", "sim-fault", "sim-dump-after", "device", "variant", "key"}, {},
-       RunWrite},
+       "write (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-scenario FILE] [--sim-dump-after "
+       "DUMP.bin] | --device SERIAL --variant guard|fire) [--key KEY] IN",
+       WriteHelp().c_str(),
+       {"sim", "sim-image", "sim-fault", "sim-scenario", "sim-dump-after", "device", "variant", "key"}, {}, RunWrite},
       {"events",
-       "events (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] | --device SERIAL) | events DUMP.bin "
-       "--variant guard|fire [--csv OUT.csv]",
+       "events (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-scenario FILE] | --device SERIAL) "
+       "| events DUMP.bin --variant guard|fire [--csv OUT.csv]",
        "Prints the panel's event journal, oldest first, one event per line. With --csv the\n"
        "journal is saved instead as the journal window saves it: a CSV file, newest first,\n"
        "UTF-8 with a byte order mark, semicolon-separated, with the header line\n"
-       "Дата;Время;Модуль;Тип;Событие.",
-       {"sim", "sim-image", "sim-fault", "device", "variant", "csv"}, {}, RunEvents},
+       "Дата;Время;Модуль;Тип;Событие. --sim-scenario FILE makes the simulated panel play the\n"
+       "timed steps of FILE meanwhile (see the README).",
+       {"sim", "sim-image", "sim-fault", "sim-scenario", "device", "variant", "csv"}, {}, RunEvents},
   };
   return commands;
 }

@@ -22,3 +22,4 @@ const std::vector<TCliCommand>& PanelCommands();
 const std::vector<TCliCommand>& DeviceCommands();
 const std::vector<TCliCommand>& FirmwareCommands();
 const std::vector<TCliCommand>& DecodeCommands();
+const std::vector<TCliCommand>& StatusCommands();

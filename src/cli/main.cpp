@@ -14,6 +14,7 @@ std::vector<TCliCommand> AllCommands() {
   for (const TCliCommand& command : DeviceCommands()) commands.push_back(command);
   for (const TCliCommand& command : FirmwareCommands()) commands.push_back(command);
   for (const TCliCommand& command : DecodeCommands()) commands.push_back(command);
+  for (const TCliCommand& command : StatusCommands()) commands.push_back(command);
   return commands;
 }
 

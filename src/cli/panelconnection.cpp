@@ -6,7 +6,7 @@ namespace {
 
 constexpr uint32_t PanelBitRate = 50000;
 
-const char* const SimOptions[] = {"sim-image", "sim-dump-after", "sim-fault", "sim-modules"};
+const char* const SimOptions[] = {"sim-image", "sim-dump-after", "sim-fault", "sim-scenario", "sim-modules"};
 
 }  // namespace
 
@@ -41,7 +41,8 @@ bool TPanelConnection::SimFaults(const TCliArgs& args, TSimFaults& faults, std::
   return !names || ParseSimFaults(*names, faults, message);
 }
 
-bool TPanelConnection::Open(const TCliArgs& args, std::string& message, TExitCode& code) {
+bool TPanelConnection::Open(const TCliArgs& args, std::string& message, TExitCode& code,
+                            const std::string& scenario) {
   std::string serial;
   TFtBackend* backend = nullptr;
   if (auto device = args.Option("device")) {
@@ -52,7 +53,8 @@ bool TPanelConnection::Open(const TCliArgs& args, std::string& message, TExitCod
     Installation =
         TSimulatedInstallation::Create(SimVariant(args), args.Option("sim-image").value_or(""), message, PanelBitRate);
     TSimFaults faults = 0;
-    if (!Installation || !SimFaults(args, faults, message)) {
+    if (!Installation || !SimFaults(args, faults, message) ||
+        !Installation->UseScenario(args.Option("sim-scenario").value_or(scenario), message)) {
       code = ecInput;
       return false;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Where tarvik-cli finds its panel: a simulated installation behind a virtual
-// adapter (--sim guard|fire, with --sim-image as the panel's memory and --sim-fault
-// as its faults), or a real
+// adapter (--sim guard|fire, with --sim-image as the panel's memory, --sim-fault as its
+// faults and --sim-scenario as what it plays), or a real
 // Fenra adapter on USB (--device SERIAL). Either way the adapter driver and its I/O
 // thread carry the frames at the panel's bus speed.
 #include <memory>
@@ -24,8 +24,11 @@ public:
   static bool SimFaults(const TCliArgs& args, TSimFaults& faults, std::string& message);
 
   // Builds the installation or the USB backend and connects the adapter; on failure
-  // the message and the exit code to end with.
-  bool Open(const TCliArgs& args, std::string& message, TExitCode& code);
+  // the message and the exit code to end with. The simulated panel plays the scenario
+  // of --sim-scenario, else scenario ("none", or "" for its demo).
+  bool Open(const TCliArgs& args, std::string& message, TExitCode& code, const std::string& scenario = "none");
+  // The simulated installation; nullptr with a real adapter.
+  TSimulatedInstallation* Simulation() { return Installation.get(); }
   TPanelLink& Link() { return *Fenra; }
 
   // --key, else the simulated panel's own МАСТЕР key; empty with a real adapter.

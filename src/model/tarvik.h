@@ -43,6 +43,8 @@ struct TPanelStatus {
   uint8_t AckButton1Fault = 0, AckButton2Fault = 0;
   bool ClockFault = false, Can1Fault = false, Can2Fault = false;
   bool Supply1Fault = false, Supply2Fault = false;
+
+  bool operator==(const TPanelStatus&) const = default;
 };
 
 class TTarvik {

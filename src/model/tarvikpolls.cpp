@@ -39,7 +39,9 @@ void ContinueTroublePoll(TTarvik& panel, const TFrameData& data) {
     RequestTroublePage(panel, data[0], data[1], uint16_t(number + 1));
     return;
   }
-  const TTarvikModule* next = panel.TroubleModuleType == 0 ? nullptr : NextTroubleModule(panel);
+  // After the panel itself the modules of the collection follow, in its order.
+  const bool panelDone = panel.TroubleModuleType == 0 && panel.TroubleModuleAddress == 0;
+  const TTarvikModule* next = panelDone ? panel.Modules.Items(0) : NextTroubleModule(panel);
   if (next)
     RequestTroublePage(panel, next->Type, next->Address, 0);
   else

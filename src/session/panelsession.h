@@ -27,15 +27,16 @@ public:
   bool WriteConfiguration();
   bool ReadEvents();
 
+  // Turns until done() holds; false with the exchange error when the panel object's
+  // deadline passes, or with the given message after limitMs.
+  bool RunUntil(const std::function<bool()>& done, unsigned limitMs, const std::string& timeoutMessage);
+
   TTarvik& Panel() { return *PanelObject; }
   const std::string& Error() const { return Failure; }
 
 private:
   // One 10 ms turn: received frames to the panel object, then its requests.
   void Turn();
-  // Turns until done() holds; false with the exchange error when the panel object's
-  // deadline passes, or with the given message after limitMs.
-  bool RunUntil(const std::function<bool()>& done, unsigned limitMs, const std::string& timeoutMessage);
   bool Fail(const std::string& message);
   // True (and the busy message as the error) while the panel object is busy.
   bool RefuseWhileBusy();

@@ -1,5 +1,7 @@
 #include "session/siminstallation.h"
 
+#include "sim/scenario.h"
+
 TSimulatedInstallation::TSimulatedInstallation(int variant, uint32_t bitRate) : Bus(bitRate, bcReal), Panel(variant) {}
 
 TSimulatedInstallation::~TSimulatedInstallation() = default;
@@ -59,4 +61,20 @@ TVirtualFtUnit& TSimulatedInstallation::Replug() {
   Unit->Unplug();
   Unit = Ftdi.Plug(AdapterSerial, AdapterDescription, Adapter);
   return *Unit;
+}
+
+bool TSimulatedInstallation::UseScenario(const std::string& option, std::string& error) {
+  std::shared_ptr<TScenario> scenario;
+  if (option != "none") {
+    scenario = std::make_shared<TScenario>();
+    const bool loaded = option.empty() ? ParseScenario(DemoScenarioText(Panel.Variant()), Panel.Variant(), *scenario, error)
+                                       : LoadScenarioFile(option, Panel.Variant(), *scenario, error);
+    if (!loaded) scenario.reset();
+  }
+  WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { panel.SetScenario(scenario); });
+  return option == "none" || scenario;
+}
+
+void TSimulatedInstallation::SkipScenario(double seconds) {
+  WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { panel.SkipScenario(uint64_t(seconds * 1e6)); });
 }

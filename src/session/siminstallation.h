@@ -28,6 +28,11 @@ public:
 
   TVirtualFtBackend& Backend() { return Ftdi; }
   TVirtualFtUnit& AdapterUnit() { return *Unit; }
+  // The scenario the panel runs: "" its built-in demo, "none" none, else a scenario
+  // file; false with the file's or the line's error (the panel then runs none).
+  bool UseScenario(const std::string& option, std::string& error);
+  // Lets the scenario's time jump forward by seconds.
+  void SkipScenario(double seconds);
   // Runs f on the panel (and the bus) while the I/O thread is held off.
   void WithPanel(const std::function<void(TPanelSim&, TSimBus&, TSimAdapter&)>& f);
   // Runs f on the reprogrammable modules (the panel's own modules of types 1..13 and

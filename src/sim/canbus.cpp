@@ -34,6 +34,11 @@ void TSimBus::Attach(TSimNode& node) {
   node.AttachedBus = this;
 }
 
+void TSimBus::Wake(TSimNode& node) {
+  std::lock_guard guard(Lock);
+  if (TSlot* slot = SlotOf(&node)) slot->WakeUs = Now;
+}
+
 void TSimBus::Detach(TSimNode& node) {
   std::lock_guard guard(Lock);
   if (node.AttachedBus != this) return;

@@ -74,6 +74,8 @@ public:
   void Attach(TSimNode& node);
   void Detach(TSimNode& node);
   bool Send(TSimNode& from, const TCanFrame& frame);
+  // The node's wishes changed: its Advance is called again at the present bus time.
+  void Wake(TSimNode& node);
 
   uint64_t NowUs() const;
   uint32_t BitRate() const { return Rate; }

@@ -1,6 +1,7 @@
 #include "sim/panelsim.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -18,6 +19,13 @@ constexpr uint8_t TroubleBit = 0x10;   // byte 1
 constexpr uint8_t ProgrammingBit = 0x04;  // byte 2
 constexpr uint8_t GuardVariantBit = 0x40;  // byte 3
 constexpr uint8_t ArmedZoneState = 10;
+constexpr uint8_t AlarmBit = 0x02, AttentionBit = 0x04, FireBit = 0x08;  // byte 1
+
+bool AnyState(const std::array<uint8_t, 256>& states, std::initializer_list<uint8_t> codes) {
+  return std::any_of(states.begin(), states.end(), [&](uint8_t state) {
+    return std::find(codes.begin(), codes.end(), state) != codes.end();
+  });
+}
 
 }  // namespace
 
@@ -72,6 +80,7 @@ void TPanelSim::StartSession(uint64_t nowUs) {
 // once and goes on from now rather than catching up.
 uint64_t TPanelSim::Advance(uint64_t nowUs) {
   if (!SessionStarted) StartSession(nowUs);
+  const uint64_t scenarioWake = RunScenario(nowUs);
   if (nowUs >= NextStatusUs) {
     SendStatus();
     NextStatusUs = std::max(NextStatusUs + StatusPeriodUs, nowUs + 1);
@@ -84,7 +93,7 @@ uint64_t TPanelSim::Advance(uint64_t nowUs) {
     SendStateCycle();
     NextStateUs = std::max(NextStateUs + StatePeriodUs, nowUs + 1);
   }
-  return std::min({NextStatusUs, NextUidUs, NextStateUs});
+  return std::min({NextStatusUs, NextUidUs, NextStateUs, scenarioWake});
 }
 
 uint16_t TPanelSim::SystemUid() const { return uint16_t(Mem[UidAddress] | Mem[UidAddress + 1] << 8); }
@@ -109,6 +118,10 @@ std::array<uint8_t, 8> TPanelSim::StatusBytes() const {
   if (!Troubles.empty()) status[1] |= TroubleBit;
   if (PanelVariant == 1 && std::find(ZoneStates.begin(), ZoneStates.end(), ArmedZoneState) != ZoneStates.end())
     status[1] |= ArmedBit;
+  // A wire in alarm is the guard panel's alarm and the fire panel's fire.
+  if (AnyState(WireStates, {5, 11}) || (PanelVariant == 1 && AnyState(ZoneStates, {5, 11})))
+    status[1] |= PanelVariant == 1 ? AlarmBit : FireBit;
+  if (AnyState(WireStates, {4})) status[1] |= AttentionBit;
   status[2] = uint8_t((status[2] & ~ProgrammingBit) | (Programming ? ProgrammingBit : 0));
   const bool reportsGuard = (PanelVariant == 1) != HasFault(sfWrongVariant);
   status[3] = uint8_t((FirmwareMajor & 0x3F) | (reportsGuard ? GuardVariantBit : 0));

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct TSimModule {
   uint8_t Version = 100;  // major = div 100, minor = mod 100
   uint32_t Serial = 0;
 };
+
+struct TScenario;
+struct TScenarioStep;
 
 struct TSimTrouble {
   uint8_t ModuleType = 0;  // 0 = the panel
@@ -107,6 +111,14 @@ public:
   // Faults switched on (simfaults.h); they act from the next frame on.
   TSimFaults Faults = 0;
   bool HasFault(TSimFault fault) const { return (Faults & fault) != 0; }
+  // Runs the scenario's steps from the next Advance on (nullptr stops it); each step
+  // changes the panel and sends what the panel sends for it (panelsimscenario.cpp).
+  void SetScenario(std::shared_ptr<const TScenario> scenario);
+  // Lets the scenario's time jump forward by us: the steps that fall due run at once.
+  void SkipScenario(uint64_t us);
+  // Scenario time passed since it started, rounds of a loop included, in microseconds
+  // (0 before it starts or without one).
+  uint64_t ScenarioTimeUs() const;
 
   // The next count fill commands fail with result 2 and change nothing.
   void InjectEraseFaults(int count) { EraseFaults = count; }
@@ -178,6 +190,18 @@ private:
   void SendDisplay();
   std::string DisplayLine2() const;
   int ConfiguredWires() const;
+  void SendModuleReply(const TSimModule& module);
+  void SendNotificationStates();
+  void SendStateBlock(uint32_t command, const std::array<uint8_t, 256>& states, int block);
+
+  // Scenario steps (panelsimscenario.cpp).
+  uint64_t RunScenario(uint64_t nowUs);
+  void RunStep(const TScenarioStep& step);
+  void RunWireStep(int wire, uint8_t code);
+  void RunNotificationStep(int zone, uint8_t nibble);
+  void RunArmStep(int zone, bool arm);
+  void RunModuleStep(const TScenarioStep& step);
+  void RunTroubleClear(int type, int address);
 
   int PanelVariant;
   TImage Mem{};
@@ -199,4 +223,12 @@ private:
   std::vector<TSimModule> SimModules;
   std::vector<TSimTrouble> Troubles;
   int DisplayPage = 0;
+  // Keypad lines a scenario put on the first display page; empty = the panel's own.
+  std::array<std::string, 2> ScenarioDisplay;
+  std::shared_ptr<const TScenario> Scenario;
+  size_t ScenarioNext = 0;
+  bool ScenarioStarted = false;
+  // Bus times of the start of the current round and of the first one; skipping ahead
+  // moves both back, before 0 when need be.
+  int64_t ScenarioStartUs = 0, ScenarioOriginUs = 0;
 };

@@ -121,6 +121,10 @@ void TPanelSim::HandleOutputRequest(const TCanFrame& frame) {
 // Only the state question (1, 0) of a fire panel is answered.
 void TPanelSim::HandleNotificationCommand(const TCanFrame& frame) {
   if (PanelVariant != 2 || frame.Len < 2 || frame.Data[0] != 1 || frame.Data[1] != 0) return;
+  SendNotificationStates();
+}
+
+void TPanelSim::SendNotificationStates() {
   uint8_t data[8];
   for (int i = 0; i < 8; ++i)
     data[i] = uint8_t(NotificationStates[size_t(2 * i)] | NotificationStates[size_t(2 * i + 1)] << 4);
@@ -134,11 +138,15 @@ void TPanelSim::HandleModulePoll(const TCanFrame& frame) {
   for (const TSimModule& module : SimModules) {
     if (module.Type != frame.Data[1] || module.Address == UnaddressedModule) continue;
     if (frame.Data[0] != 0 && frame.Data[0] != module.Address) continue;
-    const uint8_t data[8] = {module.Type,           module.Address,    module.CanErrors,
-                             uint8_t(module.StateFlags), uint8_t(module.StateFlags >> 8), uint8_t(module.Extra),
-                             uint8_t(module.Extra >> 8), module.Version};
-    Reply(0x08510000 + uint32_t(module.Type << 8 | module.Address), data, 8);
+    SendModuleReply(module);
   }
+}
+
+void TPanelSim::SendModuleReply(const TSimModule& module) {
+  const uint8_t data[8] = {module.Type,           module.Address,    module.CanErrors,
+                           uint8_t(module.StateFlags), uint8_t(module.StateFlags >> 8), uint8_t(module.Extra),
+                           uint8_t(module.Extra >> 8), module.Version};
+  Reply(0x08510000 + uint32_t(module.Type << 8 | module.Address), data, 8);
 }
 
 // Page 0 and page 1 both give the first trouble; troubles are numbered from 1, so
@@ -198,18 +206,25 @@ void TPanelSim::SendStateCycle() {
 void TPanelSim::SendNibbleBlocks(uint32_t command, const std::array<uint8_t, 256>& states) {
   for (int block = 0; block < 16; ++block) {
     const auto first = states.begin() + 16 * block;
-    if (std::all_of(first, first + 16, [](uint8_t state) { return state == 0; })) continue;
-    uint8_t data[8];
-    for (int i = 0; i < 8; ++i) data[i] = uint8_t(first[2 * i] | first[2 * i + 1] << 4);
-    Reply(command + uint32_t(block), data, 8);
+    if (!std::all_of(first, first + 16, [](uint8_t state) { return state == 0; }))
+      SendStateBlock(command, states, block);
   }
+}
+
+void TPanelSim::SendStateBlock(uint32_t command, const std::array<uint8_t, 256>& states, int block) {
+  const auto first = states.begin() + 16 * block;
+  uint8_t data[8];
+  for (int i = 0; i < 8; ++i) data[i] = uint8_t(first[2 * i] | first[2 * i + 1] << 4);
+  Reply(command + uint32_t(block), data, 8);
 }
 
 void TPanelSim::SendDisplay() {
   char version[16];
   std::snprintf(version, sizeof version, " v%d.%02d", FirmwareMajor & 0x3F, FirmwareMinor);
-  const std::string lines = DisplayText(std::string(PanelVariant == 2 ? "ТАРВИК-Ф" : "ТАРВИК") + version) +
-                            DisplayText(DisplayLine2());
+  const bool own = DisplayPage != 0 || Programming || (ScenarioDisplay[0].empty() && ScenarioDisplay[1].empty());
+  const std::string lines =
+      own ? DisplayText(std::string(PanelVariant == 2 ? "ТАРВИК-Ф" : "ТАРВИК") + version) + DisplayText(DisplayLine2())
+          : DisplayText(ScenarioDisplay[0]) + DisplayText(ScenarioDisplay[1]);
   for (int part = 0; part < 4; ++part)
     Reply(0x186D0000 + uint32_t(part), reinterpret_cast<const uint8_t*>(lines.data()) + 8 * part, 8);
 }

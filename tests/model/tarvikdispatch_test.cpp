@@ -659,10 +659,11 @@ TEST_F(PanelProtocol, TroublePollPagesThroughThePanel) {
 TEST_F(PanelProtocol, TroublePollMovesThroughTheModuleCollection) {
   const std::pair<uint8_t, uint8_t> modules[] = {{4, 1}, {4, 2}, {9, 3}};
   for (const auto& [type, address] : modules) Feed(Guard, 0x08510000, {type, address, 0, 0, 0, 0, 0, 0});
+  Guard.RequestTroubles();
   Sink.Frames.clear();
-  Guard.TroublePoll = true;
-  Guard.TroubleModuleType = 4;
-  Guard.TroubleModuleAddress = 1;
+  Feed(Guard, 0x10600000, {0, 0, 0, 0, 0, 0, 0});  // the panel has none: the first module follows
+  EXPECT_EQ(Payload(LastSent()), (TBytes{4, 1, 0, 0}));
+  Sink.Frames.clear();
 
   Feed(Guard, 0x10600000, {4, 1, 0, 0, 0, 0, 0});  // no troubles: done with it
   EXPECT_EQ(Payload(LastSent()), (TBytes{4, 2, 0, 0}));

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/canlog/canlogmodel.h"
 #include "ui/services/listclipboard.h"
@@ -15,6 +16,17 @@
 namespace {
 
 constexpr int FontPixels = 13;
+constexpr int DataColumn = 2, DataColumnWidth = 170;
+
+// The width of eight data bytes in the view's font, "[" and "]" and the cell's margins
+// included, whichever hexadecimal digits they have.
+int FullDataWidth(const QTableView& view) {
+  const QFontMetrics metrics = view.fontMetrics();
+  int digit = 0;
+  for (const QChar c : QString("0123456789ABCDEF")) digit = std::max(digit, metrics.horizontalAdvance(c));
+  const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+  return 16 * digit + 7 * metrics.horizontalAdvance(' ') + metrics.horizontalAdvance("[]") + 2 * margin + 2;
+}
 
 }  // namespace
 
@@ -76,7 +88,10 @@ void TFrameCANLog::CreateControls() {
   lvCanLog->setAccessibleName("Журнал CAN");
   Rows = new TCanLogModel(Shown, this);
   lvCanLog->setModel(Rows);
-  SetUpReportList(*lvCanLog, {40, 80, 170});
+  SetUpReportList(*lvCanLog, {40, 80, DataColumnWidth});
+  // Eight data bytes are shown whole also where the font is wider than the one the
+  // column's width was chosen for.
+  lvCanLog->setColumnWidth(DataColumn, std::max(DataColumnWidth, FullDataWidth(*lvCanLog)));
   lvCanLog->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lvCanLog->setShowGrid(true);
   layout->addWidget(lvCanLog, 1);

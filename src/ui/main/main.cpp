@@ -17,6 +17,7 @@
 
 #include "adapters/keyro.h"
 #include "logger/logger.h"
+#include "ui/diagnostics/diag.h"
 #include "ui/dialogs/about.h"
 #include "ui/main/apptitle.h"
 #include "ui/widgets/changeslabel.h"
@@ -85,6 +86,7 @@ TMainForm::~TMainForm() {
   // The adapter's thread ends before the panel object it may still feed goes away.
   Adapter->Close();
   KeyReader->Close();
+  if (FormDiag) FormDiag->AttachPanel(nullptr);
   Panel.reset();
   Adapter.reset();
 }
@@ -96,6 +98,7 @@ void TMainForm::CreateWindows() {
   FormDateTime->OnHelp = [this](TDateTimeForm&) { actHelp->trigger(); };
   FormProgress = new TProgressForm(this);
   CreateJournalWindow();
+  CreateDiagnosticsWindow();
   // The about box's link leads to the introduction page of the help.
   const QString introduction = HelpFolder.isEmpty() ? QString() : HelpFolder + "/ConfigTarvik_Introduction.htm";
   AboutBox = new TAboutForm(introduction.isEmpty() ? QUrl() : QUrl::fromLocalFile(introduction), this);
@@ -223,7 +226,7 @@ void TMainForm::SetInitialState() {
   for (QAction* action : {actLoadFromDevice, actSaveToDevice, actDevEventsLog, actDevDateTime, actDevDiag})
     action->setEnabled(false);
   actHelp->setEnabled(!HelpFolder.isEmpty());
-  DisableCommandsWithoutWindow();
+  CopyActionStates();
   PingEnabled = true;
   actFenraPingEnabled->setChecked(true);
   CreateTimers();

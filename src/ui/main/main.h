@@ -41,8 +41,9 @@ class TFormModuleSelection;
 class THelpForm;
 class TItemsGrid;
 class TItemsList;
-class TKeyReaderWait;
 class TLogForm;
+class TDiagForm;
+class TKeyReaderWait;
 class TKeyro;
 class TProgressForm;
 struct TRecentFile;
@@ -317,8 +318,12 @@ public:
   TAboutForm* AboutBox = nullptr;
   TEnterKeyForm* FormEnterKey = nullptr;
   TFormFwUpd* FormFwUpd = nullptr;
-  THelpForm* FormHelp = nullptr;
   TLogForm* FormLog = nullptr;
+  TDiagForm* FormDiag = nullptr;
+  THelpForm* FormHelp = nullptr;
+
+  // The diagnostics window, bound to the current panel object and shown non-modally.
+  void ShowDiagnostics();
 
   // The event journal of the current panel object, shown modally.
   void ShowJournal();
@@ -386,14 +391,13 @@ private:
   // After an undo or redo: the views refreshed, the configuration modified.
   void ShowRestoredStep(const TConfigChange& change);
   // Commands whose windows the program does not have yet: disabled, with a hint.
-  void DisableCommandsWithoutWindow();
-  bool HasWindow(const QAction* action) const;
   void ConnectDeviceActions();
   void actItemsListExecute();
   void actFenraSelectExecute();
   void actFwUpdateExecute();
   void ReadKeyReader();
   void CreateJournalWindow();
+  void CreateDiagnosticsWindow();
 
   // Connection helpers.
   void CreateTimers();

@@ -198,42 +198,6 @@ void TMainForm::ConnectActions() {
           [](bool checked) { AppLogger().SetLogLevel(checked ? MaxLogLevel : 0); });
 }
 
-namespace {
-
-// The commands whose windows the program does not have yet, with the hint that says so.
-// A window's turn to join the program removes its line here.
-struct TCommandWithoutWindow {
-  QAction* TMainForm::*Action;
-  QToolButton* TMainForm::*Button;
-  const char* Hint;
-};
-
-const TCommandWithoutWindow CommandsWithoutWindow[] = {
-    {&TMainForm::actDevDiag, &TMainForm::btnDiag, "Диагностика: окно диагностики пока не входит в программу"},
-};
-
-}  // namespace
-
-void TMainForm::DisableCommandsWithoutWindow() {
-  for (const TCommandWithoutWindow& command : CommandsWithoutWindow) {
-    QAction* action = this->*command.Action;
-    action->setEnabled(false);
-    action->setToolTip(command.Hint);
-    action->setStatusTip(command.Hint);
-    if (command.Button) {
-      (this->*command.Button)->setToolTip(command.Hint);
-      (this->*command.Button)->setStatusTip(command.Hint);
-    }
-  }
-  CopyActionStates();
-}
-
-bool TMainForm::HasWindow(const QAction* action) const {
-  for (const TCommandWithoutWindow& command : CommandsWithoutWindow)
-    if (this->*command.Action == action) return false;
-  return true;
-}
-
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyRelease) {
     const auto* key = static_cast<QKeyEvent*>(event);

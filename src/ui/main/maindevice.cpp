@@ -17,8 +17,9 @@ constexpr uint8_t KeyModeAutostartOn = 10;
 void TMainForm::ConnectDeviceActions() {
   connect(actLoadFromDevice, &QAction::triggered, this, &TMainForm::actLoadFromDeviceExecute);
   connect(actSaveToDevice, &QAction::triggered, this, &TMainForm::actSaveToDeviceExecute);
-  // Each command is refused while another exchange with the panel runs.
   connect(actDevEventsLog, &QAction::triggered, this, &TMainForm::ShowJournal);
+  connect(actDevDiag, &QAction::triggered, this, &TMainForm::ShowDiagnostics);
+  // Each command is refused while another exchange with the panel runs.
   connect(actDevDateTime, &QAction::triggered, this, [this] {
     if (FormDateTime && !RefuseWhileBusy()) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
   });

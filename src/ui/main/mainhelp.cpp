@@ -1,6 +1,7 @@
 // Help: one page per topic keyword, shown in the program's help window.
 #include <QUrl>
 
+#include "ui/diagnostics/diag.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/dt.h"
 #include "ui/dialogs/helpform.h"
@@ -13,6 +14,7 @@ QString TMainForm::HelpKeyword() const {
   if (FormFwUpd && FormFwUpd->isActiveWindow()) return "ConfigTarvik_Firmware";
   if (AboutBox && AboutBox->isVisible()) return "ConfigTarvik_Introduction";
   if (FormLog && FormLog->isVisible()) return "ConfigTarvik_Log";
+  if (FormDiag && FormDiag->isActiveWindow()) return FormDiag->HelpKeyword();
   if (!pnlMain->isHidden()) {
     switch (SelectedCode()) {
       case ekObject: return "ConfigTarvik_Object";

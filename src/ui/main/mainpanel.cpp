@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 
 #include "model/tarvikpanels.h"
+#include "ui/diagnostics/diag.h"
 #include "ui/dialogs/dt.h"
 #include "ui/firmware/fwupdform.h"
 #include "ui/journal/journal.h"
@@ -14,6 +15,7 @@ void TMainForm::NewConfiguration(int variant) {
 
 void TMainForm::MakeConfiguration(int variant) {
   ForgetFrames();
+  if (FormDiag) FormDiag->AttachPanel(nullptr);
   if (FormFwUpd) FormFwUpd->AttachPanel(nullptr);
   Panel.reset();
   CreatePanel(variant);
@@ -39,8 +41,9 @@ void TMainForm::CreatePanel(int variant) {
   Panel->OnClock = [this](TTarvik& panel) {
     if (FormDateTime) FormDateTime->ShowDeviceClock(panel.PanelClock);
   };
+  if (FormDiag) FormDiag->AttachPanel(Panel.get());
   for (QAction* action : {actLoadFromDevice, actDevEventsLog, actDevDateTime, actDevDiag})
-    action->setEnabled(HasWindow(action));
+    action->setEnabled(true);
   setWindowTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName()));
   CopyActionStates();
 }

@@ -70,7 +70,7 @@ bool OpenDevices(const TStartOptions& options, TDevices& devices) {
   }
   std::string error;
   devices.Simulated = TSimulatedInstallation::Create(options.SimulateVariant, options.SimImage.toStdString(), error);
-  if (devices.Simulated) {
+  if (devices.Simulated && devices.Simulated->UseScenario(options.SimScenario.toStdString(), error)) {
     devices.Simulated->SetFaults(options.SimFaults);
     return true;
   }
@@ -134,6 +134,8 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
       if (options.SimulateVariant == 0) options.Error = "--simulate takes guard or fire, not " + variant;
     } else if (argument == "--sim-image" && hasValue) {
       options.SimImage = arguments[++i];
+    } else if (argument == "--sim-scenario" && hasValue) {
+      options.SimScenario = arguments[++i];
     } else if (argument == "--sim-fault" && hasValue) {
       std::string error;
       if (!ParseSimFaults(arguments[++i].toStdString(), options.SimFaults, error))
@@ -153,6 +155,8 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
   }
   if (options.SimulateVariant == 0 && !options.SimImage.isEmpty()) options.Error = "--sim-image needs --simulate";
   if (options.SimulateVariant == 0 && options.SimFaults != 0) options.Error = "--sim-fault needs --simulate";
+  if (options.SimulateVariant == 0 && !options.SimScenario.isEmpty())
+    options.Error = "--sim-scenario needs --simulate";
   CheckStartFile(options);
   return options;
 }
@@ -176,6 +180,8 @@ QString StartOptionsHelp() {
          "                          make the simulated panel misbehave (help page\n"
          "                          \"Неисправности имитатора\"):\n") +
          QString::fromStdString(SimFaultHelp(std::string(28, ' '))) +
+         "  --sim-scenario FILE|none  timed steps the simulated panel plays (default: its\n"
+         "                          built-in demonstration; none: the panel stays as it is)\n"
          "  -h, --help              show this help and exit\n"
          "  --version               show the version and exit\n"
          "\n"

@@ -44,6 +44,7 @@ QString FindHelpFolder();
 struct TStartOptions {
   int SimulateVariant = 0;  // 0 real adapters, 1 guard, 2 fire
   QString SimImage;         // memory image of the simulated panel; empty = its demo content
+  QString SimScenario;      // scenario of the simulated panel: empty = its demo, "none" = none
   TSimFaults SimFaults = 0; // faults of the simulated panel (sim/simfaults.h)
   QString File;             // the configuration to open at start; empty for none
   int DumpVariant = 0;      // the variant a ".bin" File is read as

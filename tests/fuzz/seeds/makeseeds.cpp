@@ -2,9 +2,9 @@
 // program itself makes: configuration archives, key files and memory dumps of a
 // simulated panel of each variant (event logs of every layout, fresh and wrapped),
 // the frames that panel sends during a configuration read and an event log read,
-// those frames as adapter packets and as text lines, key reader lines and firmware
-// files of the simulated modules. scripts/fuzz-seeds.sh keeps them in
-// tests/fuzz/corpus.
+// those frames as adapter packets and as text lines, key reader lines, firmware files
+// of the simulated modules and the simulated panel's demo scenarios.
+// scripts/fuzz-seeds.sh keeps them in tests/fuzz/corpus.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include "logger/loggersettings.h"
 #include "sim/panelrig.h"
 #include "sim/panelsimevents.h"
+#include "sim/scenario.h"
 #include "sim/simfirmware.h"
 #include "sim/simkeyreader.h"
 #include "support/fenrapacket.h"
@@ -199,6 +200,11 @@ void PutFirmware() {
   Put("fuzz_firmware", "pages-and-range.enc", TBytes(ranged.begin(), ranged.end()));
 }
 
+void PutScenarios() {
+  Put("fuzz_scenario", "guard-demo", DemoScenarioText(1));
+  Put("fuzz_scenario", "fire-demo", DemoScenarioText(2));
+}
+
 void PutLoggerSettings() {
   const TLoggerSettings defaults;
   Put("fuzz_loggersettings", "logger.ini",
@@ -223,6 +229,7 @@ int main(int argc, char** argv) {
   PutKeyReaderLines();
   PutFirmware();
   PutLoggerSettings();
+  PutScenarios();
   fs::remove_all(scratch);
   return 0;
 }

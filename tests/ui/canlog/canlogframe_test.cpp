@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 
@@ -50,6 +51,13 @@ TEST_F(CanLogView, RowsAppearOnRefreshWithTheirTextsAndColour) {
   View.RefreshView();
   EXPECT_EQ(Cell(1, 2), "[01 02 03 04 05 06 07 08]");
   EXPECT_FALSE(Rows().index(1, 0).data(Qt::BackgroundRole).isValid());
+  // Eight bytes fit their column whole: the cell less its grid line and text margins.
+  QTableView& list = *View.lvCanLog;
+  const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+  const int room = list.columnWidth(2) - 1 - 2 * margin;
+  for (const QString& data : {Cell(1, 2), QString("[DD DD DD DD DD DD DD DD]"), QString("[FF EE 8D 4B CC AA 0D 70]")})
+    EXPECT_EQ(list.fontMetrics().elidedText(data, Qt::ElideRight, room), data) << data.toStdString();
+  EXPECT_GE(list.columnWidth(2), 170);
 }
 
 TEST_F(CanLogView, RefreshesInsertAndRemoveRowsInBatchesWithoutAReset) {

@@ -149,10 +149,8 @@ TEST_F(MainWindow, HintsShowInTheStatusBarAndTheStripKeepsTheElementCount) {
 TEST_F(MainWindow, PanelObjectEnablesDeviceCommandsButWriteUntilANodeIsChosen) {
   Form.CreatePanel(2);
   EXPECT_EQ(Form.windowTitle(), "Конфигуратор Тарвик-Ф");
-  for (QAction* action : {Form.actLoadFromDevice, Form.actDevDateTime, Form.actDevEventsLog})
+  for (QAction* action : {Form.actLoadFromDevice, Form.actDevDateTime, Form.actDevEventsLog, Form.actDevDiag})
     EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
-  // Its window is not part of the program yet.
-  EXPECT_FALSE(Form.actDevDiag->isEnabled());
   EXPECT_FALSE(Form.actSaveToDevice->isEnabled());
   EXPECT_TRUE(Form.btnReadDevice->isEnabled());
   EXPECT_FALSE(Form.btnWriteDevice->isEnabled());

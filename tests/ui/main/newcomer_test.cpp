@@ -97,25 +97,17 @@ TEST_F(Newcomer, GridCellsFitTheWidestLabelAndZoneNumbersAbove99) {
   }
 }
 
-TEST_F(Newcomer, CommandsWithoutAWindowAreDisabledWithAHint) {
-  Form.actNewConfGuard->trigger();
-  const std::pair<QAction*, QToolButton*> commands[] = {
-      {Form.actDevDiag, Form.btnDiag}};
-  for (const auto& [action, button] : commands) {
-    SCOPED_TRACE(action->objectName().toStdString());
-    EXPECT_FALSE(action->isEnabled());
-    EXPECT_TRUE(action->toolTip().contains("пока не входит в программу")) << action->toolTip().toStdString();
-    EXPECT_EQ(action->statusTip(), action->toolTip());
-    if (!button) continue;
-    EXPECT_FALSE(button->isEnabled());
-    EXPECT_EQ(button->toolTip(), action->toolTip());
-  }
-  // The other device commands are there once a panel object exists; the firmware
-  // window is there always.
+// Every device command has its window: once a panel object exists they are all there,
+// the firmware window always.
+TEST_F(Newcomer, DeviceCommandsAreThereOnceAPanelObjectExists) {
   EXPECT_TRUE(Form.actFwUpdate->isEnabled());
-  EXPECT_TRUE(Form.actLoadFromDevice->isEnabled());
-  EXPECT_TRUE(Form.btnDateTime->isEnabled());
-  EXPECT_TRUE(Form.btnJournal->isEnabled());
+  EXPECT_FALSE(Form.actDevDiag->isEnabled());
+  Form.actNewConfGuard->trigger();
+  for (QAction* action : {Form.actFwUpdate, Form.actLoadFromDevice, Form.actDevDiag, Form.actDevEventsLog}) {
+    EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    EXPECT_FALSE(action->toolTip().contains("пока не входит в программу")) << action->toolTip().toStdString();
+  }
+  for (QToolButton* button : {Form.btnDateTime, Form.btnDiag, Form.btnJournal}) EXPECT_TRUE(button->isEnabled());
 }
 
 TEST(QtTranslation, StandardButtonsSpeakRussian) {

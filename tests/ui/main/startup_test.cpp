@@ -85,6 +85,16 @@ TEST(StartOptions, SimulationIsChosenOnTheCommandLine) {
   EXPECT_TRUE(error.contains("\"melted\"") && error.contains("silent-read, silent-write")) << error.toStdString();
 }
 
+TEST(StartOptions, SimulatedPanelScenario) {
+  TStartOptions options = ParseStartOptions({"--simulate", "guard", "--sim-scenario", "/tmp/site.txt"});
+  EXPECT_TRUE(options.Error.isEmpty());
+  EXPECT_EQ(options.SimScenario, "/tmp/site.txt");
+  EXPECT_TRUE(ParseStartOptions({"--simulate", "fire"}).SimScenario.isEmpty()) << "the demo";
+  EXPECT_EQ(ParseStartOptions({"--sim-scenario", "none"}).Error, "--sim-scenario needs --simulate");
+  EXPECT_FALSE(ParseStartOptions({"--simulate", "guard", "--sim-scenario"}).Error.isEmpty());
+  EXPECT_TRUE(StartOptionsHelp().contains("--sim-scenario FILE|none"));
+}
+
 TEST(Help, EveryTopicKeywordHasItsPage) {
   const QString folder = FindHelpFolder();
   ASSERT_FALSE(folder.isEmpty());
@@ -92,7 +102,7 @@ TEST(Help, EveryTopicKeywordHasItsPage) {
                               "ConfigTarvik_Zones", "ConfigTarvik_IntSZO", "ConfigTarvik_Relays", "ConfigTarvik_Keys",
                               "ConfigTarvik_DateTime", "ConfigTarvik_Log", "ConfigTarvik_DiagSystem",
                               "ConfigTarvik_DiagLines", "ConfigTarvik_DiagZones", "ConfigTarvik_DiagRelays",
-                              "ConfigTarvik_SimFaults"}) {
+                              "ConfigTarvik_SimFaults", "ConfigTarvik_SimScenario"}) {
     SCOPED_TRACE(keyword);
     QFile page(QDir(folder).filePath(QString(keyword) + ".htm"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));

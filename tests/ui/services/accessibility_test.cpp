@@ -30,6 +30,7 @@
 #include "ui/dialogs/progress.h"
 #include "ui/dialogs/selection.h"
 #include "ui/dialogs/selfenra.h"
+#include "ui/diagnostics/diag.h"
 #include "ui/main/main.h"
 #include "ui/main/statuspanel.h"
 #include "ui/qtprint.h"
@@ -131,6 +132,7 @@ TEST_F(Accessibility, EveryControlOfEveryWindowHasAName) {
       {"about", static_cast<QWidget*>(Form.AboutBox)},
       {"key entry", static_cast<QWidget*>(Form.FormEnterKey)},
       {"help", static_cast<QWidget*>(Form.FormHelp)},
+      {"diagnostics", static_cast<QWidget*>(Form.FormDiag)},
   };
   TFormKeyroSelect keyro(&Form);
   EXPECT_EQ(Unnamed(keyro).join("; ").toStdString(), "") << "key reader choice";
