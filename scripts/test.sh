@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the normal build and the Debian
 # package made from it, all tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the threaded parts under ThreadSanitizer, and a short
-# fuzzing run.
+# UndefinedBehaviorSanitizer, the threaded parts under ThreadSanitizer, the soak, and a
+# short fuzzing run (about three minutes of wall time, shared by the fuzz targets).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -10,6 +10,7 @@ jobs=$(nproc)
 
 bash scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
+timeout 300 build/tests/tarvik-soak
 bash scripts/check-package.sh build
 
 # The sanitizer builds use clang: at -O0 it compiles this code in two thirds of g++'s
@@ -17,6 +18,8 @@ bash scripts/check-package.sh build
 export CC=clang CXX=clang++
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVIK_SANITIZE=address,undefined -DTARVIK_BENCH=OFF
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# Under AddressSanitizer the soak also reports any leak at its end.
+timeout 600 build-asan/tests/tarvik-soak
 # The threaded parts (adapter driver, logger, simulated devices, end to end) under
 # ThreadSanitizer.
 tsan_targets="tests_adapters tests_logger tests_sim tests_e2e"
@@ -27,5 +30,5 @@ for target in $tsan_targets; do
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "build-tsan/tests/$target" --gtest_brief=1
 done
 
-bash scripts/fuzz.sh 15
+bash scripts/fuzz.sh --budget 180
 echo "All tests passed."

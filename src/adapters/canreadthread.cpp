@@ -163,15 +163,27 @@ bool TCANReadThread::ReadDevice(uint32_t waiting, bool& idle) {
   got = std::min(got, asked);
   if (got == 0) return true;
   idle = false;
-  if (Owner.LogEnabled()) Trace("CAN->PC: RAW_READ=" + HexDump(RxBuffer.data() + RxCount, got));
-  RxCount += got;
-  TFenraCounters::Add(Stats.BytesRead, got);
+  TakeInReceived(got);
+  return true;
+}
+
+size_t TCANReadThread::Receive(const uint8_t* bytes, size_t count) {
+  const size_t taken = std::min(count, RxBuffer.size() - RxCount);
+  if (taken == 0) return 0;
+  std::memcpy(RxBuffer.data() + RxCount, bytes, taken);
+  TakeInReceived(taken);
+  return taken;
+}
+
+void TCANReadThread::TakeInReceived(size_t count) {
+  if (Owner.LogEnabled()) Trace("CAN->PC: RAW_READ=" + HexDump(RxBuffer.data() + RxCount, count));
+  RxCount += count;
+  TFenraCounters::Add(Stats.BytesRead, count);
   try {
     ExtractRxPacket();
   } catch (...) {
     Warn("ExtractRxPacket(): " + ExceptionText());
   }
-  return true;
 }
 
 bool TCANReadThread::WriteDevice(uint32_t deviceBacklog, bool& idle) {

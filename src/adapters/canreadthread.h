@@ -70,6 +70,9 @@ public:
   void DeliverFrame(uint32_t id, uint8_t length, const uint8_t* data);
   // Takes every complete packet out of the receive buffer and acts on it.
   void ExtractRxPacket();
+  // Takes bytes from the device into the receive buffer, as far as it has room, and
+  // acts on the packets completed; returns how many bytes were taken.
+  size_t Receive(const uint8_t* bytes, size_t count);
 
   // Adapter commands from the main thread (ping).
   TCANPacketQueue CommandQueue{256, 256};
@@ -102,6 +105,7 @@ private:
   void RunLoop();
   bool Pass();
   bool ReadDevice(uint32_t waiting, bool& idle);
+  void TakeInReceived(size_t count);
   bool WriteDevice(uint32_t deviceBacklog, bool& idle);
   void FrameNextPacket();
   bool FrameFrom(TCANPacketQueue& queue);

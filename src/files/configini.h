@@ -25,6 +25,10 @@ void ReadModuleMasks(const TIniReader& reader, TTarvik& panel);
 // The Key sections of every key with a code, numbered from 1 in list order; the guard
 // archive also keeps AliceCards. Returns the number of sections.
 int WriteKeySections(TIniFile& ini, const TTarvikKeyList& keys, bool withAliceCards);
+// Since the archive lists every key with a code, a key it does not list has none:
+// the codes the panel object held before (a new configuration's default МАСТЕР code
+// among them) go before the Key sections are read. A key without a code is unassigned.
+void ClearKeyCodes(TTarvikKeyList& keys, bool unassign);
 
 // Guard keys: found or created by level and index, as the archive and the key file hold them.
 void ReadGuardKeySections(const TIniReader& reader, TTarvikKeyList& keys);

@@ -42,6 +42,13 @@ void ReadModuleMasks(const TIniReader& reader, TTarvik& panel) {
     reader.ReadLow32(SystemSection, ModuleKey(type), panel.ModuleMasks[type]);
 }
 
+void ClearKeyCodes(TTarvikKeyList& keys, bool unassign) {
+  for (const auto& key : keys) {
+    key->Digits.clear();
+    if (unassign) key->Level = 0;
+  }
+}
+
 int WriteKeySections(TIniFile& ini, const TTarvikKeyList& keys, bool withAliceCards) {
   int count = 0;
   for (const auto& key : keys) {

@@ -94,7 +94,10 @@ bool ReadFireConfig(TIniReader& reader, TTarvikFire& panel) {
                     ReadSections(reader, IntSirenSchema, panel.IntSirens, Count(reader, "IntSirenCount")) &&
                     ReadSections(reader, ExtSirenSchema, panel.ExtSirens, Count(reader, "ExtSirenCount")) &&
                     ReadSections(reader, QdRelaySchema, panel.QdRelays, Count(reader, "RelayQdCount"));
-  if (read) ReadFireKeys(reader, panel.Keys);
+  if (read) {
+    ClearKeyCodes(panel.Keys, true);
+    ReadFireKeys(reader, panel.Keys);
+  }
   return read;
 }
 

@@ -65,7 +65,11 @@ bool ReadGuardConfig(TIniReader& reader, TTarvikGuard& panel) {
                     ReadSections(reader, ZoneSchema, panel.Zones, Count(reader, "ZoneCount")) &&
                     ReadSections(reader, RelaySchema, panel.Relays, Count(reader, "RelayCount")) &&
                     ReadSections(reader, SirenSchema, panel.Sirens, Count(reader, "SirenCount"));
-  if (read) ReadGuardKeySections(reader, panel.Keys);
+  if (read) {
+    // A guard key's level is its slot, kept.
+    ClearKeyCodes(panel.Keys, false);
+    ReadGuardKeySections(reader, panel.Keys);
+  }
   return read;
 }
 

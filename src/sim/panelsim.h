@@ -247,8 +247,9 @@ private:
   bool Programming = false;
   int EraseFaults = 0;
   // A silent-read or silent-write fault has struck: memory transfer commands go
-  // unanswered until the programming session ends.
+  // unanswered until the programming session ends or the fault is switched off.
   bool TransferSilent = false;
+  bool Silent() const { return TransferSilent && (Faults & (sfSilentRead | sfSilentWrite)) != 0; }
   TDateTime ClockBase = 0;
   uint64_t ClockBaseUs = 0;
   bool SessionStarted = false;

@@ -74,7 +74,7 @@ void TPanelSim::PokeMemory(int address, const uint8_t* bytes, int count) {
 // With the silent-read fault the first read of a transfer (any read but that of
 // the system UID) is answered, and then the panel falls silent.
 void TPanelSim::HandleRead(const TCanFrame& frame) {
-  if (frame.Len < 3 || TransferSilent) return;
+  if (frame.Len < 3 || Silent()) return;
   if (ReadOverlap != roQueue && Answering()) {
     if (ReadOverlap == roIgnore) return;
     ReadReplies.clear();
@@ -144,7 +144,7 @@ void TPanelSim::HandleWrite(const TCanFrame& frame) {
 }
 
 void TPanelSim::HandleFill(const TCanFrame& frame) {
-  if (frame.Len < 3 || TransferSilent) return;
+  if (frame.Len < 3 || Silent()) return;
   if (!Programming || HasFault(sfRefuseWrite)) return SendWriteResult(1);
   uint64_t pauseFrom = LastFillResultUs;
   if (TooEarly(pauseFrom, FillPauseUs, EarlyFillCount)) return;
@@ -174,7 +174,7 @@ void TPanelSim::SendWriteResult(uint8_t result) { Reply(0x18770000, &result, 1);
 
 // The reply repeats the length in bytes 0..1 and carries the CRC in bytes 2..3.
 void TPanelSim::HandleCrc(const TCanFrame& frame) {
-  if (frame.Len < 2 || TransferSilent || HasFault(sfLoseCrc)) return;
+  if (frame.Len < 2 || Silent() || HasFault(sfLoseCrc)) return;
   const int start = Parameter(frame);
   const uint16_t length = Le16(frame.Data.data());
   const uint16_t crc = Crc16(Mem.data() + std::min(start, ImageSize), size_t(ClippedCount(start, length)));

@@ -158,33 +158,49 @@ TFenraScan ScanPacket(const uint8_t* bytes, size_t count) {
     const uint8_t b = bytes[i];
     if (b == FenraDle) {
       afterDle = !afterDle;
-    } else if (afterDle && b == FenraStx) {
-      afterDle = false;
-      scan.HasStart = true;
-      scan.Start = i - 1;
-    } else if (afterDle && b == FenraEtx) {
-      afterDle = false;
-      if (scan.HasStart) {
-        scan.HasEnd = true;
-        scan.End = i;
+      continue;
+    }
+    // Any other byte ends the DLE's effect: DLE then a data byte marks nothing.
+    const bool marked = afterDle;
+    afterDle = false;
+    if (marked && b == FenraStx) {
+      // Counted as too long whether or not a read ended in between.
+      if (scan.HasStart && i - 1 - scan.Start >= FenraHoldSize) {
+        scan.Abandoned = true;
+        scan.End = i - 1;
         break;
       }
+      scan.HasStart = true;
+      scan.Start = i - 1;
+    } else if (marked && b == FenraEtx && scan.HasStart) {
+      scan.HasEnd = true;
+      scan.End = i;
+      break;
     }
   }
+  scan.EndsInDle = !scan.HasEnd && afterDle;
   return scan;
 }
 
 TFenraTake TakePacket(const uint8_t* bytes, size_t count, size_t& consumed, TFenraHeld& held) {
   const TFenraScan scan = ScanPacket(bytes, count);
+  // Dropped bytes keep a trailing lone DLE: the adapter may have cut DLE STX between
+  // two reads.
+  const size_t droppable = count - (scan.EndsInDle ? 1 : 0);
   if (!scan.HasStart) {
-    consumed = count;
+    consumed = droppable;
     return ftWait;
+  }
+  if (scan.Abandoned) {
+    consumed = scan.End;
+    return ftOverlong;
   }
   if (!scan.HasEnd) {
     // A start this far back can only grow into a packet too long to hold: drop it now,
     // so that it cannot fill the receive buffer while its end is awaited.
-    const bool overlong = count - scan.Start >= FenraHoldSize;
-    consumed = overlong ? count : scan.Start;
+    // A trailing lone DLE may begin the next packet, so it does not count.
+    const bool overlong = droppable - scan.Start >= FenraHoldSize;
+    consumed = overlong ? droppable : scan.Start;
     return overlong ? ftOverlong : ftWait;
   }
   consumed = scan.End + 1;

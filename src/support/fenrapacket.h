@@ -55,13 +55,19 @@ struct TFenraHeld {
 };
 
 // Where the next packet lies in a stream of received bytes. A 0x10 toggles an
-// after-DLE flag; 0x02 after it marks a start (a later start replaces an earlier
-// one), 0x03 after it marks the end of a started packet and stops the scan.
+// after-DLE flag and any other byte clears it; 0x02 after it marks a start (a later
+// start replaces an earlier one), 0x03 after it marks the end of a started packet and
+// stops the scan.
 struct TFenraScan {
   bool HasStart = false;
   bool HasEnd = false;
   size_t Start = 0;  // position of the DLE of DLE STX
   size_t End = 0;    // position of the ETX
+  // The bytes end in a lone DLE, which the next read may complete to a start.
+  bool EndsInDle = false;
+  // A start had more bytes after it than a packet can hold when a later one came:
+  // the scan stops there, with Start at the earlier start and End at the later one.
+  bool Abandoned = false;
 };
 TFenraScan ScanPacket(const uint8_t* bytes, size_t count);
 

@@ -146,39 +146,78 @@ struct TFaultCase {
 class CliFaultTest : public CliTest, public ::testing::WithParamInterface<TFaultCase> {};
 
 // Each simulated fault ends as the window ends it: the same message, and exit 3 for
-// a panel that failed.
+// a panel that failed, within its deadlines (the run is cut off after 20 s). A failed
+// read leaves the file it was to write as it was, and a write never touches its input.
 TEST_P(CliFaultTest, EndsWithTheWindowsMessage) {
   const TFaultCase& c = GetParam();
   const std::string variant = c.Variant;
   ASSERT_EQ(Run("new " + std::string(variant) + " " + Path("in.cfg")).Status, 0);
+  const std::string input = Read(Path("in.cfg"));
+  Write("out.cfg", "an older file");
   const bool write = std::string(c.Command) == "write";
   const std::string file = write ? Path("in.cfg") : Path("out.cfg");
-  const TRun run = Run(std::string(c.Command) + " --sim " + variant + " --sim-fault " + c.Faults + " " + file);
+  const TRun run = RunCommand("timeout 20 " + std::string(TARVIK_CLI) + " " + c.Command + " --sim " + variant +
+                              " --sim-fault " + c.Faults + " " + file);
   EXPECT_EQ(run.Status, c.Status) << run.Err;
   if (*c.Message)
     EXPECT_EQ(run.Err, std::string("tarvik-cli: ") + c.Message + "\n");
   else
     EXPECT_EQ(run.Err, "");
-  if (!write) EXPECT_EQ(fs::exists(Path("out.cfg")), c.Status == 0);
+  EXPECT_EQ(Read(Path("in.cfg")), input);
+  if (!write && c.Status != 0) EXPECT_EQ(Read(Path("out.cfg")), "an older file");
+  if (!write && c.Status == 0) EXPECT_EQ(ConfigFileVariant(Path("out.cfg")), variant == "guard" ? 1 : 2);
 }
 
 const char* const ExchangeError = "Ошибка обмена с устройством.";
+const char* const ReadCrcError = "Ошибка чтения конфигурации (не совпадает CRC)!";
+const char* const WriteCrcError = "Ошибка записи конфигурации (не совпадает CRC)!";
+const char* const WriteRefused = "Запись не авторизована!\nТребуется МАСТЕР-ключ.";
+const char* const EraseError = "Ошибка стирания EEPROM!";
+// A panel reporting the other variant gets that variant's key, which it does not know.
+const char* const KeyUnknown =
+    "Ключ не опознан - доступ запрещен!\nЕсли прибор был недавно перезапущен,\n"
+    "дайте ему время на инициализацию и повторите попытку.";
 
+// Every fault, both commands, both variants: a fault that does not touch a command's
+// exchanges lets it succeed.
 INSTANTIATE_TEST_SUITE_P(
     EveryFault, CliFaultTest,
     ::testing::Values(
         TFaultCase{"read", "guard", "silent-read", 3, ExchangeError},
+        TFaultCase{"read", "fire", "silent-read", 3, ExchangeError},
+        TFaultCase{"write", "guard", "silent-read", 0, ""},
+        TFaultCase{"write", "fire", "silent-read", 0, ""},
+        TFaultCase{"read", "guard", "silent-write", 0, ""},
+        TFaultCase{"read", "fire", "silent-write", 0, ""},
         TFaultCase{"write", "guard", "silent-write", 3, ExchangeError},
+        TFaultCase{"write", "fire", "silent-write", 3, ExchangeError},
+        TFaultCase{"read", "guard", "lose-crc", 3, ExchangeError},
         TFaultCase{"read", "fire", "lose-crc", 3, ExchangeError},
+        TFaultCase{"write", "guard", "lose-crc", 3, ExchangeError},
         TFaultCase{"write", "fire", "lose-crc", 3, ExchangeError},
-        TFaultCase{"read", "guard", "crc-mismatch", 3, "Ошибка чтения конфигурации (не совпадает CRC)!"},
-        TFaultCase{"write", "fire", "crc-mismatch", 3, "Ошибка записи конфигурации (не совпадает CRC)!"},
-        TFaultCase{"write", "guard", "refuse-write", 3, "Запись не авторизована!\nТребуется МАСТЕР-ключ."},
-        TFaultCase{"write", "fire", "erase-error", 3, "Ошибка стирания EEPROM!"},
+        TFaultCase{"read", "guard", "crc-mismatch", 3, ReadCrcError},
+        TFaultCase{"read", "fire", "crc-mismatch", 3, ReadCrcError},
+        TFaultCase{"write", "guard", "crc-mismatch", 3, WriteCrcError},
+        TFaultCase{"write", "fire", "crc-mismatch", 3, WriteCrcError},
+        TFaultCase{"read", "guard", "refuse-write", 0, ""},
+        TFaultCase{"read", "fire", "refuse-write", 0, ""},
+        TFaultCase{"write", "guard", "refuse-write", 3, WriteRefused},
+        TFaultCase{"write", "fire", "refuse-write", 3, WriteRefused},
+        TFaultCase{"read", "guard", "erase-error", 0, ""},
+        TFaultCase{"read", "fire", "erase-error", 0, ""},
+        TFaultCase{"write", "guard", "erase-error", 3, EraseError},
+        TFaultCase{"write", "fire", "erase-error", 3, EraseError},
+        TFaultCase{"read", "guard", "status-before-key", 0, ""},
         TFaultCase{"read", "fire", "status-before-key", 0, ""},
+        TFaultCase{"write", "guard", "status-before-key", 0, ""},
         TFaultCase{"write", "fire", "status-before-key", 0, ""},
+        TFaultCase{"read", "guard", "wrong-variant", 3, KeyUnknown},
+        TFaultCase{"read", "fire", "wrong-variant", 3, KeyUnknown},
         TFaultCase{"write", "guard", "wrong-variant", 3,
                    "Конфигурация составлена для прибора «Тарвик», а подключен прибор «Тарвик-Ф».\n"
+                   "Запись конфигурации другого типа прибора невозможна."},
+        TFaultCase{"write", "fire", "wrong-variant", 3,
+                   "Конфигурация составлена для прибора «Тарвик-Ф», а подключен прибор «Тарвик».\n"
                    "Запись конфигурации другого типа прибора невозможна."},
         TFaultCase{"read", "guard", "silent-read,nonsense", 1,
                    "unknown simulated fault \"nonsense\" (known: silent-read, silent-write, lose-crc, crc-mismatch, "

@@ -2,45 +2,15 @@
 // session's own turns, deadlines and interlock, with the panel's faults switched on.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
+#include "e2e/virtuallink.h"
 #include "model/tarvikcommands.h"
 #include "model/tarvikpanels.h"
 #include "session/panelsession.h"
-#include "sim/canbus.h"
 #include "sim/panelsim.h"
-#include "sim/simport.h"
-#include "support/ticks.h"
 
 namespace {
 
 const char* const ExchangeError = "Ошибка обмена с устройством.";
-
-// A link whose time is the virtual bus's: waiting moves the bus on, to the end of the
-// period, the tick due or the first frame received, and the program's ticks follow it.
-class TVirtualLink : public TPanelLink {
-public:
-  explicit TVirtualLink(int variant) : Sim(variant) {
-    SetTickSourceUs([this] { return Bus.NowUs() + 1000; });
-    Sim.LoadDefaults();
-    Bus.Attach(Sim);
-    Bus.Attach(Port);
-  }
-  ~TVirtualLink() override { SetTickSource(nullptr); }
-
-  TFrameSink& Sink() override { return Port; }
-  bool Receive(TCanFrame& frame) override { return Port.Receive(frame); }
-  void Wait(unsigned ms, uint64_t dueUs = 0) override {
-    uint64_t end = Bus.NowUs() + uint64_t(ms) * 1000;
-    if (dueUs > TickUs()) end = std::min(end, Bus.NowUs() + (dueUs - TickUs()));
-    while (Bus.NowUs() < end && Port.Waiting() == 0) Bus.RunFor(std::min<uint64_t>(StepUs, end - Bus.NowUs()));
-  }
-  static constexpr uint64_t StepUs = 100;
-
-  TSimBus Bus{50000, bcVirtual};
-  TPanelSim Sim;
-  TSimPort Port;
-};
 
 class Session : public ::testing::Test {
 protected:
@@ -116,6 +86,22 @@ TEST_F(Session, LostCrcReplyAfterAWriteLeavesTheNextReadAlone) {
   ASSERT_TRUE(Run->ReadConfiguration()) << Run->Error();
   EXPECT_EQ(SessionEnds, std::vector<uint8_t>{0}) << "no restart";
   EXPECT_NE(Run->Panel().SystemUid, -1);
+}
+
+// After a transfer the panel left unanswered, the next one with the same session
+// runs clean: synchronise, key and read.
+TEST_F(Session, TransferAfterASilentPanelRunsClean) {
+  for (int variant : {1, 2})
+    for (TSimFaults fault : {sfSilentRead, sfLoseCrc}) {
+      SCOPED_TRACE(std::to_string(variant) + " fault " + std::to_string(fault));
+      ASSERT_NO_FATAL_FAILURE(Open(variant, fault));
+      EXPECT_FALSE(Run->ReadConfiguration());
+      Link->Sim.Faults = 0;
+      ASSERT_TRUE(Run->Synchronise()) << Run->Error();
+      ASSERT_TRUE(Run->Authorise(Link->Sim.DefaultMasterKey())) << Run->Error();
+      ASSERT_TRUE(Run->ReadConfiguration()) << Run->Error();
+      ExpectIdle();
+    }
 }
 
 TEST_F(Session, NoStepStartsWhileATransferRuns) {

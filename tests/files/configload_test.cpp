@@ -282,3 +282,19 @@ TEST_F(ConfigLoad, KeyWithoutCodeIsUnassignedEverywhere) {
 }
 
 }  // namespace
+
+// The archive lists every key with a code: one it does not list has none, so a
+// configuration saved without a МАСТЕР code does not get the default one of a new
+// configuration back when it is loaded.
+TEST_F(ConfigLoad, KeysTheFileDoesNotListHaveNoCode) {
+  auto guard = NewPanel<TTarvikGuard>();
+  ASSERT_TRUE(LoadGuard(*guard, "[System]\nKeyCount=1\n[Key1]\nKeyIndex=0\nKeyLevel=1\nDigits=00001B4F2E7A01\n").Ok());
+  EXPECT_TRUE(guard->Keys.FindByLevel(gklMaster, 0, true)->Digits.empty());
+  EXPECT_EQ(guard->Keys.FindByLevel(gklGz, 0, true)->Digits, "00001B4F2E7A01");
+
+  auto fire = NewPanel<TTarvikFire>();
+  ASSERT_TRUE(LoadFire(*fire, "[System]\nKeyCount=0\n").Ok());
+  const TTarvikKey& master = *fire->Keys.Find(FireKeyCount - 1, false);
+  EXPECT_TRUE(master.Digits.empty());
+  EXPECT_EQ(master.Level, 0);
+}

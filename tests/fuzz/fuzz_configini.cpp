@@ -1,13 +1,12 @@
-// The INI content of configuration files, any text: loads or reports a bad value,
+// The INI content of configuration files, any bytes: loads or reports a bad value,
 // and what was loaded can still be encoded for a write.
 #include "files/configini.h"
 #include "model/tarvikfire.h"
 #include "model/tarvikguard.h"
-#include "support/cp1251.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TIniFile ini;
-  ini.SetText(Cp1251ToUtf8(std::string(reinterpret_cast<const char*>(data), size)));
+  SetIniBytes(ini, std::string(reinterpret_cast<const char*>(data), size));
   TTarvikGuard guard;
   guard.NewConfiguration();
   TIniReader guardReader(ini, "fuzz.cfg");

@@ -204,8 +204,15 @@ TEST(FenraExtract, Resynchronisation) {
   EXPECT_EQ(y.Packets[0].Kind, fpkFrame);
   EXPECT_TRUE(y.Packets[0].ChecksumOk());
 
-  // Bytes with no start at all are dropped, a trailing lone DLE with them.
-  EXPECT_TRUE(Extract({0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x10}).Left.empty());
+  // Bytes with no start at all are dropped, but for a trailing lone DLE: it may be
+  // the first half of a start. One after a stuffed DLE goes with the rest.
+  EXPECT_EQ(Extract({0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x10}).Left, TBytes{0x10});
+  EXPECT_TRUE(Extract({0x01, 0x02, 0x03, 0x04, 0x05, 0x10, 0x10}).Left.empty());
+  // DLE then a data byte marks nothing: the STX and ETX after them are data too.
+  const TExtracted w = Extract(Concat({{0x10, 0xBA, 0x02, 0x20, 0x01, 0x10, 0x03}, frame}));
+  ASSERT_EQ(w.Packets.size(), 1u);
+  EXPECT_EQ(w.Packets[0].Id, 0x0C4A0102u);
+  EXPECT_TRUE(w.Packets[0].ChecksumOk());
   // A later start replaces an earlier one; only the bytes before it go.
   const TExtracted z = Extract(Concat({{0x10, 0x02, 0x20, 0x33}, partial}));
   EXPECT_TRUE(z.Packets.empty());
@@ -214,14 +221,16 @@ TEST(FenraExtract, Resynchronisation) {
 
 TEST(FenraExtract, SplitReadsAndShortBuffers) {
   const TBytes frame = Framed(FramePayload(0x0C4A0102, Data10, 1));
-  for (size_t cut = 1; cut < frame.size(); ++cut) {
-    const TBytes noise = {0x55, 0x66};
-    const TExtracted first = Extract(Concat({noise, TBytes(frame.begin(), frame.begin() + cut)}));
-    EXPECT_TRUE(first.Packets.empty()) << cut;
-    const TExtracted second = Extract(Concat({first.Left, TBytes(frame.begin() + cut, frame.end())}));
-    ASSERT_EQ(second.Packets.size(), 1u) << cut;
-    EXPECT_EQ(second.Packets[0].Id, 0x0C4A0102u);
-  }
+  // Short and long noise before the packet: a read may end between DLE and STX with
+  // enough bytes before them to be scanned.
+  for (size_t cut = 1; cut < frame.size(); ++cut)
+    for (const TBytes& noise : {TBytes{0x55, 0x66}, TBytes(9, 0x55)}) {
+      const TExtracted first = Extract(Concat({noise, TBytes(frame.begin(), frame.begin() + cut)}));
+      EXPECT_TRUE(first.Packets.empty()) << cut;
+      const TExtracted second = Extract(Concat({first.Left, TBytes(frame.begin() + cut, frame.end())}));
+      ASSERT_EQ(second.Packets.size(), 1u) << cut << " after " << noise.size();
+      EXPECT_EQ(second.Packets[0].Id, 0x0C4A0102u);
+    }
   // Fewer than 7 bytes are left as they are, even noise.
   const TBytes shortNoise = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06};
   EXPECT_EQ(Extract(shortNoise).Left, shortNoise);
@@ -236,6 +245,26 @@ TEST(FenraExtract, OverlongPacketsAreDropped) {
   EXPECT_EQ(whole.Overlong, 1);
   ASSERT_EQ(whole.Packets.size(), 1u);
   EXPECT_EQ(whole.Packets[0].Reply, "A");
+
+  // One without an end that a new packet follows counts as one too long, whether the
+  // new one came in the same read or not.
+  const TExtracted replaced = Extract(Concat({longPacket, ack}));
+  EXPECT_EQ(replaced.Overlong, 1);
+  ASSERT_EQ(replaced.Packets.size(), 1u);
+  EXPECT_EQ(replaced.Packets[0].Reply, "A");
+
+  // A lone DLE that brings an unfinished one to the holding size may start the next
+  // packet: nothing is dropped until the byte after it tells.
+  TBytes nearly = {0x10, 0x02, 0x80, 'A'};
+  nearly.insert(nearly.end(), 250, 0x41);
+  nearly.push_back(0x10);
+  const TExtracted waiting = Extract(nearly);
+  EXPECT_EQ(waiting.Overlong, 0);
+  EXPECT_EQ(waiting.Left, nearly);
+  const TExtracted started = Extract(Concat({waiting.Left, TBytes(ack.begin() + 1, ack.end())}));
+  EXPECT_EQ(started.Overlong, 0);
+  ASSERT_EQ(started.Packets.size(), 1u);
+  EXPECT_EQ(started.Packets[0].Reply, "A");
 
   // An unfinished one cannot hold the buffer hostage while its end is awaited.
   const TExtracted pending = Extract(longPacket);

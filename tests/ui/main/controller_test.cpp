@@ -714,6 +714,78 @@ TEST_F(Controller, FirmwareUpdateRunsFromTheMainWindowAndHoldsOffDeviceCommands)
   EXPECT_EQ(window.Updater.StateText, "Обновление завершено успешно");
 }
 
+// --- the fault matrix -------------------------------------------------------------
+
+struct TWindowFault {
+  int Variant;
+  bool Write;
+  TSimFaults Fault;
+  const char* Message;  // the window's message at the end of the transfer
+  bool Stalls;          // the panel falls silent: the message comes with the deadline
+};
+
+class ControllerFault : public Controller, public ::testing::WithParamInterface<TWindowFault> {};
+
+// Each transfer fault of the simulated panel, switched on just before the transfer,
+// ends it with its message (a silent panel at the exchange deadline), leaves nothing
+// of the exchange running, and the read after it, with the fault off, is clean. (A
+// fire panel that falls silent after the first fill has lost its keys with the erase,
+// so no key opens it for that read.)
+TEST_P(ControllerFault, EndsWithItsMessageAndTheNextReadIsClean) {
+  const TWindowFault& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Build(c.Variant));
+  ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+  if (c.Write) ASSERT_TRUE(ReadWithMasterKey()) << Message().toStdString();
+  Site->SetFaults(c.Fault);
+  AnswerKeys(MasterKey());
+  Script.Messages.clear();
+  (c.Write ? Form->actSaveToDevice : Form->actLoadFromDevice)->trigger();
+  if (c.Stalls) {
+    EXPECT_FALSE(WaitForMessage(2000)) << Message().toStdString();
+    Ticks.Ahead = 6000;
+    Form->tmrTimeOutTimer();
+  }
+  ASSERT_TRUE(WaitForMessage());
+  EXPECT_EQ(Message().toStdString(), c.Message);
+  EXPECT_TRUE(WaitFor([&] { return Form->FormProgress->Mode() == 0; }));
+  EXPECT_FALSE(Form->Panel->Reading || Form->Panel->Writing || Form->Panel->WritePrepared);
+  EXPECT_FALSE(Form->Panel->DeviceBusy()) << Form->Panel->DeviceBusyReason();
+
+  Site->SetFaults(0);
+  ASSERT_TRUE(WaitFor([&] { return Form->Panel->SystemUid != -1; }, 15000));
+  ASSERT_TRUE(ReadWithMasterKey()) << Message().toStdString();
+  EXPECT_TRUE(SameConfiguration(Form->Panel->Image, PanelMemory()));
+}
+
+const char* const WindowExchangeError = "Ошибка обмена с устройством.";
+const char* const WindowRead = "Конфигурация прочитана успешно!";
+const char* const WindowWritten = "Конфигурация успешно записана";
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTransferFault, ControllerFault,
+    ::testing::Values(TWindowFault{1, false, sfSilentRead, WindowExchangeError, true},
+                      TWindowFault{2, false, sfSilentRead, WindowExchangeError, true},
+                      TWindowFault{1, true, sfSilentRead, WindowWritten, false},
+                      TWindowFault{2, true, sfSilentRead, WindowWritten, false},
+                      TWindowFault{1, false, sfSilentWrite, WindowRead, false},
+                      TWindowFault{1, true, sfSilentWrite, WindowExchangeError, true},
+                      TWindowFault{1, false, sfLoseCrc, WindowExchangeError, true},
+                      TWindowFault{2, false, sfLoseCrc, WindowExchangeError, true},
+                      TWindowFault{1, true, sfLoseCrc, WindowExchangeError, true},
+                      TWindowFault{2, true, sfLoseCrc, WindowExchangeError, true},
+                      TWindowFault{1, false, sfCrcMismatch, "Ошибка чтения конфигурации (не совпадает CRC)!", false},
+                      TWindowFault{2, false, sfCrcMismatch, "Ошибка чтения конфигурации (не совпадает CRC)!", false},
+                      TWindowFault{1, true, sfCrcMismatch, "Ошибка записи конфигурации (не совпадает CRC)!", false},
+                      TWindowFault{2, true, sfCrcMismatch, "Ошибка записи конфигурации (не совпадает CRC)!", false},
+                      TWindowFault{1, true, sfRefuseWrite, "Запись не авторизована!\rТребуется МАСТЕР-ключ.", false},
+                      TWindowFault{2, true, sfRefuseWrite, "Запись не авторизована!\rТребуется МАСТЕР-ключ.", false},
+                      TWindowFault{1, true, sfEraseError, "Ошибка стирания EEPROM!", false},
+                      TWindowFault{2, true, sfEraseError, "Ошибка стирания EEPROM!", false}),
+    [](const ::testing::TestParamInfo<TWindowFault>& info) {
+      return std::string(info.param.Variant == 1 ? "guard_" : "fire_") + (info.param.Write ? "write_" : "read_") +
+             std::to_string(info.param.Fault);
+    });
+
 INSTANTIATE_TEST_SUITE_P(BothVariants, ControllerVariant, ::testing::Values(1, 2));
 
 }  // namespace

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Writes the fuzz targets' seed inputs into tests/fuzz/corpus from a fresh build:
+# configuration archives, key files, dumps, frames, adapter streams and firmware
+# files the program itself makes. Run again when a file format changes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --build build -j "$(nproc)" --target tarvik-fuzzseeds
+rm -rf tests/fuzz/corpus
+build/tests/tarvik-fuzzseeds tests/fuzz/corpus

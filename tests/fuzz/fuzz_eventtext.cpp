@@ -1,0 +1,24 @@
+// Event records of any content decoded into the journal's texts for both variants
+// and for a store without a panel or variant.
+#include "model/tarvikeventtext.h"
+#include "model/tarvikfire.h"
+#include "model/tarvikguard.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TTarvikGuard guard;
+  TTarvikFire fire;
+  guard.NewConfiguration();
+  fire.NewConfiguration();
+  TTarvikEventsLog bare;
+  bare.Variant = size > 0 ? data[0] : 0;
+  for (size_t at = 1; at + 8 <= size; at += 8) {
+    const TEventRecord record = TEventRecord::FromBytes(data + at);
+    for (const TTarvikEventsLog* log : {&guard.EventsLog, &fire.EventsLog, &bare}) {
+      EventLine(*log, record);
+      EventTypeName(record.Code);
+      ModuleText(*log, record.ModuleType);
+      if (EventTypeOf(*log, record.Code, record.Param) >= EventTypeCount) std::abort();
+    }
+  }
+  return 0;
+}
