@@ -551,7 +551,8 @@ TEST_F(Controller, LostCrcReplyAfterAWriteLeavesTheNextReadAlone) {
   Site->SetFaults(0);
   Listener.Clear();
   ASSERT_TRUE(ReadWithMasterKey()) << Message().toStdString();
-  EXPECT_TRUE(Listener.Heard(0x18950000, 0, 0));
+  // The end of the session may still be on its way through the adapter.
+  EXPECT_TRUE(WaitFor([&] { return Listener.Heard(0x18950000, 0, 0); }, 2000));
   EXPECT_FALSE(Listener.Heard(0x18950000, 0, 1)) << "the read restarted the panel";
   EXPECT_NE(Form->Panel->SystemUid, -1);
 }
