@@ -118,6 +118,7 @@ FT_STATUS TVirtualFtUnit::HostWrite(const uint8_t* bytes, uint32_t count) {
   // The model's time catches up first, so that what the bytes make it send starts
   // now and not when it was last pumped.
   Model->Pump();
+  if (PulledOut()) return FT_IO_ERROR;
   if (count) Model->HostWrite(bytes, count);
   return FT_OK;
 }
@@ -127,6 +128,7 @@ FT_STATUS TVirtualFtUnit::HostTake(uint8_t* bytes, uint32_t count, uint32_t& tak
   taken = 0;
   if (!IsPlugged) return FT_IO_ERROR;
   Model->Pump();
+  if (PulledOut()) return FT_IO_ERROR;
   if (!Stalled()) taken = uint32_t(Take(bytes, std::min<size_t>(count, Released())));
   Free -= std::min<size_t>(Free, taken);
   return FT_OK;
@@ -137,6 +139,7 @@ FT_STATUS TVirtualFtUnit::HostStatus(uint32_t& rxBytes) {
   rxBytes = 0;
   if (!IsPlugged) return FT_IO_ERROR;
   Model->Pump();
+  if (PulledOut()) return FT_IO_ERROR;
   if (!Stalled()) rxBytes = uint32_t(std::min<size_t>(Released(), UINT32_MAX));
   return FT_OK;
 }
@@ -165,6 +168,11 @@ FT_STATUS TVirtualFtUnit::HostBaudRate(uint32_t bitsPerSecond) {
   if (!IsPlugged) return FT_IO_ERROR;
   Model->HostBaudRate(bitsPerSecond);
   return FT_OK;
+}
+
+bool TVirtualFtUnit::PulledOut() {
+  if (Model->PullsPlug()) IsPlugged = false;
+  return !IsPlugged;
 }
 
 bool TVirtualFtUnit::Stalled() const { return steady_clock::now() < StalledUntil; }

@@ -86,6 +86,9 @@ private:
     size_t Sent = 0;
   };
 
+  // Whether the model pulled the plug while it ran (a simulated fault): the device
+  // is gone from that call on.
+  bool PulledOut();
   bool Stalled() const;
   size_t Take(uint8_t* bytes, size_t count);
   size_t Available() const;

@@ -131,8 +131,9 @@ std::string SimulatedPanelHelp() {
          " (fire);\n"
          "an image given with --sim-image may hold another. Without --key the panel's own one\n"
          "is presented.\n"
-         "--sim-fault NAME[,NAME...] makes the simulated panel misbehave (see the help page\n"
-         "\"Неисправности имитатора\"); each ends as the program's window would end it:\n" +
+         "--sim-fault NAME[,NAME...] makes the simulated panel or its adapter misbehave (see the\n"
+         "help page \"Неисправности имитатора\"); each ends as the program's window would end it\n"
+         "(a pulled adapter is named at once):\n" +
          SimFaultHelp() +
          "--sim-scenario FILE makes the simulated panel play the timed steps of FILE meanwhile\n"
          "(default: none; the grammar is in the README).\n";

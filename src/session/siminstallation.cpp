@@ -19,7 +19,18 @@ std::unique_ptr<TSimulatedInstallation> TSimulatedInstallation::Create(int varia
   site->Modules.AttachTo(site->Bus);
   site->Adapter = std::make_shared<TSimAdapter>(site->Bus);
   site->Unit = site->Ftdi.Plug(AdapterSerial, AdapterDescription, site->Adapter);
+  TSimulatedInstallation* self = site.get();
+  site->Panel.OnMidTransfer = [self](bool write) { self->StrikeAdapterFaults(write); };
   return site;
+}
+
+// Runs inside the panel, that is within a call of the adapter's device.
+void TSimulatedInstallation::StrikeAdapterFaults(bool write) {
+  constexpr uint32_t CorruptedPackets = 5;
+  if (Panel.HasFault(write ? sfUnplugWrite : sfUnplugRead)) Adapter->PullPlug();
+  if (write) return;
+  if (Panel.HasFault(sfAdapterChecksum)) Adapter->CorruptNextFrames(CorruptedPackets);
+  if (Panel.HasFault(sfAdapterNoise)) Adapter->AddNoiseToNextFrames();
 }
 
 void TSimulatedInstallation::WithPanel(const std::function<void(TPanelSim&, TSimBus&, TSimAdapter&)>& f) {

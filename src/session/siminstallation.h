@@ -40,7 +40,8 @@ public:
   void WithModules(const std::function<void(TSimModuleSet&, TSimBus&)>& f);
   // Adds the modules of a --sim-modules text; false with a message for a bad one.
   bool AddModules(const std::string& spec, std::string& error);
-  // Switches the panel's faults (simfaults.h) to exactly these.
+  // Switches the faults (simfaults.h) to exactly these: the panel's own, and those
+  // of the adapter, which strike when the panel is part-way through a transfer.
   void SetFaults(TSimFaults faults);
   // The МАСТЕР key the panel holds, or that of its demo content when it holds none.
   std::string MasterKey();
@@ -52,6 +53,7 @@ public:
 
 private:
   TSimulatedInstallation(int variant, uint32_t bitRate);
+  void StrikeAdapterFaults(bool write);
   TSimBus Bus;
   TPanelSim Panel;
   TSimModuleSet Modules;

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,13 @@ public:
   // Faults switched on (simfaults.h); they act from the next frame on.
   TSimFaults Faults = 0;
   bool HasFault(TSimFault fault) const { return (Faults & fault) != 0; }
+  // Called once part-way through each read (at its MidReadRequests-th request other
+  // than that of the system UID) and each write (at its MidWriteFrames-th stored
+  // frame), counted from the last CRC request: where the faults of the installation
+  // around the panel strike. The panel's own restart faults strike there first.
+  std::function<void(bool write)> OnMidTransfer;
+  static constexpr int MidReadRequests = 40;
+  static constexpr int MidWriteFrames = 2;
   // Runs the scenario's steps from the next Advance on (nullptr stops it); each step
   // changes the panel and sends what the panel sends for it (panelsimscenario.cpp).
   void SetScenario(std::shared_ptr<const TScenario> scenario);
@@ -193,6 +201,10 @@ private:
   uint64_t FeedReadReply(uint64_t nowUs);
   bool Answering();
   void SendWriteResult(uint8_t result);
+  void CountTransferStep(bool write);
+  // Restarts unasked: the session ends as with a restart asked for, and whatever the
+  // panel had queued is never sent.
+  void Restart();
 
   // Keys and programming (panelsimkeys.cpp).
   void HandleKey(const TCanFrame& frame);
@@ -246,6 +258,7 @@ private:
   uint64_t EarlyWriteCount = 0, EarlyFillCount = 0;
   bool Programming = false;
   int EraseFaults = 0;
+  int TransferSteps = 0;  // read requests or stored write frames since the last CRC request
   // A silent-read or silent-write fault has struck: memory transfer commands go
   // unanswered until the programming session ends or the fault is switched off.
   bool TransferSilent = false;

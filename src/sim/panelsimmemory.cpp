@@ -83,7 +83,9 @@ void TPanelSim::HandleRead(const TCanFrame& frame) {
   const int count = frame.Data[0] == 0 ? 256 : frame.Data[0];
   const int address = Le16(&frame.Data[1]);
   SendReadReply(address, count);
-  if (HasFault(sfSilentRead) && address != SystemUidAddress) TransferSilent = true;
+  if (address == SystemUidAddress) return;
+  if (HasFault(sfSilentRead)) TransferSilent = true;
+  CountTransferStep(false);
 }
 
 std::vector<TCanFrame> ReadReplyFrames(const TImage& memory, int address, int count) {
@@ -141,6 +143,19 @@ void TPanelSim::HandleWrite(const TCanFrame& frame) {
   const int address = Parameter(frame);
   const int inside = ClippedCount(address, std::min<int>(frame.Len, 8));
   if (inside > 0) std::copy_n(frame.Data.begin(), inside, Mem.begin() + address);
+  CountTransferStep(true);
+}
+
+void TPanelSim::CountTransferStep(bool write) {
+  if (++TransferSteps != (write ? MidWriteFrames : MidReadRequests)) return;
+  if (HasFault(write ? sfRestartWrite : sfRestartRead)) Restart();
+  if (OnMidTransfer) OnMidTransfer(write);
+}
+
+void TPanelSim::Restart() {
+  ReadReplies.clear();
+  if (Bus()) Bus()->WithdrawFrames(*this, [](const TCanFrame&) { return true; });
+  LeaveProgramming(true);
 }
 
 void TPanelSim::HandleFill(const TCanFrame& frame) {
@@ -174,6 +189,7 @@ void TPanelSim::SendWriteResult(uint8_t result) { Reply(0x18770000, &result, 1);
 
 // The reply repeats the length in bytes 0..1 and carries the CRC in bytes 2..3.
 void TPanelSim::HandleCrc(const TCanFrame& frame) {
+  TransferSteps = 0;
   if (frame.Len < 2 || Silent() || HasFault(sfLoseCrc)) return;
   const int start = Parameter(frame);
   const uint16_t length = Le16(frame.Data.data());

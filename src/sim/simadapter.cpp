@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -45,6 +46,15 @@ void CorruptLastChecksum(std::vector<uint8_t>& out) {
   out.erase(out.begin() + ptrdiff_t(at - (stuffed ? 1 : 0)), out.begin() + ptrdiff_t(at + 1));
   out.insert(out.end() - 2, bad);
 }
+
+// Stray bytes of a noisy line: a start that never ends, an end without a start, a
+// stuffed DLE before a broken packet, and plain noise.
+const std::vector<uint8_t> NoiseChunks[] = {
+    {0x10, 0x02, 0x20, 0x01},
+    {0x10, 0x03, 0x00, 0xFF},
+    {0x10, 0x10, 0x10, 0x02, 0x80, 0x10},
+    {0x55, 0xAA, 0x10},
+};
 
 }  // namespace
 
@@ -180,13 +190,27 @@ void TSimAdapter::FrameToHost(const TCanFrame& frame) {
     return;
   }
   const TFenraPayload payload = FramePayload(frame.Id, frame.Data.data(), std::min<size_t>(frame.Len, 8));
+  const size_t start = ToHost.size();
   AppendPacket(ToHost, payload.data(), payload.size());
   if (CorruptFrames > 0) {
     --CorruptFrames;
     CorruptLastChecksum(ToHost);
   }
+  if (NoisyFrames > 0) AddNoise(start);
   ++Counters.FramesToHost;
 }
+
+// An even chunk goes before the packet at start, an odd one inside it, after its
+// start and kind bytes.
+void TSimAdapter::AddNoise(size_t start) {
+  const size_t chunk = std::size(NoiseChunks) - NoisyFrames--;
+  const size_t at = chunk % 2 == 0 ? start : start + 3;
+  ToHost.insert(ToHost.begin() + ptrdiff_t(at), NoiseChunks[chunk].begin(), NoiseChunks[chunk].end());
+}
+
+void TSimAdapter::AddNoiseToNextFrames() { NoisyFrames = std::size(NoiseChunks); }
+
+bool TSimAdapter::PullsPlug() { return std::exchange(PlugPulled, false); }
 
 size_t TSimAdapter::HostAvailable() const { return ToHost.size() - ToHostRead; }
 

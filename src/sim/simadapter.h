@@ -53,6 +53,13 @@ public:
   void SetWiring(bool can1, bool can2);
   // The next count frame packets towards the host carry a wrong checksum.
   void CorruptNextFrames(uint32_t count);
+  // Stray bytes of a noisy line go with the next frame packets towards the host, in
+  // turn before a packet and inside one.
+  void AddNoiseToNextFrames();
+  // Pulls the adapter's plug: the virtual device it is plugged into is gone after the
+  // call it runs in.
+  void PullPlug() { PlugPulled = true; }
+  bool PullsPlug() override;
 
   uint8_t SpeedCode() const { return Speed; }
   uint8_t StateByte() const { return State; }
@@ -69,6 +76,7 @@ private:
   bool HasTraffic(int channel) const;
   void UpdateState();
   void DropRead();
+  void AddNoise(size_t start);
 
   TSimPort Port;
   std::vector<uint8_t> FromHost;
@@ -80,5 +88,7 @@ private:
   uint8_t Error = 0;
   bool Wired[2] = {true, true};
   uint32_t CorruptFrames = 0;
+  size_t NoisyFrames = 0;  // noise chunks still to go out with frames
+  bool PlugPulled = false;
   TSimAdapterStats Counters;
 };

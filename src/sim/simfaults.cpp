@@ -17,6 +17,14 @@ constexpr TSimFaultInfo FaultTable[] = {
     {sfEraseError, "erase-error", "the panel fails to erase its memory (write result 2)"},
     {sfStatusBeforeKey, "status-before-key", "the status with the programming bit comes before the key report"},
     {sfWrongVariant, "wrong-variant", "the panel reports the other variant"},
+    {sfAdapterChecksum, "adapter-checksum",
+     "part-way through a read, a few of the adapter's packets carry a wrong checksum"},
+    {sfAdapterNoise, "adapter-noise",
+     "part-way through a read, stray bytes come between and inside the adapter's packets"},
+    {sfUnplugRead, "unplug-read", "the adapter is pulled out part-way through a read"},
+    {sfUnplugWrite, "unplug-write", "the adapter is pulled out part-way through a write"},
+    {sfRestartRead, "restart-read", "the panel restarts part-way through a read"},
+    {sfRestartWrite, "restart-write", "the panel restarts part-way through a write"},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// Faults the simulated panel can be switched to, so that a trainee (and a test from
-// outside) meets a misbehaving panel: both programs take them as "--sim-fault
-// NAME[,NAME...]" in simulated mode.
+// Faults the simulated installation can be switched to, so that a trainee (and a test
+// from outside) meets a misbehaving panel or adapter: both programs take them as
+// "--sim-fault NAME[,NAME...]" in simulated mode.
 #include <cstdint>
 #include <string>
 
@@ -14,6 +14,14 @@ enum TSimFault : uint32_t {
   sfEraseError = 1u << 5,      // every fill is answered with write result 2 (erase error)
   sfStatusBeforeKey = 1u << 6, // a МАСТЕР key's status (programming bit set) goes out before its key report
   sfWrongVariant = 1u << 7,    // the status reports the other variant
+  // Part-way through a transfer (TPanelSim::OnMidTransfer), outside the panel:
+  sfAdapterChecksum = 1u << 8,  // in a read, the next few packets from the adapter carry a wrong checksum
+  sfAdapterNoise = 1u << 9,     // in a read, stray bytes come between and inside the adapter's next packets
+  sfUnplugRead = 1u << 10,      // in a read, the adapter is pulled out
+  sfUnplugWrite = 1u << 11,     // in a write, the adapter is pulled out
+  // Part-way through a transfer, the panel itself:
+  sfRestartRead = 1u << 12,     // in a read, the panel restarts: its session ends and it starts anew
+  sfRestartWrite = 1u << 13,    // in a write, the panel restarts
 };
 
 // A set of faults, one bit each.

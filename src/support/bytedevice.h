@@ -20,4 +20,7 @@ public:
   virtual void HostReset() {}
   // The host changed the line settings (serial devices).
   virtual void HostBaudRate(uint32_t) {}
+  // Whether the device has been pulled out while it ran (a simulated fault); asked
+  // after it ran, true once for each pull.
+  virtual bool PullsPlug() { return false; }
 };

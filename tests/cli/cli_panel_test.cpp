@@ -146,8 +146,10 @@ struct TFaultCase {
 class CliFaultTest : public CliTest, public ::testing::WithParamInterface<TFaultCase> {};
 
 // Each simulated fault ends as the window ends it: the same message, and exit 3 for
-// a panel that failed, within its deadlines (the run is cut off after 20 s). A failed
-// read leaves the file it was to write as it was, and a write never touches its input.
+// a panel that failed, within its deadlines (the run is cut off after 20 s). Only a
+// pulled adapter ends otherwise: the tool names it at once, where the window waits
+// for the exchange deadline. A failed read leaves the file it was to write as it was,
+// and a write never touches its input.
 TEST_P(CliFaultTest, EndsWithTheWindowsMessage) {
   const TFaultCase& c = GetParam();
   const std::string variant = c.Variant;
@@ -173,6 +175,7 @@ const char* const ReadCrcError = "Ошибка чтения конфигурац
 const char* const WriteCrcError = "Ошибка записи конфигурации (не совпадает CRC)!";
 const char* const WriteRefused = "Запись не авторизована!\nТребуется МАСТЕР-ключ.";
 const char* const EraseError = "Ошибка стирания EEPROM!";
+const char* const AdapterGone = "Фенра не подключено";
 // A panel reporting the other variant gets that variant's key, which it does not know.
 const char* const KeyUnknown =
     "Ключ не опознан - доступ запрещен!\nЕсли прибор был недавно перезапущен,\n"
@@ -219,9 +222,34 @@ INSTANTIATE_TEST_SUITE_P(
         TFaultCase{"write", "fire", "wrong-variant", 3,
                    "Конфигурация составлена для прибора «Тарвик-Ф», а подключен прибор «Тарвик».\n"
                    "Запись конфигурации другого типа прибора невозможна."},
+        TFaultCase{"read", "guard", "adapter-checksum", 0, ""},
+        TFaultCase{"read", "fire", "adapter-checksum", 0, ""},
+        TFaultCase{"write", "guard", "adapter-checksum", 0, ""},
+        TFaultCase{"write", "fire", "adapter-checksum", 0, ""},
+        TFaultCase{"read", "guard", "adapter-noise", 0, ""},
+        TFaultCase{"read", "fire", "adapter-noise", 0, ""},
+        TFaultCase{"write", "guard", "adapter-noise", 0, ""},
+        TFaultCase{"write", "fire", "adapter-noise", 0, ""},
+        TFaultCase{"read", "guard", "unplug-read", 3, AdapterGone},
+        TFaultCase{"read", "fire", "unplug-read", 3, AdapterGone},
+        TFaultCase{"write", "guard", "unplug-read", 0, ""},
+        TFaultCase{"write", "fire", "unplug-read", 0, ""},
+        TFaultCase{"read", "guard", "unplug-write", 0, ""},
+        TFaultCase{"read", "fire", "unplug-write", 0, ""},
+        TFaultCase{"write", "guard", "unplug-write", 3, AdapterGone},
+        TFaultCase{"write", "fire", "unplug-write", 3, AdapterGone},
+        TFaultCase{"read", "guard", "restart-read", 0, ""},
+        TFaultCase{"read", "fire", "restart-read", 0, ""},
+        TFaultCase{"write", "guard", "restart-read", 0, ""},
+        TFaultCase{"write", "fire", "restart-read", 0, ""},
+        TFaultCase{"read", "guard", "restart-write", 0, ""},
+        TFaultCase{"read", "fire", "restart-write", 0, ""},
+        TFaultCase{"write", "guard", "restart-write", 3, WriteCrcError},
+        TFaultCase{"write", "fire", "restart-write", 3, WriteCrcError},
         TFaultCase{"read", "guard", "silent-read,nonsense", 1,
                    "unknown simulated fault \"nonsense\" (known: silent-read, silent-write, lose-crc, crc-mismatch, "
-                   "refuse-write, erase-error, status-before-key, wrong-variant) (see --help)"}),
+                   "refuse-write, erase-error, status-before-key, wrong-variant, adapter-checksum, adapter-noise, "
+                   "unplug-read, unplug-write, restart-read, restart-write) (see --help)"}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) {
       std::string name = std::string(info.param.Command) + "_" + info.param.Variant + "_" + info.param.Faults;
       for (char& c : name)

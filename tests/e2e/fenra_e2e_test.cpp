@@ -90,6 +90,29 @@ TEST_F(FenraE2eTest, FramesWithABadChecksumAreCountedAndTheReadRecovers) {
   EXPECT_EQ(after.BadPackets - before.BadPackets, Corrupted);
 }
 
+// The adapter's stream faults of the simulated installation strike part-way through
+// the read, not before: the driver throws the broken packets away and the read recovers.
+TEST_F(FenraE2eTest, AdapterStreamFaultsStrikePartWayThroughAReadAndItRecovers) {
+  struct TCase {
+    TSimFault Fault;
+    uint64_t TFenraStatistics::*Counter;
+    uint64_t AtLeast;
+  };
+  for (const TCase c : {TCase{sfAdapterChecksum, &TFenraStatistics::CrcErrors, 5},
+                        TCase{sfAdapterNoise, &TFenraStatistics::BadPackets, 2}}) {
+    SCOPED_TRACE(c.Fault);
+    Build(2);
+    Site->SetFaults(c.Fault);
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Prepare());
+    const TFenraStatistics before = Link->Adapter().GetStatistics();
+    EXPECT_EQ(before.*c.Counter, 0u);
+    ASSERT_TRUE(Session->ReadConfiguration()) << Session->Error();
+    EXPECT_TRUE(SameConfiguration(PanelMemory(), Panel().Image));
+    EXPECT_GE(Link->Adapter().GetStatistics().*c.Counter, c.AtLeast);
+  }
+}
+
 TEST_F(FenraE2eTest, UnpluggingInTheMiddleOfAReadEndsTheThreadAndAReplugConnectsAgain) {
   Build(2);
   // Pulls the plug from the I/O thread once the read is well under way.

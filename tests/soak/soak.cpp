@@ -22,8 +22,10 @@
 
 namespace {
 
-constexpr TSimFault FaultPool[] = {sfSilentRead,  sfSilentWrite, sfLoseCrc,         sfCrcMismatch,
-                                   sfRefuseWrite, sfEraseError,  sfStatusBeforeKey};
+// The panel's own transfer faults; those of the adapter need one, which this link to
+// the bus has not.
+constexpr TSimFault FaultPool[] = {sfSilentRead, sfSilentWrite,     sfLoseCrc,     sfCrcMismatch,  sfRefuseWrite,
+                                   sfEraseError, sfStatusBeforeKey, sfRestartRead, sfRestartWrite};
 // "." and ".." of a /proc folder.
 constexpr size_t DotEntries = 2;
 // Heap growth allowed between the end of the warm-up and the last cycle.

@@ -177,7 +177,7 @@ QString StartOptionsHelp() {
          "  --sim-image IMG.bin     the simulated panel's memory (default: its demonstration\n"
          "                          content)\n"
          "  --sim-fault NAME[,NAME...]\n"
-         "                          make the simulated panel misbehave (help page\n"
+         "                          make the simulated panel or adapter misbehave (help page\n"
          "                          \"Неисправности имитатора\"):\n") +
          QString::fromStdString(SimFaultHelp(std::string(28, ' '))) +
          "  --sim-scenario FILE|none  timed steps the simulated panel plays (default: its\n"

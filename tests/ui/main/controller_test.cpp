@@ -723,20 +723,25 @@ struct TWindowFault {
   TSimFaults Fault;
   const char* Message;  // the window's message at the end of the transfer
   bool Stalls;          // the panel falls silent: the message comes with the deadline
+  bool KeyErased = false;  // the write stopped after its erase took the МАСТЕР key
 };
 
 class ControllerFault : public Controller, public ::testing::WithParamInterface<TWindowFault> {};
 
-// Each transfer fault of the simulated panel, switched on just before the transfer,
-// ends it with its message (a silent panel at the exchange deadline), leaves nothing
-// of the exchange running, and the read after it, with the fault off, is clean. (A
-// fire panel that falls silent after the first fill has lost its keys with the erase,
-// so no key opens it for that read.)
+// Each transfer fault of the simulated installation, switched on just before the
+// transfer, ends it with its message (a silent panel or a pulled adapter at the
+// exchange deadline), leaves nothing of the exchange running, and the read after it,
+// with the fault off, is clean. A pulled adapter is plugged in again for that read,
+// as its user would; a panel whose МАСТЕР key went with the erase of a stopped write
+// gets its memory back, as from a service engineer. (A fire panel that falls silent
+// after the first fill has lost its keys with the erase, so no key opens it for that
+// read.)
 TEST_P(ControllerFault, EndsWithItsMessageAndTheNextReadIsClean) {
   const TWindowFault& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(Build(c.Variant));
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   if (c.Write) ASSERT_TRUE(ReadWithMasterKey()) << Message().toStdString();
+  const TImage before = PanelMemory();
   Site->SetFaults(c.Fault);
   AnswerKeys(MasterKey());
   Script.Messages.clear();
@@ -753,7 +758,12 @@ TEST_P(ControllerFault, EndsWithItsMessageAndTheNextReadIsClean) {
   EXPECT_FALSE(Form->Panel->DeviceBusy()) << Form->Panel->DeviceBusyReason();
 
   Site->SetFaults(0);
-  ASSERT_TRUE(WaitFor([&] { return Form->Panel->SystemUid != -1; }, 15000));
+  if (c.Fault & (sfUnplugRead | sfUnplugWrite)) Site->Replug();
+  if (c.KeyErased) {
+    EXPECT_EQ(MasterKey(), "");
+    Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { panel.LoadMemory(before.data(), before.size()); });
+  }
+  ASSERT_TRUE(WaitFor([&] { return Form->Connected && Form->Panel->SystemUid != -1; }, 15000));
   ASSERT_TRUE(ReadWithMasterKey()) << Message().toStdString();
   EXPECT_TRUE(SameConfiguration(Form->Panel->Image, PanelMemory()));
 }
@@ -781,7 +791,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TWindowFault{1, true, sfRefuseWrite, "Запись не авторизована!\rТребуется МАСТЕР-ключ.", false},
                       TWindowFault{2, true, sfRefuseWrite, "Запись не авторизована!\rТребуется МАСТЕР-ключ.", false},
                       TWindowFault{1, true, sfEraseError, "Ошибка стирания EEPROM!", false},
-                      TWindowFault{2, true, sfEraseError, "Ошибка стирания EEPROM!", false}),
+                      TWindowFault{2, true, sfEraseError, "Ошибка стирания EEPROM!", false},
+                      TWindowFault{1, false, sfAdapterChecksum, WindowRead, false},
+                      TWindowFault{2, false, sfAdapterChecksum, WindowRead, false},
+                      TWindowFault{1, false, sfAdapterNoise, WindowRead, false},
+                      TWindowFault{2, false, sfAdapterNoise, WindowRead, false},
+                      TWindowFault{1, false, sfUnplugRead, WindowExchangeError, true},
+                      TWindowFault{2, false, sfUnplugRead, WindowExchangeError, true},
+                      TWindowFault{1, true, sfUnplugWrite, WindowExchangeError, true, true},
+                      TWindowFault{2, true, sfUnplugWrite, WindowExchangeError, true, true},
+                      TWindowFault{1, false, sfRestartRead, WindowRead, false},
+                      TWindowFault{2, false, sfRestartRead, WindowRead, false},
+                      TWindowFault{1, true, sfRestartWrite, "Ошибка записи конфигурации (не совпадает CRC)!", false, true},
+                      TWindowFault{2, true, sfRestartWrite, "Ошибка записи конфигурации (не совпадает CRC)!", false, true}),
     [](const ::testing::TestParamInfo<TWindowFault>& info) {
       return std::string(info.param.Variant == 1 ? "guard_" : "fire_") + (info.param.Write ? "write_" : "read_") +
              std::to_string(info.param.Fault);
