@@ -167,16 +167,6 @@ TTableColumn Wires(const char* key) { return {key, "Шлейфы", vfWires, 0, 0
 const std::vector<std::string> Reactions = {"50 мсек", "250 мсек", "500 мсек", "750 мсек"};
 const std::vector<std::string> FireOffModes = {"По времени", "По времени или ключу уровня 2",
                                                "По времени или ключу уровня 1 или 2"};
-const std::vector<std::string> RelayTroubles = {
-    "Тампер прибора или внешнего модуля открыт",
-    "Авария любого СЗО в системе",
-    "Потеря связи с любым модулем по одному из каналов",
-    "Потеря связи с любым модулем по двум каналам",
-    "Неисправность любого светодиода УД в системе",
-    "Отсутствие сети 220 В на приборе или любом QF-1",
-    "Разряд или отсутствие АКБ в приборе или любом QF-1",
-    "Отсутствие одной из линий питания 12В на выносных модулях",
-};
 // The guard relay frame offers every trouble but the fourth and the eighth.
 constexpr int GuardRelayTroubles = 0x77;
 constexpr int AllTroubles = 0xFF;
@@ -223,7 +213,7 @@ TDefs<TTarvikRelay> RelayDefs(std::vector<std::string> types, std::vector<std::s
                    {Time("DelayTime", "Время задержки"), {.Byte = &R::DelayTime}},
                    {Time("WorkTime", "Время работы"), {.Byte = &R::WorkTime}},
                    {Wires("WiresMask"), {.Set = &R::WiresMask}}};
-  if (troubles) defs.push_back({Bits("TroublesMask", "Неисправности", troubles, RelayTroubles), {.Byte = &R::TroublesMask}});
+  if (troubles) defs.push_back({Bits("TroublesMask", "Неисправности", troubles, RelayTroubleTexts), {.Byte = &R::TroublesMask}});
   return defs;
 }
 

@@ -4,6 +4,7 @@
 // (duplicate codes, the Alesya card numbers of the key translator).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/tarvikelements.h"
 
@@ -51,3 +52,6 @@ int AliceCardNumber(const std::string& cards, int k);
 // of its zone: keys 1..15 their own number, the others the smallest number not given
 // out yet. False when the 15 numbers ran out; what could be given is stored anyway.
 bool AutoSortAliceCards(const TTarvikWireList& wires, TTarvikKeyList& keys);
+
+// The trouble texts of the relays, item n = bit n of TroublesMask.
+extern const std::vector<std::string> RelayTroubleTexts;

@@ -7,10 +7,10 @@
 #include <QSpinBox>
 
 #include "model/tarvikfire.h"
+#include "model/tarvikeditvalues.h"
 #include "model/tarvikfireedit.h"
 #include "ui/frames/fire/firecontrols.h"
 #include "ui/frames/framecontrols.h"
-#include "ui/frames/guard/guardrelayframe.h"
 #include "ui/frames/timebyteedit.h"
 #include "ui/services/dialogservice.h"
 #include "ui/widgets/checklistbox.h"
@@ -39,7 +39,7 @@ TFrameFireRelay::TFrameFireRelay(QWidget* parent)
   chklbEventRelays->setAccessibleName("Неисправности");
   SetHint(chklbEventRelays, "Выберите неисправности из списка");
   // The same eight troubles as the guard relays, all of them offered.
-  for (const QString& text : RelayTroubleTexts) chklbEventRelays->AddItem(text, false);
+  for (const std::string& text : RelayTroubleTexts) chklbEventRelays->AddItem(QString::fromStdString(text), false);
   chklbEventRelays->setMinimumHeight(int(RelayTroubleTexts.size()) * TroubleItemHeight + 4);
   Grid->addWidget(chklbEventRelays, NextRow++, 0, 1, 3);
   lblWarning = new QLabel(MessageBoxText("функция реле \"по запуску пожарной автоматики ПДЗ\"\r\n"

@@ -8,20 +8,11 @@
 #include <QSpinBox>
 
 #include "model/tarvik.h"
+#include "model/tarvikeditvalues.h"
 #include "ui/frames/framecontrols.h"
 #include "ui/frames/timebyteedit.h"
 #include "ui/widgets/checklistbox.h"
 
-const QStringList RelayTroubleTexts = {
-    "Тампер прибора или внешнего модуля открыт",
-    "Авария любого СЗО в системе",
-    "Потеря связи с любым модулем по одному из каналов",
-    "Потеря связи с любым модулем по двум каналам",
-    "Неисправность любого светодиода УД в системе",
-    "Отсутствие сети 220 В на приборе или любом QF-1",
-    "Разряд или отсутствие АКБ в приборе или любом QF-1",
-    "Отсутствие одной из линий питания 12В на выносных модулях",
-};
 
 namespace {
 
@@ -47,7 +38,7 @@ TFrameGuardRelay::TFrameGuardRelay(QWidget* parent) : TEditorFrame("TFrameGuardR
   chklbEventRelays->setObjectName("chklbEventRelays");
   chklbEventRelays->setAccessibleName("Неисправности");
   SetHint(chklbEventRelays, "Выберите неисправности из списка");
-  for (const QString& text : RelayTroubleTexts) chklbEventRelays->AddItem(text, false);
+  for (const std::string& text : RelayTroubleTexts) chklbEventRelays->AddItem(QString::fromStdString(text), false);
   // All items in one column, with room to spare for the frame and margins.
   chklbEventRelays->setMinimumHeight(TroubleItemHeight * (TroubleCount + 1) + 2 * chklbEventRelays->frameWidth());
   for (int bit : DisabledTroubles) {

@@ -39,6 +39,3 @@ private:
   TTarvikRelay* Relay = nullptr;
   QList<QWidget*> TimedRows;
 };
-
-// The trouble texts of the relays, item n = bit n of TroublesMask.
-extern const QStringList RelayTroubleTexts;
