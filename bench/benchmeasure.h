@@ -145,21 +145,25 @@ private:
   TSimTrace Trace;
 };
 
-// The moment the panel object queues the end of the programming session, which ends
-// a measured transfer.
-class TSessionEndClock {
+// The span of a measured transfer, the same in both benchmarks: from the moment the
+// panel object queues the transfer's first frame (the first read request, or the
+// first fill of a write) to the moment it queues the end of the programming session.
+// The key check before it is left out, as the command-line tool does it apart.
+class TTransferClock {
 public:
-  void Watch(TTarvik& panel) {
-    At = {};
-    panel.OnFrameSent = [this](TTarvik&, const TCanFrame& frame) {
-      if ((frame.Id & CanCommandMask) == cmdSessionEnd) At = std::chrono::steady_clock::now();
+  void Watch(TTarvik& panel, uint32_t firstCommand) {
+    Start = End = {};
+    panel.OnFrameSent = [this, firstCommand](TTarvik&, const TCanFrame& frame) {
+      const uint32_t command = frame.Id & CanCommandMask;
+      const auto now = std::chrono::steady_clock::now();
+      if (command == firstCommand && !Started()) Start = now;
+      if (command == cmdSessionEnd && Started()) End = now;
     };
   }
-  bool Seen() const { return At != std::chrono::steady_clock::time_point{}; }
-  double SecondsSince(std::chrono::steady_clock::time_point start) const {
-    return std::chrono::duration<double>(At - start).count();
-  }
+  bool Started() const { return Start != std::chrono::steady_clock::time_point{}; }
+  bool Ended() const { return End != std::chrono::steady_clock::time_point{}; }
+  double Seconds() const { return std::chrono::duration<double>(End - Start).count(); }
 
 private:
-  std::chrono::steady_clock::time_point At{};
+  std::chrono::steady_clock::time_point Start{}, End{};
 };

@@ -4,7 +4,6 @@
 // panel) on a 50 kbit/s bus in real time, set against the least time each transfer
 // can take; then the packet parser's throughput. Fails when the panel dropped a frame
 // that came too early.
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -34,14 +33,14 @@ public:
   bool Read(TReadMeasure& measure) {
     if (!Authorise()) return false;
     measure.WireMinS = Site->ReadWireMinSeconds();
-    if (!Measure([&] { return Session->ReadConfiguration(); }, measure.ElapsedS)) return false;
+    if (!Measure([&] { return Session->ReadConfiguration(); }, cmdMemoryRead, measure.ElapsedS)) return false;
     measure.DupFrames = Site->DuplicateReplies();
     return true;
   }
   // Writes back the configuration the read brought.
   bool Write(TWriteMeasure& measure) {
     if (!Authorise()) return false;
-    const bool written = Measure([&] { return Session->WriteConfiguration(); }, measure.ElapsedS);
+    const bool written = Measure([&] { return Session->WriteConfiguration(); }, cmdMemoryFill, measure.ElapsedS);
     measure.PacingMinS = Site->WritePacingMinSeconds();
     measure.Dropped = Site->Dropped();
     if (measure.Dropped != 0) return Fail("the panel dropped " + std::to_string(measure.Dropped) + " frames that came too early");
@@ -63,15 +62,14 @@ private:
     return (Session->Synchronise() && Session->Authorise(Site->Site().MasterKey())) || Fail(Session->Error());
   }
 
-  // From the start of the transfer to the end of the programming session it queues.
-  bool Measure(const std::function<bool()>& transfer, double& elapsed) {
+  // From the transfer's first frame to the end of the programming session it queues.
+  bool Measure(const std::function<bool()>& transfer, uint32_t firstCommand, double& elapsed) {
     Site->StartTrace();
-    TSessionEndClock end;
-    end.Watch(Session->Panel());
-    const auto start = std::chrono::steady_clock::now();
+    TTransferClock clock;
+    clock.Watch(Session->Panel(), firstCommand);
     if (!transfer()) return Fail(Session->Error());
-    if (!end.Seen()) return Fail("the transfer did not end the programming session");
-    elapsed = end.SecondsSince(start);
+    if (!clock.Ended()) return Fail("the transfer did not end the programming session");
+    elapsed = clock.Seconds();
     return true;
   }
 

@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -30,6 +29,7 @@ namespace {
 
 constexpr qint64 ConnectLimitMs = 10000;
 constexpr qint64 TransferLimitMs = 120000;
+constexpr qint64 ModulePollQuietMs = 300;
 
 // Answers the key entry dialog with the panel's МАСТЕР key and keeps the messages.
 class TBenchDialogs : public TDialogService {
@@ -70,18 +70,21 @@ public:
     Form->CreateWindows();
     const bool synchronised =
         RunUntil([&] { return Form->Connected && Form->Panel && Form->Panel->SystemUid != -1; }, ConnectLimitMs);
-    return synchronised || Fail("the panel was not heard or did not synchronise");
+    if (!synchronised) return Fail("the panel was not heard or did not synchronise");
+    return AwaitModulePoll() || Fail("the module poll did not end");
   }
 
   bool Read(TReadMeasure& measure) {
     measure.WireMinS = Site->ReadWireMinSeconds();
-    if (!Measure(Form->actLoadFromDevice, "Конфигурация прочитана успешно!", measure.ElapsedS)) return false;
+    if (!Measure(Form->actLoadFromDevice, cmdMemoryRead, "Конфигурация прочитана успешно!", measure.ElapsedS))
+      return false;
     measure.DupFrames = Site->DuplicateReplies();
     return true;
   }
   // Writes back the configuration the read brought.
   bool Write(TWriteMeasure& measure) {
-    const bool written = Measure(Form->actSaveToDevice, "Конфигурация успешно записана", measure.ElapsedS);
+    const bool written =
+        Measure(Form->actSaveToDevice, cmdMemoryFill, "Конфигурация успешно записана", measure.ElapsedS);
     measure.PacingMinS = Site->WritePacingMinSeconds();
     measure.Dropped = Site->Dropped();
     if (measure.Dropped != 0) return Fail("the panel dropped " + std::to_string(measure.Dropped) + " frames that came too early");
@@ -92,6 +95,24 @@ private:
   bool Fail(const std::string& message) {
     std::fprintf(stderr, "tarvik-window-bench: %s\n", message.c_str());
     return false;
+  }
+
+  // A new panel object asks for its modules type by type, one step per reply and per
+  // tick of the firmware window; the transfers are measured on a quiet bus, as in the
+  // command-line benchmark, once no type has been asked for ModulePollQuietMs.
+  bool AwaitModulePoll() {
+    int index = Form->Panel->ModulePollIndex;
+    QElapsedTimer quiet;
+    quiet.start();
+    return RunUntil(
+        [&] {
+          if (Form->Panel->ModulePollIndex != index) {
+            index = Form->Panel->ModulePollIndex;
+            quiet.restart();
+          }
+          return quiet.elapsed() >= ModulePollQuietMs;
+        },
+        ConnectLimitMs);
   }
 
   // Runs the event loop, waking at least at every timer, until done holds.
@@ -105,20 +126,20 @@ private:
     return true;
   }
 
-  // From the action to the end of the programming session the transfer queues; the
-  // window then shows the result.
-  bool Measure(QAction* action, const QString& success, double& elapsed) {
+  // Started by the action, with the key check the window asks for first; measured
+  // from the transfer's first frame to the end of the programming session, as the
+  // command-line benchmark measures it. The window then shows the result.
+  bool Measure(QAction* action, uint32_t firstCommand, const QString& success, double& elapsed) {
     Dialogs.Messages.clear();
     Site->StartTrace();
-    TSessionEndClock end;
-    end.Watch(*Form->Panel);
-    const auto start = std::chrono::steady_clock::now();
+    TTransferClock clock;
+    clock.Watch(*Form->Panel, firstCommand);
     action->trigger();
-    const auto ended = [&] { return end.Seen() || !Dialogs.Messages.empty(); };
+    const auto ended = [&] { return clock.Ended() || !Dialogs.Messages.empty(); };
     if (!RunUntil(ended, TransferLimitMs)) return Fail("no result from the panel");
     if (!RunUntil([&] { return !Dialogs.Messages.empty(); }, ConnectLimitMs)) return Fail("no result shown");
-    if (!end.Seen()) return Fail(Dialogs.Messages.back().toStdString());
-    elapsed = end.SecondsSince(start);
+    if (!clock.Ended()) return Fail(Dialogs.Messages.back().toStdString());
+    elapsed = clock.Seconds();
     return Dialogs.Messages.back() == success || Fail(Dialogs.Messages.back().toStdString());
   }
 
