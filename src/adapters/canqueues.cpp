@@ -83,8 +83,13 @@ void TCANQueue<TItem>::SetOnPushed(std::function<void()> notice) {
 
 template <class TItem>
 bool TCANQueue<TItem>::Pop(TItem& item) {
+  return PopIf(item, nullptr);
+}
+
+template <class TItem>
+bool TCANQueue<TItem>::PopIf(TItem& item, const std::function<bool(const TItem&)>& ready) {
   std::lock_guard guard(Lock);
-  if (!Head) return false;
+  if (!Head || (ready && !ready(Head->Item))) return false;
   TNode* node = std::exchange(Head, Head->Next);
   if (!Head) Tail = nullptr;
   item = node->Item;
@@ -154,10 +159,11 @@ template class TCANQueue<TCanFrame>;
 TCANPacketQueue::TCANPacketQueue(size_t poolSize, size_t capacity)
     : TCANQueue("TCANPacketQueue", poolSize, capacity) {}
 
-bool TCANPacketQueue::PushData(uint32_t tag, size_t length, const uint8_t* data) {
+bool TCANPacketQueue::PushData(uint32_t tag, size_t length, const uint8_t* data, uint32_t holdUs) {
   TCANPacket packet;
   if (length > 255 || (length > 0 && !data)) return false;
   packet.Tag = tag;
+  packet.HoldUs = holdUs;
   packet.Length = static_cast<uint8_t>(length);
   std::copy(data, data + length, packet.Data.begin());
   return Push(packet);

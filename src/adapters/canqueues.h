@@ -17,6 +17,9 @@
 // One packet to be framed: the tag is the CAN identifier of a frame packet, 0 for an adapter command.
 struct TCANPacket {
   uint32_t Tag = 0;
+  // The packet is written no sooner than this long after the frame packet before it
+  // left for the adapter (0: as soon as its turn comes).
+  uint32_t HoldUs = 0;
   uint8_t Length = 0;
   std::array<uint8_t, 256> Data{};
 };
@@ -32,6 +35,9 @@ public:
 
   // Takes the oldest item; false when the queue is empty.
   bool Pop(TItem& item);
+  // Takes the oldest item if ready says it may go; false when the queue is empty or
+  // the item stays.
+  bool PopIf(TItem& item, const std::function<bool(const TItem&)>& ready);
   // Frees every node, spare ones included.
   void Clear();
   size_t Count() const;
@@ -87,7 +93,7 @@ class TCANPacketQueue : public TCANQueue<TCANPacket> {
 public:
   TCANPacketQueue(size_t poolSize, size_t capacity = 0);
   // False when length exceeds a packet node (255 bytes) or the queue is full.
-  bool PushData(uint32_t tag, size_t length, const uint8_t* data);
+  bool PushData(uint32_t tag, size_t length, const uint8_t* data, uint32_t holdUs = 0);
 };
 
 class TCANFrameQueue : public TCANQueue<TCanFrame> {

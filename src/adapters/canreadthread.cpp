@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include <sys/prctl.h>
+
 #include "adapters/fenra.h"
 #include "support/rfutils.h"
 #include "support/ticks.h"
@@ -32,6 +34,10 @@ TCANReadThread::~TCANReadThread() {
 void TCANReadThread::Start() {
   if (!Worker.joinable()) Worker = std::thread([this] { Execute(); });
 }
+
+// Timed waits of this thread end within microseconds of their time rather than the
+// default 50 us of slack, for the frames it holds back to a gap.
+void TCANReadThread::TightenTimerSlack() { prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL); }
 
 void TCANReadThread::Terminate() { Terminated = true; }
 
@@ -76,6 +82,7 @@ void TCANReadThread::Execute() {
   try {
     const std::string serial = SerialNumber();
     Trace("Открываем USB устройство с серийным номером: " + serial);
+    TightenTimerSlack();
     OpenDevice();
     if (Handle) InitDevice();
     if (IsOpened) {
@@ -144,11 +151,18 @@ bool TCANReadThread::Pass() {
   if (TxCount == 0 && QuietUntil == 0) FrameNextPacket();
   if (!WriteDevice(backlog, idle)) return false;
   if (idle) {
-    // A frame the program queues meanwhile goes out at once, not after the nap.
-    Owner.PacketQueue.WaitForPush(pushes, std::chrono::milliseconds(1));
+    // A frame the program queues meanwhile goes out at once, not after the nap; a
+    // frame held back goes out when its gap has passed.
+    Owner.PacketQueue.WaitForPush(pushes, NapUs());
     Housekeeping();
   }
   return true;
+}
+
+std::chrono::microseconds TCANReadThread::NapUs() const {
+  const uint64_t now = TickUs();
+  if (HeldDueUs == 0) return std::chrono::microseconds(NapLimitUs);
+  return std::chrono::microseconds(HeldDueUs > now ? std::min(HeldDueUs - now, NapLimitUs) : 0);
 }
 
 bool TCANReadThread::ReadDevice(uint32_t waiting, bool& idle) {
@@ -205,7 +219,7 @@ bool TCANReadThread::WriteDevice(uint32_t deviceBacklog, bool& idle) {
   std::memmove(TxBuffer.data(), TxBuffer.data() + written, TxCount - written);
   TxCount -= written;
   if (TxCount == 0) {
-    TxWrittenUs = TickUs();
+    if (TxHolding) TxWrittenUs = TickUs();
     TxHolding = false;
   }
   return true;
@@ -213,14 +227,18 @@ bool TCANReadThread::WriteDevice(uint32_t deviceBacklog, bool& idle) {
 
 // At most one packet per pass, adapter commands first.
 void TCANReadThread::FrameNextPacket() {
-  if (FrameFrom(CommandQueue)) return;
-  TxHolding = true;
-  if (!FrameFrom(Owner.PacketQueue) && TxCount == 0) TxHolding = false;
-}
-
-bool TCANReadThread::FrameFrom(TCANPacketQueue& queue) {
   TCANPacket packet;
-  return queue.Pop(packet) && SendPacket(packet.Data.data(), packet.Length) != 0;
+  if (CommandQueue.Pop(packet) && SendPacket(packet.Data.data(), packet.Length) != 0) return;
+  TxHolding = true;
+  HeldDueUs = 0;
+  const auto due = [this](const TCANPacket& next) {
+    const uint64_t at = next.HoldUs != 0 && TxWrittenUs != 0 ? TxWrittenUs + next.HoldUs : 0;
+    if (at <= TickUs()) return true;
+    HeldDueUs = at;
+    return false;
+  };
+  const bool framed = Owner.PacketQueue.PopIf(packet, due) && SendPacket(packet.Data.data(), packet.Length) != 0;
+  if (!framed && TxCount == 0) TxHolding = false;
 }
 
 size_t TCANReadThread::SendPacket(const uint8_t* payload, size_t length) {

@@ -9,6 +9,7 @@
 // the I/O thread, so their handlers must be thread-safe.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -47,6 +48,8 @@ public:
   static constexpr uint8_t LatencyTimerMs = 1;
   // Writes wait while the device still has this many bytes to send.
   static constexpr uint32_t TxBacklogLimit = 100;
+  // An idle pass naps at most this long before it looks at the device again.
+  static constexpr uint64_t NapLimitUs = 1000;
 
   // Created stopped; Start runs it.
   TCANReadThread(TFenra& owner, const std::string& serialNumber, TCANThreadEvents events);
@@ -90,7 +93,7 @@ public:
   bool LoaderReady() const { return LoaderIsReady; }
   uint64_t LastPacketTime() const { return LastPacket; }
   // Whether a packet of the owner's queue is being framed or written, and the
-  // microsecond tick (TickUs) at which the transmit buffer was last written out whole.
+  // microsecond tick (TickUs) at which the last one was written out whole.
   bool Holding() const { return TxHolding; }
   uint64_t LastWrittenUs() const { return TxWrittenUs; }
   TFenraStatistics Statistics() const { return Stats.Snapshot(); }
@@ -108,7 +111,8 @@ private:
   void TakeInReceived(size_t count);
   bool WriteDevice(uint32_t deviceBacklog, bool& idle);
   void FrameNextPacket();
-  bool FrameFrom(TCANPacketQueue& queue);
+  std::chrono::microseconds NapUs() const;
+  static void TightenTimerSlack();
   void Housekeeping();
   void SendReset();
   void SendChannel(int mode);
@@ -145,6 +149,9 @@ private:
   int CurrentChannel = 255;
   int CurrentSpeed = 255;
   uint64_t QuietUntil = 0;
+  // When the packet at the head of the owner's queue, held back to its gap, may go
+  // (0 = none held).
+  uint64_t HeldDueUs = 0;
   std::mutex TxLock;
   std::mutex RxLock;
   std::array<uint8_t, BufferSize> RxBuffer{};

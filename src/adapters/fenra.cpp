@@ -54,13 +54,17 @@ void TFenra::Close() {
 
 bool TFenra::IsConnected() const { return Worker && Worker->Opened(); }
 
-bool TFenra::SendFrame(uint32_t id, const uint8_t* data, size_t length) {
+bool TFenra::SendFrame(uint32_t id, const uint8_t* data, size_t length, uint32_t holdUs) {
   if (!IsConnected()) return false;
   const TFenraPayload payload = FramePayload(id, data, length);
-  return PacketQueue.PushData(id, payload.size(), payload.data());
+  return PacketQueue.PushData(id, payload.size(), payload.data(), holdUs);
 }
 
 bool TFenra::SendFrame(const TCanFrame& frame) { return SendFrame(frame.Id, frame.Data.data(), frame.Len); }
+
+bool TFenra::SendHeldFrame(const TCanFrame& frame, uint32_t gapUs) {
+  return SendFrame(frame.Id, frame.Data.data(), frame.Len, gapUs);
+}
 
 // The queue is asked before the thread: the thread marks itself holding before it
 // takes a packet from the queue, so a frame is never between the two unseen.

@@ -32,4 +32,14 @@ public:
     lastSentUs = 0;
     return false;
   }
+  // For a sink that can hold a frame back: queues the frame to go no sooner than
+  // gapUs after the frame before it left, timed by the sink's own clock where it is
+  // sent, so that the caller may hand it over early. A sink that sends at once cannot
+  // (HoldsFrames is false); it sends the frame as SendFrame does, and the caller keeps
+  // the gap itself.
+  virtual bool HoldsFrames() const { return false; }
+  virtual bool SendHeldFrame(const TCanFrame& frame, uint32_t gapUs) {
+    (void)gapUs;
+    return SendFrame(frame);
+  }
 };

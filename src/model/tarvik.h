@@ -143,7 +143,9 @@ public:
   uint64_t WriteDueUs() const;
 
   // Frames of the panel protocol; each returns the send result (false without an adapter).
-  bool SendFrame(uint32_t id, const uint8_t* data, int length);
+  // A frame with a gap goes no sooner than gapUs after the frame before it left, where
+  // the adapter can hold it back (TFrameSink::HoldsFrames).
+  bool SendFrame(uint32_t id, const uint8_t* data, int length, uint32_t gapUs = 0);
   bool RequestSystemUid();
   bool RequestClock();
   bool SetClock(TDateTime value);
@@ -227,7 +229,8 @@ protected:
   bool TakeStageLine(TRequestQueue& queue);
   bool SendNextLine(uint64_t now, bool& processed);
   // When the next write frame may go: 10 ms after the last one left the adapter's
-  // queue, as far as the adapter tells; 0 while that one is still on its way.
+  // queue, as far as the adapter tells, less the lead an adapter that holds frames
+  // back is given; 0 while that one is still on its way.
   uint64_t NextWriteAllowedUs() const;
 
   // Microsecond tick from which the second erase fill may go out (0 = not armed);

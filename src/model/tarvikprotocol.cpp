@@ -16,13 +16,13 @@ constexpr uint8_t KeyModePresent = 2;
 
 }  // namespace
 
-bool TTarvik::SendFrame(uint32_t id, const uint8_t* data, int length) {
+bool TTarvik::SendFrame(uint32_t id, const uint8_t* data, int length, uint32_t gapUs) {
   if (!Adapter) return false;
   TCanFrame frame;
   frame.Id = id;
   frame.Len = uint8_t(data ? std::clamp(length, 0, 8) : 0);
   if (frame.Len > 0) std::memcpy(frame.Data.data(), data, frame.Len);
-  const bool sent = Adapter->SendFrame(frame);
+  const bool sent = gapUs != 0 ? Adapter->SendHeldFrame(frame, gapUs) : Adapter->SendFrame(frame);
   if (OnFrameSent) OnFrameSent(*this, frame);
   return sent;
 }

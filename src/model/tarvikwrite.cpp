@@ -17,6 +17,12 @@ constexpr int SecondHalfStart = ConfigAreaStart + EraseHalf;
 constexpr uint64_t SecondFillDelayUs = 100'000;
 // How often a write frame that waits for the one before it to leave the adapter looks again.
 constexpr uint64_t TransmitPollUs = 250;
+// An adapter that holds a frame back to its gap is handed the next write frame this
+// much early, so that the program waking late does not delay it: the adapter's
+// thread times the gap where the frame is written out.
+constexpr uint64_t HandOverLeadUs = 3000;
+
+uint64_t HandOverLead(const TFrameSink* adapter) { return adapter && adapter->HoldsFrames() ? HandOverLeadUs : 0; }
 
 enum TWriteResult : uint8_t { wrDone = 0, wrNotAuthorised = 1, wrEraseError = 2 };
 
@@ -89,7 +95,7 @@ uint64_t TTarvik::NextWriteAllowedUs() const {
   if (Adapter && Adapter->Transmitting(left)) return 0;
   // A frame held up in the adapter's queue went on late: the pause counts from then,
   // so that two frames never reach the bus together.
-  if (WriteSentUs != 0 && left >= WriteSentUs) return std::max(NextWriteUs, left + WriteGapUs);
+  if (WriteSentUs != 0 && left >= WriteSentUs) return std::max(NextWriteUs, left + WriteGapUs - HandOverLead(Adapter));
   return std::max<uint64_t>(NextWriteUs, 1);
 }
 
@@ -140,15 +146,15 @@ bool TTarvik::SendNextLine(uint64_t now, bool& processed) {
   uint8_t data[8] = {};
   if (counter) {
     // Counter and wrap marker of the linear event log.
-    SendFrame(cmdMemoryWrite + uint32_t(EventCounterAddress), data, 4);
+    SendFrame(cmdMemoryWrite + uint32_t(EventCounterAddress), data, 4, WriteGapUs);
     LogClearWritten = true;
     ResultText = "*Журнал событий очищен успешно!";
   } else if (sends) {
     std::memcpy(data, Image.data() + address, size_t(length));
-    SendFrame(cmdMemoryWrite + uint32_t(address), data, length);
+    SendFrame(cmdMemoryWrite + uint32_t(address), data, length, WriteGapUs);
   }
   if (sends) {
-    NextWriteUs = now + WriteGapUs;
+    NextWriteUs = now + WriteGapUs - HandOverLead(Adapter);
     WriteSentUs = now;
   }
   WriteQueue.pop_front();

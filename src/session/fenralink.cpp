@@ -31,20 +31,14 @@ bool TFenraLink::Open(const std::string& serialNumber, std::string& error, int s
 }
 
 // The beats follow one another as a timer's would, so the work done between two waits
-// does not stretch the period; an early end leaves the beat where it is.
-// A due tick before the next beat is met closely: the sleep ends WakeEarlyUs before
-// it and the rest is spent yielding, unless a frame comes: a plain spin would keep
-// the adapter's thread, woken by the frame just sent, off the processor it shares.
+// does not stretch the period; an early end leaves the beat where it is. A due tick
+// before the next beat ends the wait sooner; it need not be met closely, as the
+// adapter's thread holds a write frame handed over early back to its gap.
 void TFenraLink::Wait(unsigned ms, uint64_t dueUs) {
   const uint64_t nowUs = TickUs();
   const TClock::time_point due =
       dueUs > nowUs ? TClock::now() + std::chrono::microseconds(dueUs - nowUs) : TClock::time_point::max();
-  if (due < NextTurn) {
-    const bool received = Driver.FrameQueue.WaitForItem(due - std::chrono::microseconds(WakeEarlyUs));
-    while (!received && Driver.FrameQueue.Count() == 0 && TClock::now() < due) std::this_thread::yield();
-  } else {
-    Driver.FrameQueue.WaitForItem(NextTurn);
-  }
+  Driver.FrameQueue.WaitForItem(std::min(due, NextTurn));
   const TClock::time_point now = TClock::now();
   if (now >= NextTurn) NextTurn = std::max(NextTurn + std::chrono::milliseconds(ms), now);
   RunDuties(now);

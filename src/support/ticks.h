@@ -10,11 +10,6 @@ uint64_t Tick64();
 // TickUs() / 1000.
 uint64_t TickUs();
 
-// A thread put to sleep wakes up late, by a millisecond or more on a busy machine,
-// which a frame due every 10 ms would lose each time: a loop waiting for such a tick
-// sleeps until this long before it and spends the rest checking without sleeping.
-constexpr uint64_t WakeEarlyUs = 1000;
-
 // Replaces the tick source for the whole process; an empty function restores the system one.
 void SetTickSource(std::function<uint64_t()> source);
 // The same with a source of microsecond ticks.

@@ -106,7 +106,6 @@ public:
   void tmrTickTimer();
   // Milliseconds to the request timer's next turn.
   int NextRequestTurnMs() const;
-  bool WaitForDueWrite() const;
   void tmrRequestTimer();
   void tmrUpdateTimer();
   void tmrResetLedsTimer();

@@ -2,7 +2,6 @@
 // received frames to the panel object, pacing its requests, and the two watchdogs.
 #include <QTimer>
 #include <algorithm>
-#include <thread>
 
 #include "support/ticks.h"
 #include "ui/services/dialogservice.h"
@@ -141,19 +140,12 @@ void TMainForm::tmrRequestTimer() {
   } restart{*this};
   TTarvik& exchange = *ExchangePanel();
   exchange.ReadStep();
-  if (!exchange.WriteStep() && WaitForDueWrite()) exchange.WriteStep();
+  exchange.WriteStep();
 }
 
-// The timer counts whole milliseconds and comes up to one late: a write frame due
-// within WakeEarlyUs is waited for here, without sleeping, rather than on the next turn.
-bool TMainForm::WaitForDueWrite() const {
-  const uint64_t due = ExchangePanel()->WriteDueUs(), now = TickUs();
-  if (due <= now || due - now > WakeEarlyUs) return false;
-  while (TickUs() < due) std::this_thread::yield();
-  return true;
-}
-
-// The whole milliseconds to a due write frame, so that the turn comes just before it.
+// The whole milliseconds to a due write frame, so that the turn comes close to it; a
+// millisecond late costs nothing, as the adapter's thread holds a write frame handed
+// over early back to its gap.
 int TMainForm::NextRequestTurnMs() const {
   const TTarvik* exchange = ExchangePanel();
   const uint64_t due = exchange ? exchange->WriteDueUs() : 0;
