@@ -42,6 +42,30 @@ TEST(CANQueue, FifoOrderAndFullQueueRefuses) {
   EXPECT_EQ(queue.Count(), 0u);
 }
 
+// An item that may not go yet keeps its place, and those behind it wait with it.
+TEST(CANQueue, HeldItemStaysAtTheHead) {
+  TCANPacketQueue queue(4);
+  const uint8_t byte = 7;
+  ASSERT_TRUE(queue.PushData(1, 1, &byte, 10050));
+  ASSERT_TRUE(queue.PushData(2, 1, &byte));
+  TCANPacket packet;
+  bool ready = false;
+  const auto mayGo = [&](const TCANPacket& head) {
+    EXPECT_EQ(head.Tag, 1u);
+    EXPECT_EQ(head.HoldUs, 10050u);
+    return ready;
+  };
+  EXPECT_FALSE(queue.PopIf(packet, mayGo));
+  EXPECT_EQ(queue.Count(), 2u);
+  ready = true;
+  ASSERT_TRUE(queue.PopIf(packet, mayGo));
+  EXPECT_EQ(packet.Tag, 1u);
+  ASSERT_TRUE(queue.Pop(packet));
+  EXPECT_EQ(packet.Tag, 2u);
+  EXPECT_EQ(packet.HoldUs, 0u);
+  EXPECT_FALSE(queue.PopIf(packet, mayGo));
+}
+
 TEST(CANQueue, PoolKeepsSparesUpToItsSize) {
   TCANFrameQueue queue(2, 5);
   const uint8_t data[8] = {};

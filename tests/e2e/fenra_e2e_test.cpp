@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "fenrarig.h"
+#include "sim/simtrace.h"
+#include "support/ticks.h"
 #include "model/tarvikpanels.h"
 
 namespace {
@@ -46,6 +48,11 @@ TEST_F(FenraE2eTest, ReadsAndWritesTheConfigurationOfBothVariants) {
     decoded->DecodeImage();
     EXPECT_TRUE(SameConfiguration(expected, WrittenImage(*decoded)));
 
+    Site->WithPanel([&](TPanelSim& sim, TSimBus&, TSimAdapter&) {
+      EXPECT_EQ(sim.EarlyWrites(), 0u) << "no write frame came less than 10 ms after the one before";
+      EXPECT_EQ(sim.EarlyFills(), 0u);
+    });
+
     const TFenraStatistics stats = Link->Adapter().GetStatistics();
     EXPECT_GT(stats.FramesReceived, 100u);
     EXPECT_GT(stats.FramesSent, 100u);
@@ -53,6 +60,48 @@ TEST_F(FenraE2eTest, ReadsAndWritesTheConfigurationOfBothVariants) {
     EXPECT_EQ(stats.WriteOverruns, 0u);
     EXPECT_EQ(Link->Adapter().ReportedSpeed(), SpeedCode) << "the adapter runs at the speed the link set";
   }
+}
+
+// Frames handed over together leave the adapter their gap apart, each counted from
+// when the one before it went on the bus; a frame without a gap queued behind them
+// keeps its place, and the adapter counts as transmitting while it holds a frame.
+TEST_F(FenraE2eTest, HeldFramesGoOnTheBusTheirGapApart) {
+  Build(1);
+  TSimTrace trace;
+  Site->WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) { bus.Attach(trace); });
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(Session->Connect()) << Session->Error();
+  // Real time passes; what the panel sends meanwhile is let go.
+  const auto pass = [&](unsigned ms) {
+    TCanFrame frame;
+    for (const uint64_t end = Tick64() + ms; Tick64() < end; Link->Wait(1))
+      while (Link->Receive(frame)) {
+      }
+  };
+  // The adapter sends nothing in the quiet period after its speed was set.
+  pass(TCANReadThread::QuietPeriodMs + 50);
+  constexpr uint32_t Held = 0x1FF00000, Plain = 0x1FF10000, GapUs = 10050;
+  TFenra& adapter = Link->Adapter();
+  for (uint8_t i = 0; i < 4; ++i) ASSERT_TRUE(adapter.SendHeldFrame(MakeFrame(Held + i, {i}), GapUs));
+  ASSERT_TRUE(adapter.SendFrame(MakeFrame(Plain, {9})));
+  pass(15);
+  uint64_t left = 0;
+  EXPECT_TRUE(adapter.Transmitting(left)) << "the later frames are still held";
+  pass(60);
+  EXPECT_FALSE(adapter.Transmitting(left));
+
+  std::vector<TTracedFrame> frames;
+  Site->WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) {
+    for (const TTracedFrame& traced : trace.All())
+      if ((traced.Frame.Id & 0xFFF00000u) == 0x1FF00000u) frames.push_back(traced);
+    bus.Detach(trace);
+  });
+  ASSERT_EQ(frames.size(), 5u);
+  for (size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(frames[i].Frame.Id, Held + i);
+    EXPECT_GE(frames[i].QueuedUs - frames[i - 1].QueuedUs, GapUs) << i;
+  }
+  EXPECT_EQ(frames[4].Frame.Id, Plain);
 }
 
 // Noise between and inside packets, and reads that end at odd points of a packet.

@@ -19,6 +19,29 @@ public:
   }
 };
 
+// An adapter that holds frames back to their gap: a frame handed over is on its way
+// until the test lets it leave.
+class THoldingSink : public TRecordingSink {
+public:
+  std::vector<uint32_t> Gaps;
+  bool OnItsWay = false;
+  uint64_t LeftUs = 0;
+  bool HoldsFrames() const override { return true; }
+  bool SendHeldFrame(const TCanFrame& frame, uint32_t gapUs) override {
+    Gaps.push_back(gapUs);
+    OnItsWay = true;
+    return SendFrame(frame);
+  }
+  bool Transmitting(uint64_t& lastSentUs) const override {
+    lastSentUs = LeftUs;
+    return OnItsWay;
+  }
+  void Leave(uint64_t atUs) {
+    OnItsWay = false;
+    LeftUs = atUs;
+  }
+};
+
 // A panel whose read list, write list and decode list are what the test puts in.
 class TTestPanel : public TTarvik {
 public:
@@ -368,6 +391,30 @@ TEST_F(Transfer, WriteErasesInTwoHalvesThenSendsTheChangedItems) {
   EXPECT_EQ(Panel.SystemUid, -1);
   EXPECT_EQ(Last().Id, 0x18950000u);
   EXPECT_EQ(Payload(Last()), std::vector<uint8_t>{1});
+}
+
+// The next write frame is handed over 3 ms before its gap ends, counted from when the
+// frame before it left the adapter, and carries the gap for the adapter to keep.
+TEST_F(Transfer, AdapterThatHoldsFramesIsHandedTheNextOneEarlyWithItsGap) {
+  THoldingSink holding;
+  Panel.Adapter = &holding;
+  for (int i = 0; i < 3; ++i) Panel.Image[size_t(300 + i)] = uint8_t(0xA0 + i);
+  Panel.WriteQueue = {"300*1", "301*1", "302*1"};
+  EXPECT_TRUE(Panel.WriteStep());
+  ASSERT_EQ(holding.Frames.size(), 1u);
+  // Nothing follows while the frame is on its way, however long it is held.
+  Now += 12;
+  EXPECT_FALSE(Panel.WriteStep());
+  EXPECT_EQ(Panel.WriteDueUs(), Now * 1000 + 250);
+  holding.Leave(Now * 1000);
+  EXPECT_EQ(Panel.WriteDueUs(), holding.LeftUs + WriteGapUs - 3000);
+  Now += 7;
+  EXPECT_FALSE(Panel.WriteStep());
+  Now += 1;
+  EXPECT_TRUE(Panel.WriteStep());
+  ASSERT_EQ(holding.Frames.size(), 2u);
+  EXPECT_EQ(holding.Frames[1].Id, 0x1871012Du);
+  EXPECT_EQ(holding.Gaps, (std::vector<uint32_t>{uint32_t(WriteGapUs), uint32_t(WriteGapUs)}));
 }
 
 // Lines that send nothing take no turn of their own.
