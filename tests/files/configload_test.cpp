@@ -270,7 +270,9 @@ TEST_F(ConfigLoad, KeyWithoutCodeIsUnassignedEverywhere) {
     direct->EncodeForWrite();
     EXPECT_EQ(std::vector<uint8_t>(direct->Image.begin() + c.Record, direct->Image.begin() + c.Record + 8),
               std::vector<uint8_t>(8, 0));
-    if (fire) EXPECT_EQ(direct->Keys.Find(3, false)->Level, 0);
+    if (fire) {
+      EXPECT_EQ(direct->Keys.Find(3, false)->Level, 0);
+    }
 
     const std::string again = Dir.Path("again.cfg");
     ASSERT_TRUE((fire ? SaveFireConfig(direct.get(), again) : SaveGuardConfig(direct.get(), again)).Ok());

@@ -333,9 +333,11 @@ TEST_F(GuardFrames, FramesAreUsableFromTheKeyboard) {
     SCOPED_TRACE(node);
     Select(node);
     QWidget* frame = Form.CurrentFrame();
-    for (QLabel* label : frame->findChildren<QLabel*>())
-      if (QWidget* buddy = label->buddy())
+    for (QLabel* label : frame->findChildren<QLabel*>()) {
+      if (QWidget* buddy = label->buddy()) {
         EXPECT_TRUE(buddy->accessibleName().contains(label->text().simplified())) << label->text().toStdString();
+      }
+    }
     auto* apply = frame->findChild<QPushButton*>("btnApply");
     apply->setEnabled(true);
     const std::vector<QWidget*> stops = TabStops(frame);
@@ -343,7 +345,9 @@ TEST_F(GuardFrames, FramesAreUsableFromTheKeyboard) {
     for (QWidget* stop : stops) EXPECT_FALSE(stop->accessibleName().isEmpty()) << stop->objectName().toStdString();
     const bool key = std::string(node) == "Ключи ХОЗ";
     EXPECT_EQ(stops[stops.size() - (key ? 2 : 1)], apply);
-    if (key) EXPECT_EQ(stops.back()->objectName(), "btnDeleteKey");
+    if (key) {
+      EXPECT_EQ(stops.back()->objectName(), "btnDeleteKey");
+    }
     int controls = 0;
     for (QWidget* widget : frame->findChildren<QWidget*>())
       controls += (widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(frame) && widget->isEnabled() &&

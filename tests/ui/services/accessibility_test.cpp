@@ -167,8 +167,11 @@ TEST_F(Accessibility, AdapterMenuCommandsAreAlsoInTheDeviceMenu) {
   for (QAction* menu : Form.menuBar()->actions())
     if (menu->text() == "Прибор") device = menu->menu();
   ASSERT_NE(device, nullptr);
-  for (QAction* action : Form.pmFenra->actions())
-    if (!action->isSeparator()) EXPECT_TRUE(device->actions().contains(action)) << action->text().toStdString();
+  for (QAction* action : Form.pmFenra->actions()) {
+    if (!action->isSeparator()) {
+      EXPECT_TRUE(device->actions().contains(action)) << action->text().toStdString();
+    }
+  }
 }
 
 TEST_F(Accessibility, StatusIconsTellTheirState) {
