@@ -111,6 +111,8 @@ public:
   void tmrResetLedsTimer();
   void tmrUIDTimer();
   void tmrTimeOutTimer();
+  bool ExchangeWaitsForPanel() const;
+  void FailExchange();
   void ConnectAdapter();
   // Reads the panel's configuration into the edited panel object (poReadConfig), or
   // into a second one to compare with (poCompareConfig).

@@ -165,12 +165,25 @@ void TMainForm::StartExchangeWatch() {
   tmrTimeOut->start();
 }
 
-// A passed deadline ends whatever exchange waited for it: the transfer with its
-// flags, so that no late reply is taken for it, and a key check with the operation
-// it was for. The wait and progress windows close before the message shows.
 void TMainForm::tmrTimeOutTimer() {
-  TTarvik* exchange = ExchangePanel();
+  const TTarvik* exchange = ExchangePanel();
   if (!exchange || exchange->Deadline == 0 || Tick64() < exchange->Deadline) return;
+  FailExchange();
+}
+
+// A transfer, or any exchange that waits for its answer, cannot go on without the adapter.
+bool TMainForm::ExchangeWaitsForPanel() const {
+  const TTarvik* exchange = ExchangePanel();
+  return exchange && (exchange->Deadline != 0 || exchange->Reading || exchange->Writing || exchange->WritePrepared);
+}
+
+// Ends the exchange under way, at its passed deadline or when the adapter is gone:
+// the transfer with its flags, so that no late reply is taken for it, and a key check
+// with the operation it was for. The wait and progress windows close before the
+// message shows.
+void TMainForm::FailExchange() {
+  TTarvik* exchange = ExchangePanel();
+  if (!exchange) return;
   tmrTimeOut->stop();
   exchange->AbandonExchange();
   if (ComparePanel) FinishCompare();

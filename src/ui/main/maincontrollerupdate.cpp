@@ -82,6 +82,8 @@ void TMainForm::UpdateAdapterState() {
   if (connected != Connected) {
     SetAdapterIcon(connected ? siAdapterConnected : siAdapterDisconnected);
     Connected = connected;
+    // A pulled adapter ends the exchange at once rather than at its deadline.
+    if (!connected && ExchangeWaitsForPanel()) FailExchange();
   }
   SetStatusText(0, StatusIndent + (SelectedSerial.size() < 2 ? QString("Фенра: не выбран")
                                                               : QString::fromStdString(Adapter->StatusText())));

@@ -729,8 +729,8 @@ struct TWindowFault {
 class ControllerFault : public Controller, public ::testing::WithParamInterface<TWindowFault> {};
 
 // Each transfer fault of the simulated installation, switched on just before the
-// transfer, ends it with its message (a silent panel or a pulled adapter at the
-// exchange deadline), leaves nothing of the exchange running, and the read after it,
+// transfer, ends it with its message (a silent panel at the exchange deadline, a
+// pulled adapter at once), leaves nothing of the exchange running, and the read after it,
 // with the fault off, is clean. A pulled adapter is plugged in again for that read,
 // as its user would; a panel whose МАСТЕР key went with the erase of a stopped write
 // gets its memory back, as from a service engineer. (A fire panel that falls silent
@@ -745,6 +745,8 @@ TEST_P(ControllerFault, EndsWithItsMessageAndTheNextReadIsClean) {
   Site->SetFaults(c.Fault);
   AnswerKeys(MasterKey());
   Script.Messages.clear();
+  const bool unplugs = c.Fault & (sfUnplugRead | sfUnplugWrite);
+  const uint64_t triggered = Tick64();
   (c.Write ? Form->actSaveToDevice : Form->actLoadFromDevice)->trigger();
   if (c.Stalls) {
     EXPECT_FALSE(WaitForMessage(2000)) << Message().toStdString();
@@ -753,6 +755,7 @@ TEST_P(ControllerFault, EndsWithItsMessageAndTheNextReadIsClean) {
   }
   ASSERT_TRUE(WaitForMessage());
   EXPECT_EQ(Message().toStdString(), c.Message);
+  if (unplugs) EXPECT_LT(Tick64() - triggered, ExchangeTimeoutMs) << "the pulled adapter waited for the deadline";
   EXPECT_TRUE(WaitFor([&] { return Form->FormProgress->Mode() == 0; }));
   EXPECT_FALSE(Form->Panel->Reading || Form->Panel->Writing || Form->Panel->WritePrepared);
   EXPECT_FALSE(Form->Panel->DeviceBusy()) << Form->Panel->DeviceBusyReason();
@@ -796,10 +799,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TWindowFault{2, false, sfAdapterChecksum, WindowRead, false},
                       TWindowFault{1, false, sfAdapterNoise, WindowRead, false},
                       TWindowFault{2, false, sfAdapterNoise, WindowRead, false},
-                      TWindowFault{1, false, sfUnplugRead, WindowExchangeError, true},
-                      TWindowFault{2, false, sfUnplugRead, WindowExchangeError, true},
-                      TWindowFault{1, true, sfUnplugWrite, WindowExchangeError, true, true},
-                      TWindowFault{2, true, sfUnplugWrite, WindowExchangeError, true, true},
+                      TWindowFault{1, false, sfUnplugRead, WindowExchangeError, false},
+                      TWindowFault{2, false, sfUnplugRead, WindowExchangeError, false},
+                      TWindowFault{1, true, sfUnplugWrite, WindowExchangeError, false, true},
+                      TWindowFault{2, true, sfUnplugWrite, WindowExchangeError, false, true},
                       TWindowFault{1, false, sfRestartRead, WindowRead, false},
                       TWindowFault{2, false, sfRestartRead, WindowRead, false},
                       TWindowFault{1, true, sfRestartWrite, "Ошибка записи конфигурации (не совпадает CRC)!", false, true},
