@@ -17,8 +17,8 @@
 // One packet to be framed: the tag is the CAN identifier of a frame packet, 0 for an adapter command.
 struct TCANPacket {
   uint32_t Tag = 0;
-  // The packet is written no sooner than this long after the frame packet before it
-  // left for the adapter (0: as soon as its turn comes).
+  // The packet is written no sooner than this long after the last packet with a gap
+  // of its own left for the adapter (0: as soon as its turn comes).
   uint32_t HoldUs = 0;
   uint8_t Length = 0;
   std::array<uint8_t, 256> Data{};

@@ -219,8 +219,10 @@ bool TCANReadThread::WriteDevice(uint32_t deviceBacklog, bool& idle) {
   std::memmove(TxBuffer.data(), TxBuffer.data() + written, TxCount - written);
   TxCount -= written;
   if (TxCount == 0) {
-    if (TxHolding) TxWrittenUs = TickUs();
-    TxHolding = false;
+    const uint64_t now = TickUs();
+    if (TxHolding) TxWrittenUs = now;
+    if (TxGapped) GappedWrittenUs = now;
+    TxHolding = TxGapped = false;
   }
   return true;
 }
@@ -232,12 +234,13 @@ void TCANReadThread::FrameNextPacket() {
   TxHolding = true;
   HeldDueUs = 0;
   const auto due = [this](const TCANPacket& next) {
-    const uint64_t at = next.HoldUs != 0 && TxWrittenUs != 0 ? TxWrittenUs + next.HoldUs : 0;
+    const uint64_t at = next.HoldUs != 0 && GappedWrittenUs != 0 ? GappedWrittenUs + next.HoldUs : 0;
     if (at <= TickUs()) return true;
     HeldDueUs = at;
     return false;
   };
   const bool framed = Owner.PacketQueue.PopIf(packet, due) && SendPacket(packet.Data.data(), packet.Length) != 0;
+  if (framed) TxGapped = packet.HoldUs != 0;
   if (!framed && TxCount == 0) TxHolding = false;
 }
 

@@ -150,8 +150,11 @@ private:
   int CurrentSpeed = 255;
   uint64_t QuietUntil = 0;
   // When the packet at the head of the owner's queue, held back to its gap, may go
-  // (0 = none held).
+  // (0 = none held); whether the packet being written has a gap, and when the last
+  // such packet was written out whole (the gaps count from there).
   uint64_t HeldDueUs = 0;
+  bool TxGapped = false;
+  uint64_t GappedWrittenUs = 0;
   std::mutex TxLock;
   std::mutex RxLock;
   std::array<uint8_t, BufferSize> RxBuffer{};

@@ -51,13 +51,13 @@ public:
   TCANReadThread* Thread() const { return Worker.get(); }
 
   // Queues the frame packet of an identifier and min(length, 8) data bytes, to be
-  // written no sooner than holdUs after the frame before it; false when not
-  // connected or the queue is full.
+  // written no sooner than holdUs after the last frame with a gap of its own; false
+  // when not connected or the queue is full.
   bool SendFrame(uint32_t id, const uint8_t* data, size_t length, uint32_t holdUs = 0);
   bool SendFrame(const TCanFrame& frame) override;
   bool Transmitting(uint64_t& lastSentUs) const override;
-  // The I/O thread holds a frame back until its gap after the frame before it has
-  // passed, timed where the frame is written to the device.
+  // The I/O thread holds a frame back until its gap after the last frame with a gap
+  // has passed, timed where the frame is written to the device.
   bool HoldsFrames() const override { return true; }
   bool SendHeldFrame(const TCanFrame& frame, uint32_t gapUs) override;
   // Queues an adapter command payload; false without a thread.

@@ -143,8 +143,8 @@ public:
   uint64_t WriteDueUs() const;
 
   // Frames of the panel protocol; each returns the send result (false without an adapter).
-  // A frame with a gap goes no sooner than gapUs after the frame before it left, where
-  // the adapter can hold it back (TFrameSink::HoldsFrames).
+  // A frame with a gap goes no sooner than gapUs after the last frame with a gap left,
+  // where the adapter can hold it back (TFrameSink::HoldsFrames).
   bool SendFrame(uint32_t id, const uint8_t* data, int length, uint32_t gapUs = 0);
   bool RequestSystemUid();
   bool RequestClock();

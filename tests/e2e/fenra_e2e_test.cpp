@@ -62,9 +62,9 @@ TEST_F(FenraE2eTest, ReadsAndWritesTheConfigurationOfBothVariants) {
   }
 }
 
-// Frames handed over together leave the adapter their gap apart, each counted from
-// when the one before it went on the bus; a frame without a gap queued behind them
-// keeps its place, and the adapter counts as transmitting while it holds a frame.
+// Frames handed over together with a gap leave the adapter that far apart, counted
+// from when the one before went on the bus; a frame without a gap keeps its place in
+// the queue, and the adapter counts as transmitting while it holds a frame.
 TEST_F(FenraE2eTest, HeldFramesGoOnTheBusTheirGapApart) {
   Build(1);
   TSimTrace trace;
@@ -82,8 +82,10 @@ TEST_F(FenraE2eTest, HeldFramesGoOnTheBusTheirGapApart) {
   pass(TCANReadThread::QuietPeriodMs + 50);
   constexpr uint32_t Held = 0x1FF00000, Plain = 0x1FF10000, GapUs = 10050;
   TFenra& adapter = Link->Adapter();
-  for (uint8_t i = 0; i < 4; ++i) ASSERT_TRUE(adapter.SendHeldFrame(MakeFrame(Held + i, {i}), GapUs));
-  ASSERT_TRUE(adapter.SendFrame(MakeFrame(Plain, {9})));
+  for (uint8_t i = 0; i < 4; ++i) {
+    ASSERT_TRUE(adapter.SendHeldFrame(MakeFrame(Held + i, {i}), GapUs));
+    if (i == 0) ASSERT_TRUE(adapter.SendFrame(MakeFrame(Plain, {9})));
+  }
   pass(15);
   uint64_t left = 0;
   EXPECT_TRUE(adapter.Transmitting(left)) << "the later frames are still held";
@@ -97,11 +99,12 @@ TEST_F(FenraE2eTest, HeldFramesGoOnTheBusTheirGapApart) {
     bus.Detach(trace);
   });
   ASSERT_EQ(frames.size(), 5u);
+  EXPECT_EQ(frames[1].Frame.Id, Plain);
+  frames.erase(frames.begin() + 1);
   for (size_t i = 1; i < 4; ++i) {
     EXPECT_EQ(frames[i].Frame.Id, Held + i);
     EXPECT_GE(frames[i].QueuedUs - frames[i - 1].QueuedUs, GapUs) << i;
   }
-  EXPECT_EQ(frames[4].Frame.Id, Plain);
 }
 
 // Noise between and inside packets, and reads that end at odd points of a packet.

@@ -110,9 +110,13 @@ void TMainForm::tmrTickTimer() {
     RouteFrame(frame);
     routed = true;
   }
-  // The read step follows the replies rather than the request timer.
+  // The transfer steps follow the replies rather than the request timer: a read
+  // reply lets the next request go out, and a fill's result the second fill or the
+  // first write frame.
   TTarvik* exchange = ExchangePanel();
-  if (routed && exchange && !exchange->ReadQueue.empty()) exchange->ReadStep();
+  if (!routed || !exchange) return;
+  if (!exchange->ReadQueue.empty()) exchange->ReadStep();
+  exchange->WriteStep();
 }
 
 void TMainForm::RouteFrame(const TCanFrame& frame) {
