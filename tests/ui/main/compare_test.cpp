@@ -124,13 +124,17 @@ TEST_F(CompareWindow, ThePanelIsReadIntoASecondObjectAndTheEditedOneStays) {
   for (const auto& message : Script.Messages) EXPECT_NE(message.Text, "Конфигурация прочитана успешно!");
   EXPECT_TRUE(Form->actLoadFromDevice->isEnabled());
   // The same again once the panel holds the edited configuration: nothing differs.
+  // The connection timer, which asks a panel that is not synchronised for its number
+  // every second, rests meanwhile, so that the comparison is the one to ask.
+  Form->tmrConnect->stop();
   Script.Answers = {TAnswer::Yes};
   Form->actSaveToDevice->trigger();
   ASSERT_TRUE(WaitFor([&] { return !Script.Messages.empty() && Script.Messages.back().Text == "Конфигурация успешно записана"; }, 30000));
   EXPECT_EQ(Form->PanelCopy, nullptr);
   // The panel restarts after the write: the comparison waits for its synchronisation.
-  ASSERT_TRUE(WaitFor([&] { return Form->Panel->SystemUid == -1; }, 5000));
+  EXPECT_EQ(Form->Panel->SystemUid, -1);
   ASSERT_TRUE(CompareWithPanel());
+  Form->tmrConnect->start();
   EXPECT_TRUE(ShownLines.back().isEmpty()) << ShownLines.back().join("\n").toStdString();
   EXPECT_EQ(Summary, "Отличий нет: Конфигурация и Прибор совпадают.");
 }
