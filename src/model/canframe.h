@@ -35,12 +35,8 @@ public:
   // For a sink that can hold a frame back: queues the frame to go no sooner than
   // gapUs after the last frame sent with a gap left (frames without one go between
   // them freely), timed by the sink's own clock where it is sent, so that the caller
-  // may hand it over early. A sink that sends at once cannot
-  // (HoldsFrames is false); it sends the frame as SendFrame does, and the caller keeps
-  // the gap itself.
+  // may hand it over early. A sink that sends at once cannot (HoldsFrames is false):
+  // it sends the frame as SendFrame does, and the caller keeps the gap itself.
   virtual bool HoldsFrames() const { return false; }
-  virtual bool SendHeldFrame(const TCanFrame& frame, uint32_t gapUs) {
-    (void)gapUs;
-    return SendFrame(frame);
-  }
+  virtual bool SendHeldFrame(const TCanFrame& frame, uint32_t /*gapUs*/) { return SendFrame(frame); }
 };
