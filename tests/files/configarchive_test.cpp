@@ -21,13 +21,6 @@
 
 namespace {
 
-template <class T>
-std::unique_ptr<T> NewPanel() {
-  auto panel = std::make_unique<T>();
-  panel->NewConfiguration();
-  return panel;
-}
-
 class ConfigArchive : public ::testing::Test {
 protected:
   // Saves a new guard configuration under that name; returns its path.

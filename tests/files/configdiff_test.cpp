@@ -4,19 +4,13 @@
 #include <functional>
 #include <memory>
 
+#include "filetest.h"
 #include "files/configdiff.h"
 #include "model/tarvikfireedit.h"
 #include "model/tarvikfire.h"
 #include "model/tarvikguard.h"
 
 namespace {
-
-template <class T>
-std::unique_ptr<T> NewPanel() {
-  auto panel = std::make_unique<T>();
-  panel->NewConfiguration();
-  return panel;
-}
 
 std::vector<std::string> Lines(const std::vector<TKindDiff>& diffs) {
   std::vector<std::string> lines;
@@ -43,12 +37,6 @@ TEST_P(GuardDiff, OneChangeGivesItsLine) {
   EXPECT_EQ(diffs[0].Kind, GetParam().Kind);
   EXPECT_EQ(diffs[0].Elements, 1);
   EXPECT_EQ(Lines(diffs), std::vector<std::string>{GetParam().Line});
-}
-
-TWireSet SetOf(std::initializer_list<int> bits) {
-  TWireSet set{};
-  for (int bit : bits) BitSet(set.data(), bit);
-  return set;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,13 +15,6 @@
 
 namespace {
 
-template <class T>
-std::unique_ptr<T> NewPanel() {
-  auto panel = std::make_unique<T>();
-  panel->NewConfiguration();
-  return panel;
-}
-
 const std::string AllOnes(64, 'F');
 
 class ConfigLoad : public ::testing::Test {

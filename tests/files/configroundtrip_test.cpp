@@ -14,19 +14,6 @@
 
 namespace {
 
-template <class T>
-std::unique_ptr<T> NewPanel() {
-  auto panel = std::make_unique<T>();
-  panel->NewConfiguration();
-  return panel;
-}
-
-TWireSet SetOf(std::initializer_list<int> bits) {
-  TWireSet set{};
-  for (int bit : bits) BitSet(set.data(), bit);
-  return set;
-}
-
 TDateTime Moment(int year, int month, int day, int hour, int minute, int second) {
   TDateTime value = 0;
   EXPECT_TRUE(TryEncodeDateTime({year, month, day, hour, minute, second, 0}, value));

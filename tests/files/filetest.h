@@ -1,8 +1,13 @@
 #pragma once
 // Shared helpers of the file tests: a scratch folder and direct ZIP access, so that
-// archives are inspected and built without going through the code under test.
+// archives are inspected and built without going through the code under test; a new
+// configuration and a wire set to fill panels with.
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "model/tarvikutils.h"
 
 class TTempDir {
 public:
@@ -37,3 +42,18 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 
 // Writes INI text (UTF-8, "\n" line ends) as the entry of a configuration archive.
 void WriteConfigIni(const std::string& path, const std::string& entryName, const std::string& utf8);
+
+// A panel of type T holding a new configuration.
+template <class T>
+std::unique_ptr<T> NewPanel() {
+  auto panel = std::make_unique<T>();
+  panel->NewConfiguration();
+  return panel;
+}
+
+// The wire set with these wires in it.
+inline TWireSet SetOf(std::initializer_list<int> bits) {
+  TWireSet set{};
+  for (int bit : bits) BitSet(set.data(), bit);
+  return set;
+}

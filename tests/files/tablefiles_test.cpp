@@ -12,19 +12,6 @@
 
 namespace {
 
-template <class T>
-std::unique_ptr<T> NewPanel() {
-  auto panel = std::make_unique<T>();
-  panel->NewConfiguration();
-  return panel;
-}
-
-TWireSet SetOf(std::initializer_list<int> bits) {
-  TWireSet set{};
-  for (int bit : bits) BitSet(set.data(), bit);
-  return set;
-}
-
 void FillGuard(TTarvikGuard& panel) {
   for (int i = 0; i < 256; i += 3) {
     TTarvikWire& wire = *panel.Wires.Find(i, true);
