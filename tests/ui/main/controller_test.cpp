@@ -647,8 +647,10 @@ TEST_F(Controller, KeyModesAndRestartReachThePanel) {
   EXPECT_TRUE(Form->Panel->LastKeyCode.empty());
   Form->FormEnterKey->hide();
 
-  // The МАСТЕР key puts the panel into programming mode, and a restart ends it.
+  // The МАСТЕР key puts the panel into programming mode, and a restart ends it. The
+  // device commands come back with the window's next update after the key check.
   AnswerKeys(MasterKey());
+  ASSERT_TRUE(WaitFor([&] { return Form->actDevApplyKey->isEnabled(); }));
   Form->actDevApplyKey->trigger();
   EXPECT_TRUE(WaitFor([&] { return Form->StatusText(2).endsWith("  Синхронизация выполнена (ПРОГ)"); }));
   bool programming = false;
