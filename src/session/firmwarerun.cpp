@@ -1,19 +1,23 @@
 #include "session/firmwarerun.h"
 
 #include "model/tarvikcommands.h"
+#include "support/ticks.h"
 
 namespace {
 
-constexpr unsigned PollEveryTurns = 10;
+constexpr uint64_t PollEveryMs = 100;
 constexpr uint8_t ProgrammingModeBit = 0x04;
 
 }  // namespace
 
 TFirmwareRun::TFirmwareRun(TPanelLink& link, TTarvik& panel, TTarvikFwUpdater& updater)
-    : Link(link), Panel(panel), Updater(updater) {}
+    : Link(link), Panel(panel), Updater(updater), NextPoll(Tick64() + PollEveryMs) {}
 
+// The limit and the polls follow the clock: a received frame ends a turn's wait early,
+// so counting turns would shorten both.
 bool TFirmwareRun::RunUntil(const std::function<bool()>& done, unsigned limitMs) {
-  for (unsigned waited = 0; waited < limitMs && !done(); waited += TurnMs) {
+  const uint64_t start = Tick64();
+  while (!done() && ElapsedMs(start, Tick64()) < limitMs) {
     if (!Link.Fault().empty()) return false;
     Turn();
   }
@@ -28,7 +32,11 @@ void TFirmwareRun::Turn() {
   }
   Panel.ReadStep();
   Panel.WriteStep();
-  if (++Turns % PollEveryTurns == 0) {
+  // The next poll is timed from this one, which runs on a beat or on a frame's arrival.
+  // Held to a grid of its own instead, a poll woken by one module's confirmation could
+  // come just before another's and leave the next block a whole period late.
+  if (const uint64_t now = Tick64(); now >= NextPoll) {
+    NextPoll = now + PollEveryMs;
     Updater.Poll();
     if (OnPoll) OnPoll();
   }

@@ -2,6 +2,7 @@
 // The firmware updater driven over a panel link as the firmware window drives it:
 // every 10 ms the received frames go to the panel object and then to the updater,
 // the panel object takes its request turn, and every 100 ms the updater polls.
+#include <cstdint>
 #include <functional>
 
 #include "firmware/tarvikfw.h"
@@ -30,5 +31,5 @@ private:
   TPanelLink& Link;
   TTarvik& Panel;
   TTarvikFwUpdater& Updater;
-  unsigned Turns = 0;
+  uint64_t NextPoll;
 };
