@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
   dpkg-dev file help2man desktop-file-utils appstream lintian
+  libreoffice-calc-nogui can-utils
 )
 
 missing=()
