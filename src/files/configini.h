@@ -30,8 +30,9 @@ int WriteKeySections(TIniFile& ini, const TTarvikKeyList& keys, bool withAliceCa
 // among them) go before the Key sections are read. A key without a code is unassigned.
 void ClearKeyCodes(TTarvikKeyList& keys, bool unassign);
 
-// Guard keys: found or created by level and index, as the archive and the key file hold them.
-void ReadGuardKeySections(const TIniReader& reader, TTarvikKeyList& keys);
+// Guard keys: found or created by level and index, as the archive and the key file hold
+// them; false when a level, an index or a code is one the panel has no place for.
+bool ReadGuardKeySections(TIniReader& reader, TTarvikKeyList& keys);
 
 TIniFile GuardConfigIni(TTarvikGuard& panel);
 TIniFile FireConfigIni(TTarvikFire& panel);

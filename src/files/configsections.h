@@ -25,7 +25,7 @@ template <class T>
 struct TSectionSchema {
   const char* Prefix;
   const char* IndexKey;
-  bool ByteIndex;  // the index is a byte: above 255 it stops the load
+  int IndexCount;  // the panel's elements of the kind: an index past them stops the load
   std::span<const TFieldKey<T>> Fields;
 };
 
@@ -70,17 +70,13 @@ bool ReadSections(TIniReader& reader, const TSectionSchema<T>& schema, TElementL
   for (int number : reader.NumberedSections(schema.Prefix, count)) {
     const std::string section = schema.Prefix + std::to_string(number);
     std::optional<int> index;
-    if (schema.ByteIndex) {
-      if (!reader.ReadByteIndex(section, schema.IndexKey, index)) return false;
-    } else {
-      index = reader.ReadIndex(section, schema.IndexKey);
-    }
+    if (!reader.ReadElementIndex(section, schema.IndexKey, schema.IndexCount, index)) return false;
     if (index && !ReadFields(reader, section, *list.Find(*index, true), schema.Fields)) return false;
   }
   return true;
 }
 
-// The element kinds that both panel variants save the same way.
+// The fields of the element kinds that both panel variants save the same way.
 inline constexpr TFieldKey<TTarvikWire> WireFields[] = {
     {.Key = "WireType", .Byte = &TTarvikWire::WireType},
     {.Key = "WireReaction", .Get = &TTarvikWire::WireReaction, .Put = &TTarvikWire::SetWireReaction},
@@ -91,7 +87,6 @@ inline constexpr TFieldKey<TTarvikWire> WireFields[] = {
     // Added after the first files were written: files without it keep the wire's value.
     {.Key = "Verification", .Flag = &TTarvikWire::Verification},
 };
-inline constexpr TSectionSchema<TTarvikWire> WireSchema{"Wire", "WireIndex", false, WireFields};
 
 inline constexpr TFieldKey<TTarvikRelay> RelayFields[] = {
     {.Key = "RelayType", .Byte = &TTarvikRelay::RelayType},
@@ -101,4 +96,3 @@ inline constexpr TFieldKey<TTarvikRelay> RelayFields[] = {
     {.Key = "WiresMask", .Set = &TTarvikRelay::WiresMask},
     {.Key = "TroublesMask", .Byte = &TTarvikRelay::TroublesMask},
 };
-inline constexpr TSectionSchema<TTarvikRelay> RelaySchema{"Relay", "RelayIndex", false, RelayFields};

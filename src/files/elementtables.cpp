@@ -446,6 +446,15 @@ std::string NormalValue(const TTableColumn& column, const std::string& stored) {
   }
 }
 
+size_t CodeDigits(const TTableColumn& column) {
+  switch (column.Form) {
+    case vfKeyCode: return KeyCodeDigitsMax;
+    case vfCards: return size_t(AliceCardCount);
+    case vfWires: return 2 * sizeof(TWireSet);
+    default: return 0;
+  }
+}
+
 std::string ValueText(const TTableColumn& column, const std::string& stored) {
   switch (column.Form) {
     case vfWires: {
@@ -474,9 +483,8 @@ std::string ValueText(const TTableColumn& column, const std::string& stored) {
 
 std::string CheckValue(const TTableColumn& column, const std::string& text) {
   switch (column.Form) {
-    case vfWires: return text.size() == 64 && IsHex(text) ? "" : "ожидается 64 шестнадцатеричные цифры";
-    case vfKeyCode:
-      return text.size() <= 14 && IsHex(text) ? "" : "ожидается код ключа до 14 шестнадцатеричных цифр";
+    case vfWires: return text.size() == CodeDigits(column) && IsHex(text) ? "" : "ожидается 64 шестнадцатеричные цифры";
+    case vfKeyCode: return IsKeyCodeText(text) ? "" : "ожидается код ключа до 14 шестнадцатеричных цифр";
     case vfCards:
       return text.empty() || (text.size() == size_t(AliceCardCount) && IsHex(text)) ? ""
                                                                                      : "ожидается 8 шестнадцатеричных цифр";

@@ -56,6 +56,10 @@ bool RowInUse(const TElementTable& table, const TTableRow& row);
 // The value in the form the panel keeps it: key codes padded to 14 upper-case digits,
 // an empty Alesya list as eight zeros. Values equal in this form are the same.
 std::string NormalValue(const TTableColumn& column, const std::string& stored);
+// The digits of a column of codes (key codes, Alesya numbers, wire sets) in the form
+// the panel keeps them: 14, 8 or 64; 0 for a column of numbers. Codes are hex texts
+// whose leading zeros count, which spreadsheets drop when they take them for numbers.
+size_t CodeDigits(const TTableColumn& column);
 // A stored value in the texts the editor frames use; "—" for one that is no number.
 std::string ValueText(const TTableColumn& column, const std::string& stored);
 // Empty when the text is a value the column takes, else what is wrong with it.

@@ -2,6 +2,7 @@
 #include "files/configini.h"
 #include "files/configsections.h"
 #include "model/tarvikfire.h"
+#include "model/tarvikfirelayout.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr TFieldKey<TTarvikFireZone> ZoneFields[] = {
     {.Key = "TroublesMask", .Byte = &TTarvikFireZone::TroublesMask},
     {.Key = "WiresMask", .Set = &TTarvikFireZone::WiresMask},
 };
-constexpr TSectionSchema<TTarvikFireZone> ZoneSchema{"Zone", "ZoneIndex", true, ZoneFields};
+constexpr TSectionSchema<TTarvikFireZone> ZoneSchema{"Zone", "ZoneIndex", FireZoneCount, ZoneFields};
 
 constexpr TFieldKey<TTarvikFireIntSiren> IntSirenFields[] = {
     {.Key = "SirenType", .Byte = &TTarvikFireIntSiren::SirenType},
@@ -23,33 +24,42 @@ constexpr TFieldKey<TTarvikFireIntSiren> IntSirenFields[] = {
     {.Key = "WiresMask", .Set = &TTarvikFireIntSiren::WiresMask},
     {.Key = "TroublesMask", .Byte = &TTarvikFireIntSiren::TroublesMask},
 };
-constexpr TSectionSchema<TTarvikFireIntSiren> IntSirenSchema{"IntSiren", "SirenIndex", true, IntSirenFields};
+constexpr TSectionSchema<TTarvikFireIntSiren> IntSirenSchema{"IntSiren", "SirenIndex", FireIntSirenCount,
+                                                             IntSirenFields};
 
 constexpr TFieldKey<TTarvikFireExtSiren> ExtSirenFields[] = {
     {.Key = "SirenType", .Byte = &TTarvikFireExtSiren::SirenType},
     {.Key = "DelayTime", .Byte = &TTarvikFireExtSiren::DelayTime},
     {.Key = "ZoneIndex", .Byte = &TTarvikFireExtSiren::ZoneIndex},
 };
-constexpr TSectionSchema<TTarvikFireExtSiren> ExtSirenSchema{"ExtSiren", "SirenIndex", false, ExtSirenFields};
+constexpr TSectionSchema<TTarvikFireExtSiren> ExtSirenSchema{"ExtSiren", "SirenIndex", FireExtSirenCount,
+                                                             ExtSirenFields};
 
-constexpr TSectionSchema<TTarvikRelay> QdRelaySchema{"RelayQd", "RelayIndex", false, RelayFields};
+constexpr TSectionSchema<TTarvikWire> WireSchema{"Wire", "WireIndex", FireWireCount, WireFields};
+constexpr TSectionSchema<TTarvikRelay> RelaySchema{"Relay", "RelayIndex", FireRelayCount, RelayFields};
+constexpr TSectionSchema<TTarvikRelay> QdRelaySchema{"RelayQd", "RelayIndex", FireQdRelayCount, RelayFields};
 
 
 // Fire keys live in one table: found or created by index, the level comes from the file.
-void ReadFireKeys(const TIniReader& reader, TTarvikKeyList& keys) {
+bool ReadFireKeys(TIniReader& reader, TTarvikKeyList& keys) {
   const TIniFile& ini = reader.Source();
   for (int number : reader.NumberedSections("Key", reader.ReadInt(SystemSection, "KeyCount", 0))) {
     const std::string section = "Key" + std::to_string(number);
-    const std::optional<int> index = reader.ReadIndex(section, "KeyIndex");
     const uint8_t level = uint8_t(ini.ReadInt64(section, "KeyLevel", 255) & 0xFF);
-    if (!index || level == 255) continue;
+    if (level == 255) continue;
+    std::optional<int> index;
+    if (!reader.ReadElementIndex(section, "KeyIndex", FireKeyCount, index)) return false;
+    if (!index) continue;
+    std::string digits;
+    if (!reader.ReadKeyCode(section, "Digits", digits)) return false;
     TTarvikKey* key = keys.Find(*index, true);
-    key->Digits = ini.ReadString(section, "Digits", "");
+    key->Digits = std::move(digits);
     // A key without a code is unassigned, whatever level the file gives it.
     key->Level = key->Digits.empty() ? 0 : level;
     key->ZoneIndex = reader.ReadInt(section, "ZoneIndex", key->ZoneIndex);
     key->AliceCards.clear();
   }
+  return true;
 }
 
 int Count(const TIniReader& reader, const char* key) { return reader.ReadInt(SystemSection, key, 0); }
@@ -94,11 +104,9 @@ bool ReadFireConfig(TIniReader& reader, TTarvikFire& panel) {
                     ReadSections(reader, IntSirenSchema, panel.IntSirens, Count(reader, "IntSirenCount")) &&
                     ReadSections(reader, ExtSirenSchema, panel.ExtSirens, Count(reader, "ExtSirenCount")) &&
                     ReadSections(reader, QdRelaySchema, panel.QdRelays, Count(reader, "RelayQdCount"));
-  if (read) {
-    ClearKeyCodes(panel.Keys, true);
-    ReadFireKeys(reader, panel.Keys);
-  }
-  return read;
+  if (!read) return false;
+  ClearKeyCodes(panel.Keys, true);
+  return ReadFireKeys(reader, panel.Keys);
 }
 
 std::string FireConfigText(TTarvik& panel) {

@@ -2,6 +2,7 @@
 #include "files/configini.h"
 #include "files/configsections.h"
 #include "model/tarvikguard.h"
+#include "model/tarvikguardlayout.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr TFieldKey<TTarvikGuardZone> ZoneFields[] = {
     {.Key = "AckButtonIndex", .Byte = &TTarvikGuardZone::AckButtonIndex},
     {.Key = "BypassWireIndex", .Byte = &TTarvikGuardZone::BypassWireIndex},
 };
-constexpr TSectionSchema<TTarvikGuardZone> ZoneSchema{"Zone", "ZoneIndex", true, ZoneFields};
+constexpr TSectionSchema<TTarvikGuardZone> ZoneSchema{"Zone", "ZoneIndex", GuardZoneCount, ZoneFields};
 
 constexpr TFieldKey<TTarvikGuardSiren> SirenFields[] = {
     {.Key = "SirenType", .Byte = &TTarvikGuardSiren::SirenType},
@@ -31,7 +32,10 @@ constexpr TFieldKey<TTarvikGuardSiren> SirenFields[] = {
     {.Key = "TroublesMask", .Byte = &TTarvikGuardSiren::TroublesMask},
     {.Key = "WiresMask", .Set = &TTarvikGuardSiren::WiresMask},
 };
-constexpr TSectionSchema<TTarvikGuardSiren> SirenSchema{"Siren", "SirenIndex", true, SirenFields};
+constexpr TSectionSchema<TTarvikGuardSiren> SirenSchema{"Siren", "SirenIndex", GuardSirenCount, SirenFields};
+
+constexpr TSectionSchema<TTarvikWire> WireSchema{"Wire", "WireIndex", GuardWireCount, WireFields};
+constexpr TSectionSchema<TTarvikRelay> RelaySchema{"Relay", "RelayIndex", GuardRelayCount, RelayFields};
 
 
 int Count(const TIniReader& reader, const char* key) { return reader.ReadInt(SystemSection, key, 0); }
@@ -65,12 +69,10 @@ bool ReadGuardConfig(TIniReader& reader, TTarvikGuard& panel) {
                     ReadSections(reader, ZoneSchema, panel.Zones, Count(reader, "ZoneCount")) &&
                     ReadSections(reader, RelaySchema, panel.Relays, Count(reader, "RelayCount")) &&
                     ReadSections(reader, SirenSchema, panel.Sirens, Count(reader, "SirenCount"));
-  if (read) {
-    // A guard key's level is its slot, kept.
-    ClearKeyCodes(panel.Keys, false);
-    ReadGuardKeySections(reader, panel.Keys);
-  }
-  return read;
+  if (!read) return false;
+  // A guard key's level is its slot, kept.
+  ClearKeyCodes(panel.Keys, false);
+  return ReadGuardKeySections(reader, panel.Keys);
 }
 
 std::string GuardConfigText(TTarvik& panel) {

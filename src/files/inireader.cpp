@@ -5,13 +5,11 @@
 
 namespace {
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
-  return true;
+std::string LowerCase(const std::string& text) {
+  std::string lower = text;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return lower;
 }
 
 // The number of a section name suffix written the way the save writes it: decimal
@@ -32,22 +30,32 @@ bool FitsInt(int64_t value) {
 
 }  // namespace
 
+TIniReader::TIniReader(const TIniFile& ini, const std::string& path) : Ini(ini), Path(path) {
+  for (const std::string& name : Ini.SectionNames()) {
+    const size_t digits = std::min(name.find_first_of("0123456789"), name.size());
+    const std::optional<int64_t> number = SectionNumber(name.substr(digits));
+    if (number && FitsInt(*number)) SectionNumbers[LowerCase(name.substr(0, digits))].push_back(int(*number));
+  }
+  for (auto& [prefix, numbers] : SectionNumbers) std::sort(numbers.begin(), numbers.end());
+}
+
 int TIniReader::ReadInt(const std::string& section, const std::string& key, int def) const {
   const std::optional<int64_t> value = Ini.ReadNumber(section, key);
   return value && FitsInt(*value) ? int(*value) : def;
 }
 
-std::optional<int> TIniReader::ReadIndex(const std::string& section, const std::string& key) const {
-  const int index = ReadInt(section, key, -1);
-  if (index < 0) return std::nullopt;
-  return index;
+std::optional<int64_t> TIniReader::ReadIndex(const std::string& section, const std::string& key) const {
+  const std::optional<int64_t> value = Ini.ReadNumber(section, key);
+  if (!value || *value < 0) return std::nullopt;
+  return value;
 }
 
-bool TIniReader::ReadByteIndex(const std::string& section, const std::string& key, std::optional<int>& index) {
+bool TIniReader::ReadElementIndex(const std::string& section, const std::string& key, int count,
+                                  std::optional<int>& index) {
   index.reset();
-  const std::optional<int64_t> value = Ini.ReadNumber(section, key);
-  if (!value || *value < 0) return true;
-  if (!InByteRange(section, key, *value)) return false;
+  const std::optional<int64_t> value = ReadIndex(section, key);
+  if (!value) return true;
+  if (*value >= count) return RefuseValue(section, key, *value);
   index = int(*value);
   return true;
 }
@@ -76,6 +84,14 @@ void TIniReader::ReadText(const std::string& section, const std::string& key, st
   field = Ini.ReadString(section, key, field);
 }
 
+// A key code is a secret: the message says where it is, not what it is.
+bool TIniReader::ReadKeyCode(const std::string& section, const std::string& key, std::string& digits) {
+  std::string text = Ini.ReadString(section, key, "");
+  if (!IsKeyCodeText(text)) return Refuse(section, key, "not a key code of up to 14 hex digits");
+  digits = std::move(text);
+  return true;
+}
+
 void TIniReader::ReadWireSet(const std::string& section, const std::string& key, TWireSet& set) const {
   const std::string text = Ini.ReadString(section, key, "");
   if (text.empty())
@@ -85,21 +101,22 @@ void TIniReader::ReadWireSet(const std::string& section, const std::string& key,
 }
 
 std::vector<int> TIniReader::NumberedSections(const std::string& prefix, int count) const {
-  std::vector<int> numbers;
-  for (const std::string& name : Ini.SectionNames()) {
-    if (!StartsWithNoCase(name, prefix)) continue;
-    const std::optional<int64_t> number = SectionNumber(name.substr(prefix.size()));
-    if (number && *number <= count) numbers.push_back(int(*number));
-  }
-  std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  return numbers;
+  const auto found = SectionNumbers.find(LowerCase(prefix));
+  if (found == SectionNumbers.end()) return {};
+  const std::vector<int>& numbers = found->second;
+  return {numbers.begin(), std::upper_bound(numbers.begin(), numbers.end(), count)};
 }
 
 bool TIniReader::InByteRange(const std::string& section, const std::string& key, int64_t value) {
-  if (value >= 0 && value <= 255) return true;
+  return (value >= 0 && value <= 255) || RefuseValue(section, key, value);
+}
+
+bool TIniReader::RefuseValue(const std::string& section, const std::string& key, int64_t value) {
+  return Refuse(section, key, "value " + std::to_string(value) + " out of range");
+}
+
+bool TIniReader::Refuse(const std::string& section, const std::string& key, const std::string& what) {
   Outcome.Status = TFileStatus::BadValue;
-  Outcome.Message =
-      Path + ": value " + std::to_string(value) + " out of range in section " + section + " key " + key;
+  Outcome.Message = Path + ": " + what + " in section " + section + " key " + key;
   return false;
 }

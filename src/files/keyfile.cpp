@@ -30,21 +30,29 @@ TFileResult WrongPanel(const std::string& path) {
   return {TFileStatus::WrongPanel, path + ": key files hold the keys of a guard panel only"};
 }
 
-
 }  // namespace
 
-void ReadGuardKeySections(const TIniReader& reader, TTarvikKeyList& keys) {
+bool ReadGuardKeySections(TIniReader& reader, TTarvikKeyList& keys) {
   const TIniFile& ini = reader.Source();
   for (int number : reader.NumberedSections("Key", reader.ReadInt(SystemSection, "KeyCount", 0))) {
     const std::string section = "Key" + std::to_string(number);
-    const std::optional<int> index = reader.ReadIndex(section, "KeyIndex");
     const int level = int(ini.ReadInt64(section, "KeyLevel", 255) & 0xFF);
-    if (!index || level == 255) continue;
+    const std::optional<int64_t> present = reader.ReadIndex(section, "KeyIndex");
+    if (!present || level == 255) continue;
+    // The level names the key table; the panel has only four.
+    const int slots = GuardKeySlots(level);
+    if (slots == 0) return reader.RefuseValue(section, "KeyLevel", level);
+    std::optional<int> index;
+    std::string digits;
+    if (!reader.ReadElementIndex(section, "KeyIndex", slots, index) ||
+        !reader.ReadKeyCode(section, "Digits", digits))
+      return false;
     TTarvikKey* key = keys.FindByLevel(level, *index, true);
     key->ZoneIndex = reader.ReadInt(section, "ZoneIndex", key->ZoneIndex);
-    key->Digits = ini.ReadString(section, "Digits", "");
+    key->Digits = std::move(digits);
     key->AliceCards = ini.ReadString(section, "AliceCards", "");
   }
+  return true;
 }
 
 TFileResult SaveKeys(TTarvik* panel, const std::string& path) {
@@ -64,6 +72,7 @@ TFileResult LoadKeys(TTarvik* panel, const std::string& path) {
   if (status != TFileStatus::Ok) return {status, error};
   TIniFile ini;
   SetIniBytes(ini, bytes);
-  ReadGuardKeySections(TIniReader(ini, path), guard->Keys);
-  return {};
+  TIniReader reader(ini, path);
+  ReadGuardKeySections(reader, guard->Keys);
+  return reader.Result();
 }

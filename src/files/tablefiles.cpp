@@ -1,7 +1,9 @@
 #include "files/tablefiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <string_view>
 
 #include "files/csvtext.h"
 #include "model/tarvik.h"
@@ -18,6 +20,46 @@ std::string Joined(const std::vector<std::string>& fields) {
   std::string line;
   for (size_t i = 0; i < fields.size(); ++i) line += (i ? ";" : "") + CsvField(fields[i]);
   return line + "\r\n";
+}
+
+// A code is written in full (a key padded to 14 digits) as the formula that gives its
+// text, so that a spreadsheet keeps it as text; the import takes that form and what a
+// spreadsheet saves of it.
+std::string CellText(const TTableColumn& column, const std::string& value) {
+  return CodeDigits(column) == 0 || value.empty() ? value : TextFormula(NormalValue(column, value));
+}
+
+std::vector<std::string> CellTexts(const TElementTable& table, const TTableRow& row) {
+  std::vector<std::string> cells;
+  for (size_t c = 0; c < table.Columns.size() && c < row.size(); ++c)
+    cells.push_back(CellText(table.Columns[c], row[c]));
+  return cells;
+}
+
+// What a spreadsheet writes of a number: digits, a decimal separator, an exponent.
+bool IsNumberChar(char c) {
+  return (c >= '0' && c <= '9') || std::string_view(".,+-Ee").find(c) != std::string_view::npos;
+}
+
+// A bare code cell that a spreadsheet made a number of, so that it is not the code that
+// was exported: digits short of the full length with no leading zero, or a number in
+// decimal or exponent notation (no code holds '.', ',', '+' or '-').
+bool LostLeadingZeros(const TTableColumn& column, const std::string& cell) {
+  if (cell.empty() || !std::all_of(cell.begin(), cell.end(), IsNumberChar)) return false;
+  if (cell.find_first_of(".,+-") != std::string::npos) return true;
+  const bool digits = cell.find_first_of("Ee") == std::string::npos;
+  return digits && cell[0] != '0' && cell.size() < CodeDigits(column);
+}
+
+constexpr const char LostZerosMessage[] = "leading zeros lost: open the column as text";
+
+// The value a cell of the file gives, and why it cannot be taken (empty when it can).
+std::string CellValue(const TTableColumn& column, const std::string& cell, std::string& message) {
+  std::string value = cell;
+  const bool code = CodeDigits(column) > 0;
+  message = code && !FromTextFormula(cell, value) && LostLeadingZeros(column, cell) ? LostZerosMessage
+                                                                                    : CheckValue(column, value);
+  return value;
 }
 
 std::string IdKey(const TTableRow& row, int idColumns) {
@@ -69,7 +111,7 @@ std::string TableCsvText(const TElementTable& table) {
   for (const TTableColumn& column : table.Columns) header.push_back(column.Key);
   std::string text = std::string(CsvByteOrderMark) + Joined(header);
   for (const TTableRow& row : table.Rows)
-    if (RowInUse(table, row)) text += Joined(row);
+    if (RowInUse(table, row)) text += Joined(CellTexts(table, row));
   return text;
 }
 
@@ -92,7 +134,7 @@ bool ExportTables(const TTarvik& panel, const std::string& folder, std::vector<s
 std::vector<TCellError> ParseTableCsv(int variant, const std::string& fileName, const std::string& text,
                                       TElementTable& table) {
   std::vector<TCellError> errors;
-  const std::vector<TCsvLine> lines = ParseCsv(text);
+  const std::vector<TCsvLine> lines = ParseCsv(text, CsvSeparator(text));
   if (lines.empty()) return {{fileName, 1, 0, "нет строки заголовка"}};
   std::vector<int> columnOf;
   if (std::string message; !MapHeader(table, lines[0].Fields, columnOf, message))
@@ -107,12 +149,12 @@ std::vector<TCellError> ParseTableCsv(int variant, const std::string& fileName, 
       continue;
     }
     TTableRow row(table.Columns.size());
-    for (size_t f = 0; f < columnOf.size(); ++f) row[size_t(columnOf[f])] = line.Fields[f];
     for (size_t f = 0; f < columnOf.size(); ++f) {
       const TTableColumn& column = table.Columns[size_t(columnOf[f])];
       const bool id = columnOf[f] < table.IdColumns;
-      if (const std::string message = id ? "" : CheckValue(column, line.Fields[f]); !message.empty())
-        errors.push_back({fileName, line.Number, int(f) + 1, column.Key + ": " + message});
+      std::string message;
+      row[size_t(columnOf[f])] = id ? line.Fields[f] : CellValue(column, line.Fields[f], message);
+      if (!message.empty()) errors.push_back({fileName, line.Number, int(f) + 1, column.Key + ": " + message});
     }
     std::string message;
     if (BlankRow(variant, table, row, message).empty()) {

@@ -2,8 +2,11 @@
 // The element tables as CSV files for spreadsheet programs, one per element kind
 // ("wires.csv", "keys.csv" ...): UTF-8 with a byte order mark, fields separated by
 // semicolons, a header of the archive's field names, one line per element in use,
-// values as the archive stores them. An import replaces each kind whose file is
-// there: the elements it lists take its values, the others become unused.
+// values as the archive stores them. Codes (keys, Alesya numbers, wire sets) are
+// written in full as the text formula ="0593", which spreadsheets keep as text; the
+// import takes that form, the bare code a spreadsheet saves of it, and refuses a bare
+// code that a spreadsheet made a number of. An import replaces each kind whose file
+// is there: the elements it lists take its values, the others become unused.
 #include <string>
 #include <vector>
 

@@ -8,7 +8,7 @@
 namespace {
 
 const char HexDigits[] = "0123456789ABCDEF";
-constexpr size_t KeyDigitCount = 14;
+constexpr size_t KeyDigitCount = KeyCodeDigitsMax;
 constexpr int KeyCodeBytes = 7;
 
 int HexValue(char c) {
@@ -121,4 +121,11 @@ void DigitsToKeyCode(const std::string& digits, uint8_t* code) {
 
 std::string PadKeyDigits(const std::string& digits) {
   return digits.size() < KeyDigitCount ? digits + std::string(KeyDigitCount - digits.size(), '0') : digits;
+}
+
+bool IsKeyCodeText(const std::string& text) {
+  if (text.size() > KeyCodeDigitsMax) return false;
+  for (const char c : text)
+    if (HexValue(c) < 0) return false;
+  return true;
 }

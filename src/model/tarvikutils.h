@@ -36,3 +36,9 @@ std::string KeyCodeToDigits(const uint8_t* code);
 // Digits padded on the right with "0" to 14; pair k from the left becomes byte 6 - k.
 void DigitsToKeyCode(const std::string& digits, uint8_t* code);
 std::string PadKeyDigits(const std::string& digits);
+
+// The most digits a key code has: seven bytes, two hex digits each.
+inline constexpr size_t KeyCodeDigitsMax = 14;
+// Whether text can be a key code as the configuration holds it: empty (no key) or up
+// to 14 hex digits of either case. Editors, loaders and imports refuse anything else.
+bool IsKeyCodeText(const std::string& text);

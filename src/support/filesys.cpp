@@ -50,6 +50,11 @@ std::string TempName(const std::string& target) { return target + ".tmp-" + Rand
 
 constexpr int MaxLinkHops = 40;
 
+// A new file is readable by its owner only: nearly every file the program saves holds
+// key codes (configurations, key files, tables, memory images), and the few others
+// lose nothing by it. A file that is replaced keeps the mode it had.
+constexpr mode_t NewFileMode = 0600;
+
 // The name of the one named temporary file that exists now, for the signal handler:
 // SIGINT and SIGTERM remove it before the process ends as it would have.
 char PendingTemp[PATH_MAX];
@@ -179,7 +184,7 @@ bool CheckWritableTarget(const std::string& path, std::string& error) {
 TAtomicFile::TAtomicFile(const std::string& target, TTempKind kind)
     : Path(target), Target(ResolveSaveTarget(target)) {
   if (kind == TTempKind::Unnamed) {
-    Fd = open(FolderOf(Target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    Fd = open(FolderOf(Target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, NewFileMode);
     if (Fd >= 0) return;
     // Only a file system without unnamed files falls back; other errors are the folder's.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -190,12 +195,11 @@ TAtomicFile::TAtomicFile(const std::string& target, TTempKind kind)
   if (!CreateNamed()) CreateErrno = errno;
 }
 
-// Created with mode 0666 so the umask applies as for any new file.
 bool TAtomicFile::CreateNamed() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = TempName(Target);
     GuardTemp(name);
-    Fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    Fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
     if (Fd >= 0) {
       Temp = name;
       return true;

@@ -27,6 +27,8 @@ enum class TTempKind { Unnamed, Named };
 // is removed when it is not committed, so a failed save leaves the old file as it
 // was. A target that is a symbolic link is saved through: the file it points to is
 // replaced and the link stays.
+// A new target is made readable and writable by its owner only (mode 0600, less
+// what the umask takes); a replaced target keeps its mode.
 class TAtomicFile {
 public:
   explicit TAtomicFile(const std::string& target, TTempKind kind = TTempKind::Unnamed);

@@ -1,12 +1,13 @@
 #include "support/inifile.h"
 
 #include <limits>
+#include <string_view>
 
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string Trim(const std::string& text) {
+std::string_view Trim(std::string_view text) {
   size_t begin = 0, end = text.size();
   while (begin < end && IsBlank(text[begin])) ++begin;
   while (end > begin && IsBlank(text[end - 1])) --end;
@@ -28,21 +29,27 @@ std::string Folded(const std::string& name) {
   return folded;
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') {
-      line += c;
-      continue;
+// Calls line(text) for each line, whatever its line end (CR LF, LF or CR).
+template <class Line>
+void ForEachLine(std::string_view text, Line line) {
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      line(text.substr(start));
+      return;
     }
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    lines.push_back(std::move(line));
-    line.clear();
+    line(text.substr(start, end - start));
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
+}
+
+bool IsSectionHeader(std::string_view line) { return line.size() >= 2 && line.front() == '[' && line.back() == ']'; }
+
+size_t CountSectionHeaders(std::string_view text) {
+  size_t headers = 0;
+  ForEachLine(text, [&](std::string_view line) { headers += IsSectionHeader(Trim(line)); });
+  return headers;
 }
 
 int DigitValue(char c, int base) {
@@ -56,7 +63,7 @@ int DigitValue(char c, int base) {
 // Optional sign, then decimal digits or hex digits after "$" or "0x"; nothing
 // else, and the value must fit a signed 64-bit number.
 std::optional<int64_t> ParseNumber(const std::string& raw) {
-  const std::string text = Trim(raw);
+  const std::string_view text = Trim(raw);
   size_t pos = 0;
   const bool negative = pos < text.size() && text[pos] == '-';
   if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
@@ -94,19 +101,23 @@ void TIniFile::Clear() {
 
 void TIniFile::SetText(const std::string& text) {
   Clear();
+  // Sized once, so that a text of very many sections is not rehashed as it grows.
+  const size_t headers = CountSectionHeaders(text);
+  Sections.reserve(headers);
+  SectionIndex.reserve(headers);
   TSection* current = nullptr;
-  for (const std::string& raw : SplitLines(text)) {
-    const std::string line = Trim(raw);
-    if (line.empty() || line[0] == ';') continue;
-    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-      current = &SectionFor(Trim(line.substr(1, line.size() - 2)));
-      continue;
+  ForEachLine(text, [&](std::string_view raw) {
+    const std::string_view line = Trim(raw);
+    if (line.empty() || line[0] == ';') return;
+    if (IsSectionHeader(line)) {
+      current = &SectionFor(std::string(Trim(line.substr(1, line.size() - 2))));
+      return;
     }
     const size_t equals = line.find('=');
-    if (!current || equals == std::string::npos) continue;
-    const std::string key = Trim(line.substr(0, equals));
-    if (!key.empty()) SetEntry(*current, key, Trim(line.substr(equals + 1)));
-  }
+    if (!current || equals == std::string_view::npos) return;
+    const std::string key(Trim(line.substr(0, equals)));
+    if (!key.empty()) SetEntry(*current, key, std::string(Trim(line.substr(equals + 1))));
+  });
 }
 
 std::string TIniFile::GetText() const {
@@ -160,8 +171,12 @@ void TIniFile::WriteInteger(const std::string& section, const std::string& key, 
 }
 
 const TIniFile::TSection* TIniFile::FindSection(const std::string& name) const {
+  if (RecentSection < Sections.size() && SameName(Sections[RecentSection].Name, name))
+    return &Sections[RecentSection];
   const auto found = SectionIndex.find(Folded(name));
-  return found == SectionIndex.end() ? nullptr : &Sections[found->second];
+  if (found == SectionIndex.end()) return nullptr;
+  RecentSection = found->second;
+  return &Sections[found->second];
 }
 
 const TIniFile::TEntry* TIniFile::FindEntry(const std::string& section, const std::string& key) const {

@@ -56,4 +56,8 @@ private:
   static const TEntry* FindKey(const TSection& section, const std::string& key);
   std::vector<TSection> Sections;
   TIndex SectionIndex;
+  // The section found last: readers take a section's keys one after another, and
+  // that spares them a hash lookup each. Checked by name, so never stale. (Lookups
+  // of one object are therefore not to run on several threads at once.)
+  mutable size_t RecentSection = 0;
 };

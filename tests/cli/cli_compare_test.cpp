@@ -78,7 +78,7 @@ TEST_F(CliCompareTest, ABadCellRefusesTheImportAndLeavesTheOutputAlone) {
   ASSERT_EQ(Run("new fire " + Path("a.cfg")).Status, 0);
   fs::create_directory(Dir / "tables");
   Write("tables/wires.csv", "WireIndex;WireType;WireReaction;WireMode;Verification\n0;2;0;0;1\n1;7;0;0;0\n");
-  Write("tables/keys.csv", "KeyIndex;Digits;KeyLevel\n16;1;1\n");
+  Write("tables/keys.csv", "KeyIndex;Digits;KeyLevel\n16;01;1\n");
   Write("out.cfg", "old");
   const TRun run = Run("import " + Path("a.cfg") + " " + Path("tables") + " " + Path("out.cfg") + " --variant fire");
   EXPECT_EQ(run.Status, 2);

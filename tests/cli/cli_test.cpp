@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "clitest.h"
+#include "files/configarchive.h"
 #include "files/configfile.h"
 #include "model/tarvikfire.h"
 #include "model/tarvikguard.h"
@@ -141,4 +142,32 @@ TEST_F(CliTest, BadInputsExitTwoAndLeaveTheOutputAlone) {
   }
   EXPECT_EQ(Run("convert " + Path("fire.cfg") + " " + Path("new.cfg") + " --variant guard").Status, 2);
   EXPECT_FALSE(fs::exists(Path("new.cfg")));
+}
+
+// An index past the panel's elements or a code longer than its key record is a file
+// error: it names the section and the key, and nothing is written.
+TEST_F(CliTest, ConvertRefusesWhatThePanelHasNoPlaceFor) {
+  ASSERT_TRUE(WriteSingleEntryArchive(Path("wire.cfg"), "tarvik.ini",
+                                      "[System]\r\nWireCount=1\r\n[Wire1]\r\nWireIndex=2147483647\r\nWireType=1\r\n")
+                  .Ok());
+  ASSERT_TRUE(WriteSingleEntryArchive(Path("code.cfg"), "tarvikf.ini",
+                                      "[System]\r\nKeyCount=1\r\n[Key1]\r\nKeyIndex=3\r\nKeyLevel=1\r\n"
+                                      "Digits=0123456789ABCDEF\r\n")
+                  .Ok());
+  Write("code.keys", "[System]\r\nKeyCount=1\r\n[Key1]\r\nKeyIndex=16\r\nKeyLevel=1\r\nDigits=12\r\n");
+  const struct {
+    std::string In, Variant, Where;
+  } cases[] = {
+      {"wire.cfg", "guard", "section Wire1 key WireIndex"},
+      {"code.cfg", "fire", "section Key1 key Digits"},
+      {"code.keys", "guard", "section Key1 key KeyIndex"},
+  };
+  for (const auto& c : cases) {
+    for (const char* out : {"out.cfg", "out.bin"}) {
+      const TRun run = Run("convert " + Path(c.In) + " " + Path(out) + " --variant " + c.Variant);
+      EXPECT_EQ(run.Status, 2) << c.In;
+      EXPECT_NE(run.Err.find(c.Where), std::string::npos) << run.Err;
+      EXPECT_FALSE(fs::exists(Path(out))) << c.In;
+    }
+  }
 }

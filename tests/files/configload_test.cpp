@@ -75,9 +75,9 @@ TEST_F(ConfigLoad, FireQdRelaysNumberedFromOneLoadToo) {
 TEST_F(ConfigLoad, ExternalSirenFields) {
   auto fire = NewPanel<TTarvikFire>();
   ASSERT_TRUE(
-      LoadFire(*fire, "[System]\nExtSirenCount=1\n[ExtSiren1]\nSirenIndex=300\nSirenType=1\nDelayTime=3\nZoneIndex=5\n")
+      LoadFire(*fire, "[System]\nExtSirenCount=1\n[ExtSiren1]\nSirenIndex=255\nSirenType=1\nDelayTime=3\nZoneIndex=5\n")
           .Ok());
-  const TTarvikFireExtSiren& siren = *fire->ExtSirens.Find(300, false);
+  const TTarvikFireExtSiren& siren = *fire->ExtSirens.Find(255, false);
   EXPECT_EQ(siren.SirenType, 1);
   EXPECT_EQ(siren.DelayTime, 3);
   EXPECT_EQ(siren.ZoneIndex, 5);
@@ -150,17 +150,17 @@ TEST_F(ConfigLoad, ByteValueOutOfRangeStopsTheLoadAndKeepsWhatWasRead) {
   }
 }
 
-TEST_F(ConfigLoad, ByteIndexesAreRangeCheckedAndNegativeIndexesSkip) {
+TEST_F(ConfigLoad, IndexesAreRangeCheckedAndNegativeIndexesSkip) {
   auto fire = NewPanel<TTarvikFire>();
   ASSERT_TRUE(LoadFire(*fire, "[System]\nZoneCount=2\nIntSirenCount=1\nWireCount=1\n"
-                              "[Zone1]\nZoneIndex=-1\nZoneType=1\n[Zone2]\nZoneIndex=255\nZoneType=1\n"
+                              "[Zone1]\nZoneIndex=-1\nZoneType=1\n[Zone2]\nZoneIndex=63\nZoneType=1\n"
                               "[IntSiren1]\nSirenIndex=-5\nSirenType=2\n"
-                              "[Wire1]\nWireIndex=1000\nWireType=2\n")
+                              "[Wire1]\nWireIndex=255\nWireType=2\n")
                   .Ok());
-  EXPECT_EQ(fire->Zones.Find(255, false)->ZoneType, 1);
-  for (const auto& zone : fire->Zones) EXPECT_EQ(zone->ZoneType, zone->Index == 255 ? 1 : 0);
+  EXPECT_EQ(fire->Zones.Find(63, false)->ZoneType, 1);
+  for (const auto& zone : fire->Zones) EXPECT_EQ(zone->ZoneType, zone->Index == 63 ? 1 : 0);
   for (const auto& siren : fire->IntSirens) EXPECT_EQ(siren->SirenType, 0);
-  EXPECT_EQ(fire->Wires.Find(1000, false)->WireType, 2);
+  EXPECT_EQ(fire->Wires.Find(255, false)->WireType, 2);
 
   const TFileResult result = LoadFire(*fire, "[System]\nIntSirenCount=1\n[IntSiren1]\nSirenIndex=256\n");
   EXPECT_EQ(result.Status, TFileStatus::BadValue);

@@ -45,15 +45,15 @@ TEST_F(KeyFile, HoldsOnlyGzAndMonterKeysWithDigits) {
 TEST_F(KeyFile, LoadingMergesTheKeysItNames) {
   WriteBytes(Path,
              "[System]\r\nKeyCount=3\r\n"
-             "[Key1]\r\nKeyIndex=20\r\nKeyLevel=1\r\nDigits=77\r\nZoneIndex=4\r\nAliceCards=01020304\r\n"
+             "[Key1]\r\nKeyIndex=9\r\nKeyLevel=1\r\nDigits=77\r\nZoneIndex=4\r\nAliceCards=01020304\r\n"
              "[Key2]\r\nKeyIndex=-1\r\nKeyLevel=1\r\nDigits=88\r\n"
              "[Key3]\r\nKeyIndex=1\r\nDigits=99\r\n");
   auto guard = NewGuard();
   guard->Keys.FindByLevel(gklGz, 0, false)->Digits = "5555";
   const int count = guard->Keys.Count();
   ASSERT_TRUE(LoadKeys(guard.get(), Path).Ok());
-  EXPECT_EQ(guard->Keys.Count(), count + 1);
-  const TTarvikKey& added = *guard->Keys.FindByLevel(gklGz, 20, false);
+  EXPECT_EQ(guard->Keys.Count(), count);
+  const TTarvikKey& added = *guard->Keys.FindByLevel(gklGz, 9, false);
   EXPECT_EQ(added.Digits, "77");
   EXPECT_EQ(added.ZoneIndex, 4);
   EXPECT_EQ(added.AliceCards, "01020304");

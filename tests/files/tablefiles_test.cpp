@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TableFiles, EveryBadCellIsListed) {
   TTempDir dir;
   WriteBytes(dir.Path("keys.csv"),
-             "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;0;12G;0;\n14;2;1;0;\n2;1;;0;123\n0;4;1;0;\n");
+             "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;0;12G;0;\n14;2;01;0;\n2;1;;0;0123\n0;4;01;0;\n");
   auto panel = NewPanel<TTarvikGuard>();
   std::vector<std::string> texts;
   for (const TCellError& error : ReadTables(*panel, dir.Folder()).Errors) texts.push_back(error.Text());
@@ -182,6 +182,83 @@ TEST(TableFiles, EveryBadCellIsListed) {
                        "keys.csv, строка 5, столбец 1: уровень 4 вне диапазона 0..3",
                    }));
 }
+
+// Codes are written in full as text formulas, which spreadsheets keep as text.
+TEST(TableFiles, CodesAreWrittenInFullAsTextFormulas) {
+  auto panel = NewPanel<TTarvikGuard>();
+  TTarvikKey& master = *panel->Keys.FindByLevel(3, 0, true);
+  master.Digits = "0593";
+  master.AliceCards = "0000000a";
+  panel->Relays.Find(2, true)->WiresMask = SetOf({1});
+  const std::vector<TElementTable> tables = ElementTables(*panel);
+  EXPECT_EQ(TableCsvText(tables[4]), "\xEF\xBB\xBFKeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\r\n"
+                                     "0;3;\"=\"\"05930000000000\"\"\";0;\"=\"\"0000000A\"\"\"\r\n");
+  EXPECT_NE(TableCsvText(tables[3]).find(";\"=\"\"02" + std::string(62, '0') + "\"\"\";"), std::string::npos);
+}
+
+// A code cell as the export wrote it, as a spreadsheet saves it back (the formula
+// kept, or evaluated to bare text), or as a spreadsheet that took it for a number
+// leaves it; separated by semicolons, tabs or commas.
+struct TCodeCell {
+  const char* Name;
+  int Variant;
+  const char* Text;   // keys.csv
+  const char* Value;  // the code column's value, or nullptr when refused
+  const char* Error;
+};
+
+void PrintTo(const TCodeCell& cell, std::ostream* out) { *out << cell.Name; }
+
+class TableCodeCell : public testing::TestWithParam<TCodeCell> {};
+
+TEST_P(TableCodeCell, ImportsUnchangedOrNamesTheCause) {
+  auto panel = GetParam().Variant == 1 ? std::unique_ptr<TTarvik>(NewPanel<TTarvikGuard>())
+                                       : std::unique_ptr<TTarvik>(NewPanel<TTarvikFire>());
+  std::vector<TElementTable> tables = ElementTables(*panel);
+  TElementTable& keys = tables.back();
+  ASSERT_EQ(keys.Name, "keys");
+  const std::vector<TCellError> errors = ParseTableCsv(panel->ConfigVariant(), "keys.csv", GetParam().Text, keys);
+  if (!GetParam().Value) {
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].Text(), GetParam().Error);
+    return;
+  }
+  ASSERT_TRUE(errors.empty()) << errors[0].Text();
+  const size_t code = GetParam().Variant == 1 ? 2 : 1;
+  const TTableRow& master = GetParam().Variant == 1 ? keys.Rows[size_t(GuardKeySlots(0) + GuardKeySlots(1) +
+                                                                        GuardKeySlots(2))]
+                                                    : keys.Rows[15];
+  EXPECT_EQ(master[code], GetParam().Value);
+}
+
+const TCodeCell CodeCells[] = {
+    {"AsExported", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;\"=\"\"05930000000000\"\"\";0;\n",
+     "05930000000000", ""},
+    {"FormulaEvaluated", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;05930000000000;0;\n",
+     "05930000000000", ""},
+    {"ShortTextFormula", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;\"=\"\"593\"\"\";0;\n", "593", ""},
+    {"HexDigitsBare", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;00000000001E50;0;\n", "00000000001E50", ""},
+    {"FullLengthNumber", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;12345678901234;0;\n",
+     "12345678901234", ""},
+    {"CommaSeparated", 1, "KeyIndex,KeyLevel,Digits,ZoneIndex,AliceCards\n0,3,\"=\"\"08620000000000\"\"\",0,\n",
+     "08620000000000", ""},
+    {"TabSeparated", 2, "KeyIndex\tDigits\tKeyLevel\n15\t08620000000000\t3\n", "08620000000000", ""},
+    {"ZerosDropped", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;593;0;\n", nullptr,
+     "keys.csv, строка 2, столбец 3: Digits: leading zeros lost: open the column as text"},
+    {"OneZeroDropped", 2, "KeyIndex;Digits;KeyLevel\n15;8620000000000;3\n", nullptr,
+     "keys.csv, строка 2, столбец 2: Digits: leading zeros lost: open the column as text"},
+    {"ExponentForm", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;1E+050;0;\n", nullptr,
+     "keys.csv, строка 2, столбец 3: Digits: leading zeros lost: open the column as text"},
+    {"CardsZerosDropped", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;\"=\"\"0593\"\"\";0;1\n", nullptr,
+     "keys.csv, строка 2, столбец 5: AliceCards: leading zeros lost: open the column as text"},
+    {"GuardCodeTooLong", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;0123456789ABCDEF;0;\n", nullptr,
+     "keys.csv, строка 2, столбец 3: Digits: ожидается код ключа до 14 шестнадцатеричных цифр"},
+    {"FireCodeTooLong", 2, "KeyIndex;Digits;KeyLevel\n15;\"=\"\"0123456789ABCDEF\"\"\";3\n", nullptr,
+     "keys.csv, строка 2, столбец 2: Digits: ожидается код ключа до 14 шестнадцатеричных цифр"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Codes, TableCodeCell, testing::ValuesIn(CodeCells),
+                         [](const testing::TestParamInfo<TCodeCell>& info) { return std::string(info.param.Name); });
 
 TEST(TableFiles, TimeAndMaskValuesAreHeldToWhatTheFramesMake) {
   const std::vector<TElementTable> tables = ElementTables(*NewPanel<TTarvikGuard>());

@@ -129,6 +129,30 @@ TEST_F(FileSys, SavesAtomicallyAndKeepsPermissions) {
   EXPECT_TRUE(Others({"new.cfg"}).empty());
 }
 
+// Saved files hold key codes: a new one is its owner's only, whatever the umask lets
+// through; an existing one keeps the mode it was given.
+TEST_F(FileSys, NewFileIsTheOwnersOnlyAndAReplacedOneKeepsItsMode) {
+  const mode_t oldMask = umask(022);
+  for (const TTempKind kind : {TTempKind::Unnamed, TTempKind::Named}) {
+    const std::string name = kind == TTempKind::Unnamed ? "unnamed.keys" : "named.keys";
+    const auto save = [&](const std::string& bytes) {
+      TAtomicFile file(PathOf(name), kind);
+      std::string error;
+      EXPECT_TRUE(file.Write(bytes, error) && file.Commit(error)) << error;
+    };
+    save("first");
+    EXPECT_EQ(fs::status(PathOf(name)).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write) << name;
+    chmod(PathOf(name).c_str(), 0644);
+    save("second");
+    EXPECT_EQ(Get(name), "second");
+    EXPECT_EQ(fs::status(PathOf(name)).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read)
+        << name;
+  }
+  umask(oldMask);
+}
+
 TEST_F(FileSys, WriteReplacesTheTemporaryContent) {
   for (const TTempKind kind : {TTempKind::Unnamed, TTempKind::Named}) {
     std::string error;

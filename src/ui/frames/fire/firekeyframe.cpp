@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "model/tarvik.h"
+#include "model/tarvikutils.h"
 #include "ui/frames/fire/firecontrols.h"
 #include "ui/frames/framecontrols.h"
 #include "ui/frames/keycodevalidator.h"
@@ -22,8 +23,10 @@ TFrameFireKey::TFrameFireKey(QWidget* parent) : TEditorFrame("TFrameFireKey", pa
   auto* grid = new QGridLayout(this);
   edKeyPIN = new QLineEdit(this);
   edKeyPIN->setObjectName("edKeyPIN");
-  // Hex digits in the case they are typed; anything else beeps.
+  // Hex digits in the case they are typed; anything else beeps. No more digits than
+  // the panel's key record holds.
   new TKeyCodeValidator(edKeyPIN, false);
+  edKeyPIN->setMaxLength(int(KeyCodeDigitsMax));
   AddGridRow(grid, 0, "Ключ / пин:", edKeyPIN);
   btnKey = NewButton("btnKey", "...", this);
   btnKey->setAccessibleName(ReadKeyHint);

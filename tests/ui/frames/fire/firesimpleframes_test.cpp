@@ -195,6 +195,23 @@ TEST(FireKeyFrame, CodeTakesHexDigitsAsTypedAndNothingElse) {
   EXPECT_EQ(key.Level, 1);
 }
 
+// The panel's key record holds 14 hex digits: the field takes no more, typed or pasted.
+TEST(FireKeyFrame, CodeTakesNoMoreDigitsThanThePanelHolds) {
+  TFrameFireKey frame;
+  TTarvikKey key;
+  frame.SetElement(&key);
+  frame.show();
+  frame.edKeyPIN->setFocus();
+  QTest::keyClicks(frame.edKeyPIN, "0123456789ABCDEF");
+  EXPECT_EQ(frame.edKeyPIN->text(), "0123456789ABCD");
+  frame.edKeyPIN->clear();
+  frame.edKeyPIN->insert("FEDCBA9876543210");
+  EXPECT_LE(frame.edKeyPIN->text().size(), 14);
+  frame.btnApply->click();
+  EXPECT_LE(key.Digits.size(), 14u);
+  EXPECT_EQ(key.Digits, frame.edKeyPIN->text().toStdString());
+}
+
 TEST(FireKeyFrame, DeleteEmptiesAndAppliesAndAReportedKeyFillsTheShownField) {
   TFrameFireKey frame;
   int applied = 0;
