@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bitset>
 #include <charconv>
+#include <string_view>
+
+#include "model/tarvikutils.h"
 
 const std::vector<std::string> RelayTroubleTexts = {
     "Тампер прибора или внешнего модуля открыт",
@@ -17,8 +20,9 @@ const std::vector<std::string> RelayTroubleTexts = {
 
 namespace {
 
-constexpr int MaxHexDigits = 16;
-constexpr int MinDallasDigits = 12;
+// A card number fills the upper six bytes of the key record; the lowest is padding.
+constexpr size_t CardDigits = 12;
+constexpr std::string_view RecordPadding = "00";
 constexpr uint8_t MinutesBit = 0x80;
 
 int HexValue(char c) {
@@ -58,14 +62,13 @@ uint8_t EncodeTimeByte(int minutes, int seconds) {
 
 std::string DallasToWiegand(const std::string& text) {
   if (Trimmed(text).empty()) return {};
+  std::string digits;
+  for (const char c : text)
+    if (HexValue(c) >= 0 && digits.size() < KeyCodeDigitsMax) digits += c;
+  std::string record = PadKeyDigits(digits);
+  if (record.ends_with(RecordPadding)) record.resize(CardDigits);
   uint64_t value = 0;
-  int digits = 0;
-  for (auto c = text.rbegin(); c != text.rend() && digits < MaxHexDigits; ++c) {
-    const int digit = HexValue(*c);
-    if (digit < 0) continue;
-    value |= uint64_t(digit) << (4 * digits);
-    ++digits;
-  }
+  for (const char c : record) value = value << 4 | uint64_t(HexValue(c));
   return std::to_string(value);
 }
 
@@ -78,7 +81,8 @@ std::string WiegandToDallas(const std::string& text) {
   if (error != std::errc() || stop != end) value = 0;
   std::string hex;
   for (; value; value >>= 4) hex.insert(hex.begin(), HexDigit(int(value & 0x0F)));
-  if (hex.size() < MinDallasDigits) hex.insert(0, MinDallasDigits - hex.size(), '0');
+  const size_t width = hex.size() <= CardDigits ? CardDigits : std::max(hex.size(), KeyCodeDigitsMax);
+  hex.insert(0, width - hex.size(), '0');
   return hex;
 }
 

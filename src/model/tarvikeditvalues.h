@@ -21,15 +21,24 @@ TTimePair DecodeTimeByte(uint8_t value);
 uint8_t EncodeTimeByte(int minutes, int seconds);
 
 // Display forms of a key code. Digits always hold the Dallas form (hex, most
-// significant first); the Wiegand form is the same number in decimal.
+// significant first); the Wiegand form is the number of the code as the key record
+// holds it. The record pads a code on the right to 14 digits, and a card number fills
+// its upper six bytes, so a lowest byte of 00 is padding: such a record shows the
+// value of its first 12 digits, any other record the value of all 14. Codes that the
+// record stores alike therefore show alike, read back from the panel or not.
 enum TKeyFormat { kfDallas = 0, kfWiegand = 1 };
 // The largest code a key record holds: 7 bytes.
 constexpr uint64_t KeyCodeMaxValue = 0x00FFFFFFFFFFFFFFull;
-// Hex digits read from the end backwards, non-hex characters skipped, at most 16
-// digits, written in decimal. An empty text stays empty.
+// The hex digits of the text (other characters skipped), the first 14 as the record
+// takes them, read as above and written in decimal. An empty text stays empty.
 std::string DallasToWiegand(const std::string& text);
-// The text as an unsigned decimal number (0 when it is not one) in upper-case hex of
-// at least 12 digits. An empty text stays empty.
+// The text as an unsigned decimal number (0 when it is not one) in upper-case hex:
+// 12 digits up to the largest card number (2^48 - 1), so that the record's padding
+// follows the card; a larger code gets 14 (more only past the record's 7 bytes), so
+// that no padding shifts it. An empty text stays empty.
+// Every card number, and every larger code whose lowest byte is not 0, comes back from
+// DallasToWiegand as typed; a larger code ending in a 0 byte is the same record as that
+// code divided by 256 and shows as that.
 std::string WiegandToDallas(const std::string& text);
 // The text trimmed of spaces and converted from one form to another.
 std::string ConvertKeyText(const std::string& text, TKeyFormat from, TKeyFormat to);

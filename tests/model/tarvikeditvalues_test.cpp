@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/tarvikguard.h"
+#include "model/tarvikutils.h"
 
 namespace {
 
@@ -22,26 +23,77 @@ TEST(TimeByte, MinutesOrSecondsInOneByte) {
   EXPECT_EQ(EncodeTimeByte(0, -4), 0);
 }
 
-TEST(KeyFormat, DallasAndWiegandConvertBothWays) {
+// The code as a read gives it back: written into a key record and decoded again.
+std::string ThroughRecord(const std::string& digits) {
+  uint8_t code[7];
+  DigitsToKeyCode(digits, code);
+  return KeyCodeToDigits(code);
+}
+
+TEST(KeyFormat, DallasCodesShowAsTheirRecordWhetherReadBackOrNot) {
   struct Case {
     const char* Dallas;
     const char* Wiegand;
+    bool RetypedKeepsRecord;  // typing the number shown gives the same record
   };
-  const Case cases[] = {{"00A1B2C3D4E5", "694488913125"}, {"000000000001", "1"}, {"FFFFFFFFFFFFFF", "72057594037927935"}};
+  const Case cases[] = {
+      {"5", "87960930222080", true},
+      {"FF", "280375465082880", true},
+      {"0593", "6128918331392", true},
+      {"12345678901", "20015998341136", true},
+      {"000000000001", "1", true},
+      {"00A1B2C3D4E5", "694488913125", true},
+      {"0012AB34CD56", "80181775702", true},
+      {"0012AB34CD560", "80181775702", true},
+      {"0012AB34CD5600", "80181775702", true},
+      {"1234567890ABC", "5124095575370688", true},
+      {"0123456789ABCD", "320255973501901", true},
+      {"FFFFFFFFFFFFFF", "72057594037927935", true},
+      // A record whose upper byte is 0 and lowest is not shows a number that, typed,
+      // is a card: the editor keeps the code unless the number is changed.
+      {"00001234567890", "78187493520", false},
+      {"00000000000001", "1", false},
+  };
   for (const auto& c : cases) {
-    EXPECT_EQ(ConvertKeyText(c.Dallas, kfDallas, kfWiegand), c.Wiegand) << c.Dallas;
-    EXPECT_EQ(ConvertKeyText(c.Wiegand, kfWiegand, kfDallas), c.Dallas) << c.Wiegand;
+    SCOPED_TRACE(c.Dallas);
+    const std::string stored = ThroughRecord(c.Dallas);
+    EXPECT_EQ(ConvertKeyText(c.Dallas, kfDallas, kfWiegand), c.Wiegand);
+    EXPECT_EQ(ConvertKeyText(stored, kfDallas, kfWiegand), c.Wiegand) << "read back as " << stored;
+    EXPECT_EQ(ThroughRecord(ConvertKeyText(c.Wiegand, kfWiegand, kfDallas)) == stored, c.RetypedKeepsRecord);
   }
-  // Leading zeros come back because the Dallas form has at least 12 digits.
-  const std::string stored = "0012AB34CD56";
-  EXPECT_EQ(WiegandToDallas(DallasToWiegand(stored)), stored);
+}
+
+TEST(KeyFormat, TypedNumberShowsTheSameAfterAWriteAndARead) {
+  struct Case {
+    const char* Wiegand;
+    const char* Dallas;
+    const char* ShownBack;
+  };
+  const Case cases[] = {
+      {"0", "000000000000", "0"},
+      {"1", "000000000001", "1"},
+      {"80181775702", "0012AB34CD56", "80181775702"},
+      {"281474976710655", "FFFFFFFFFFFF", "281474976710655"},
+      // Above the card numbers the code gets all 14 digits, so no padding shifts it...
+      {"281474976710657", "01000000000001", "281474976710657"},
+      {"72057594037927935", "FFFFFFFFFFFFFF", "72057594037927935"},
+      // ...but one ending in a 0 byte is the record of a card number.
+      {"281474976710912", "01000000000100", "1099511627777"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Wiegand);
+    const std::string dallas = ConvertKeyText(c.Wiegand, kfWiegand, kfDallas);
+    EXPECT_EQ(dallas, c.Dallas);
+    EXPECT_EQ(ConvertKeyText(dallas, kfDallas, kfWiegand), c.ShownBack);
+    EXPECT_EQ(ConvertKeyText(ThroughRecord(dallas), kfDallas, kfWiegand), c.ShownBack);
+  }
   EXPECT_EQ(ConvertKeyText(" 0593 ", kfDallas, kfDallas), "0593");
 }
 
 TEST(KeyFormat, OddTextsConvertAsTheFieldReadsThem) {
-  // Non-hex characters are skipped and only the last 16 digits count.
-  EXPECT_EQ(DallasToWiegand("1-F"), "31");
-  EXPECT_EQ(DallasToWiegand("1FFFFFFFFFFFFFFFF"), "18446744073709551615");
+  // Non-hex characters are skipped; the record takes the first 14 digits.
+  EXPECT_EQ(DallasToWiegand("1-F"), "34084860461056");
+  EXPECT_EQ(DallasToWiegand("1FFFFFFFFFFFFFFFF"), "9007199254740991");
   // A text that is no number is 0; an empty one stays empty in both directions.
   EXPECT_EQ(WiegandToDallas("12A"), "000000000000");
   EXPECT_EQ(WiegandToDallas("99999999999999999999999"), "000000000000");

@@ -143,7 +143,7 @@ TEST_F(Diagnostics, CodesAreShownWholeInGridsThatFitTheWindow) {
     Form.pcStates->setCurrentWidget(tab);
     QApplication::processEvents();
     const QFont font = grid->model()->index(0, 0).data(Qt::FontRole).value<QFont>();
-    EXPECT_GE(QFontInfo(font).pixelSize(), TStateGrid::MinCodePixels);
+    EXPECT_GE(font.pixelSize(), TStateGrid::MinCodePixels);
     // The room the view leaves a text: the cell without its grid line and text margins.
     const int room = grid->columnWidth(0) - 1 - 2 * margin;
     for (const QString& code : codes)
@@ -357,8 +357,11 @@ TEST_F(Diagnostics, ServiceModeKeypadChannelAndCanLog) {
   EXPECT_FALSE(Form.pcStates->isTabVisible(Form.pcStates->indexOf(Form.tsCanLog)));
   RunToScenario(1);
   EXPECT_EQ(Form.lblDisplay->text(), "ТРЕВОГА ШС 4    \nЗОНА 1          ");
-  EXPECT_TRUE(Form.lblDisplay->font().bold());
-  EXPECT_TRUE(QFontInfo(Form.lblDisplay->font()).fixedPitch());
+  // The font asked for: which family the system finds for it is not the program's.
+  const QFont display = Form.lblDisplay->font();
+  EXPECT_TRUE(display.bold());
+  EXPECT_TRUE(display.fixedPitch());
+  EXPECT_EQ(display.styleHint(), QFont::Monospace);
   EXPECT_EQ(Form.lblDisplay->palette().color(QPalette::Window), QColor(192, 220, 192));
 
   QTest::mouseDClick(Form.pnlBottom, Qt::LeftButton, {}, QPoint(5, 5));

@@ -33,6 +33,12 @@ protected:
     Frame->ceKeyPIN->clear();
     QTest::keyClicks(Frame->ceKeyPIN, text);
   }
+  // The code bytes of ХОЗ key 1 in the image a write leaves in the panel.
+  std::vector<uint8_t> WrittenCode() {
+    Guard().EncodeForWrite();
+    const auto record = Guard().Image.begin() + GuardKeyBase(gklHoz);
+    return {record, record + 7};
+  }
   TFrameGuardKey* Frame = nullptr;
 };
 
@@ -49,11 +55,53 @@ TEST_F(GuardKeyFrame, WiegandFormRoundTripsTheLeadingZeros) {
   EXPECT_EQ(Hoz(1).Digits, "0012AB34CD56");
   Frame->cbKeyFormat->setCurrentIndex(kfDallas);
   EXPECT_EQ(Frame->ceKeyPIN->text(), "0012AB34CD56");
-  // The next key is shown in the form chosen.
+  // The next key is shown in the form chosen, as its record holds it.
   Hoz(2).Digits = "FF";
   Frame->cbKeyFormat->setCurrentIndex(kfWiegand);
   Cell(1);
-  EXPECT_EQ(Frame->ceKeyPIN->text(), "255");
+  EXPECT_EQ(Frame->ceKeyPIN->text(), "280375465082880");
+}
+
+TEST_F(GuardKeyFrame, KeyReadBackKeepsItsCodeThroughTheWiegandForm) {
+  struct TCase {
+    const char* Digits;
+    const char* Wiegand;
+  };
+  for (const TCase& item : {TCase{"0012AB34CD5600", "80181775702"}, TCase{"00001234567890", "78187493520"},
+                            TCase{"0123456789ABCD", "320255973501901"}, TCase{"0593", "6128918331392"}}) {
+    SCOPED_TRACE(item.Digits);
+    Frame->cbKeyFormat->setCurrentIndex(kfDallas);
+    Hoz(1).Digits = item.Digits;
+    Cell(0);
+    Frame->cbKeyFormat->setCurrentIndex(kfWiegand);
+    EXPECT_EQ(Frame->ceKeyPIN->text(), item.Wiegand);
+    Frame->seKeyZone->setValue(7);
+    Frame->btnApply->click();
+    EXPECT_EQ(Hoz(1).Digits, item.Digits);
+    EXPECT_EQ(Hoz(1).ZoneIndex, 6);
+    // Back in the Dallas form the field shows the code as it was.
+    Frame->cbKeyFormat->setCurrentIndex(kfDallas);
+    EXPECT_EQ(Frame->ceKeyPIN->text(), item.Digits);
+    EXPECT_FALSE(Frame->btnApply->isEnabled());
+  }
+}
+
+TEST_F(GuardKeyFrame, TypedCardShowsTheSameNumberAfterAWriteAndARead) {
+  Frame->cbKeyFormat->setCurrentIndex(kfWiegand);
+  for (const char* number : {"1", "80181775702", "281474976710655", "281474976710657"}) {
+    SCOPED_TRACE(number);
+    Cell(0);
+    Type(number);
+    Frame->btnApply->click();
+    const std::vector<uint8_t> written = WrittenCode();
+    Guard().DecodeImage();
+    Cell(0);
+    EXPECT_EQ(Frame->ceKeyPIN->text(), number);
+    // Applying the key read back writes the same code again.
+    Frame->seKeyZone->setValue(Frame->seKeyZone->value() + 1);
+    Frame->btnApply->click();
+    EXPECT_EQ(WrittenCode(), written);
+  }
 }
 
 TEST_F(GuardKeyFrame, FieldTakesOnlyDigitsOfItsForm) {
@@ -192,8 +240,8 @@ TEST_F(GuardKeyFrame, KeyReportedByThePanelGoesIntoTheVisibleField) {
   EXPECT_TRUE(Frame->btnApply->isEnabled());
   EXPECT_TRUE(Guard().LastKeyCode.empty());
   Frame->btnApply->click();
-  // The Wiegand form writes 12 digits; the panel pads codes to 14.
-  EXPECT_EQ(Hoz(1).Digits, "0000000000FF");
+  // The reported code is stored as it came, not through its Wiegand form.
+  EXPECT_EQ(Hoz(1).Digits, "000000000000FF");
   // Another node's frame takes no code.
   Select("Шлейфы");
   EXPECT_FALSE(Form.ShowReportedKey("01"));

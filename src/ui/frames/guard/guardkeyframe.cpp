@@ -136,7 +136,7 @@ void TFrameGuardKey::SetElement(TTarvikKey* key) {
   Format = TKeyFormat(cbKeyFormat->currentIndex());
   CodeValidator->SetFormat(Format);
   ceKeyPIN->setMaxLength(Format == kfDallas ? DallasLength : WiegandLength);
-  ceKeyPIN->setText(QString::fromStdString(ConvertKeyText(key->Digits, kfDallas, Format)));
+  WriteField(key->Digits);
   if (hoz) {
     seKeyZone->setValue(key->ZoneIndex + 1);
     for (int card = 0; card < AliceCardCount; ++card)
@@ -149,13 +149,13 @@ void TFrameGuardKey::SetElement(TTarvikKey* key) {
 void TFrameGuardKey::cbKeyFormatChange() {
   const auto format = TKeyFormat(cbKeyFormat->currentIndex());
   if (format == Format) return;
-  const std::string converted = ConvertKeyText(ceKeyPIN->text().toStdString(), Format, format);
+  const std::string code = FieldCode();
   Format = format;
   // Writing the same code in another form is no edit.
   const bool filling = std::exchange(Filling, true);
   CodeValidator->SetFormat(format);
   ceKeyPIN->setMaxLength(format == kfDallas ? DallasLength : WiegandLength);
-  ceKeyPIN->setText(QString::fromStdString(converted));
+  WriteField(code);
   Filling = filling;
 }
 
@@ -167,8 +167,7 @@ void TFrameGuardKey::ceKeyPINChange() {
 int TFrameGuardKey::ShownHozNumber() const { return Key && Key->Level == 0 ? Key->Index + 1 : 0; }
 
 void TFrameGuardKey::CheckDuplicate() {
-  const std::string dallas = ConvertKeyText(FieldText(ceKeyPIN), Format, kfDallas);
-  const int duplicate = Panel ? FindDuplicateHozKey(Panel->Keys, dallas, ShownHozNumber()) : 0;
+  const int duplicate = Panel ? FindDuplicateHozKey(Panel->Keys, FieldCode(), ShownHozNumber()) : 0;
   KeyPINMark->SetError(duplicate ? "Дубликат ключа №" + QString::number(duplicate) : QString());
 }
 
@@ -187,7 +186,7 @@ void TFrameGuardKey::CheckCard(int card) {
 
 void TFrameGuardKey::StoreControls() {
   if (!Key) return;
-  Key->Digits = ConvertKeyText(FieldText(ceKeyPIN), Format, kfDallas);
+  Key->Digits = FieldCode();
   Key->ZoneIndex = 0;
   Key->AliceCards.clear();
   if (Key->Level != 0 || Key->Digits.empty()) return;
@@ -211,16 +210,24 @@ void TFrameGuardKey::btnAutoSortClick() {
 
 bool TFrameGuardKey::ShowReportedKey(const std::string& digits) {
   if (!ceKeyPIN->isVisibleTo(this)) return false;
-  EnterCode(digits);
+  WriteField(digits);
   return true;
 }
 
 void TFrameGuardKey::RefreshReaderState() { ShowReaderState(*ceKeyPINButton, ReaderWait, KeyReadHint); }
 
 void TFrameGuardKey::ReadFromReader() {
-  if (ReaderWait) ReaderWait->Start([this](const std::string& digits) { EnterCode(digits); });
+  if (ReaderWait) ReaderWait->Start([this](const std::string& digits) { WriteField(digits); });
 }
 
-void TFrameGuardKey::EnterCode(const std::string& digits) {
-  ceKeyPIN->setText(QString::fromStdString(ConvertKeyText(digits, kfDallas, Format)));
+void TFrameGuardKey::WriteField(const std::string& digits) {
+  WrittenCode = digits;
+  // Set before the text, whose change handler already asks for the field's code.
+  WrittenText = QString::fromStdString(ConvertKeyText(digits, kfDallas, Format)).left(ceKeyPIN->maxLength());
+  ceKeyPIN->setText(WrittenText);
+}
+
+std::string TFrameGuardKey::FieldCode() const {
+  if (ceKeyPIN->text() == WrittenText) return WrittenCode;
+  return ConvertKeyText(FieldText(ceKeyPIN), Format, kfDallas);
 }

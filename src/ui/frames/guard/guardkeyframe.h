@@ -60,14 +60,24 @@ private:
   void btnDeleteKeyClick();
   void btnAutoSortClick();
   void ReadFromReader();
-  // Writes a code in the Dallas form into the field as typing it would.
-  void EnterCode(const std::string& digits);
+  // Writes a code in the Dallas form into the field in the field's form; outside the
+  // filling of the controls this is an edit, as typing the code would be.
+  void WriteField(const std::string& digits);
+  // The field's code in the Dallas form: the code last written while the field still
+  // shows what was written for it, else the field's text converted.
+  std::string FieldCode() const;
   // The number (Index + 1) of the ХОЗ key shown, which the checks leave out; 0 for others.
   int ShownHozNumber() const;
 
   TTarvikGuard* Panel = nullptr;
   TTarvikKey* Key = nullptr;
   TKeyFormat Format = kfDallas;
+  // The code last written into the field and the text written for it. Both forms
+  // cannot tell every code apart, so an untouched field keeps the code itself rather
+  // than converting the text back: showing a key, switching the form and applying
+  // another of its fields never changes the code.
+  std::string WrittenCode;
+  QString WrittenText;
   TKeyCodeValidator* CodeValidator;
 };
 
