@@ -13,6 +13,7 @@
 #include "report/reportpdf.h"
 #include "session/panelsession.h"
 #include "support/filesys.h"
+#include "support/textescape.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TExitCode UsageError(const std::string& message, std::ostream& err) {
 }
 
 TExitCode Fail(TExitCode code, const std::string& message, std::ostream& err) {
-  err << "tarvik-cli: " << message << "\n";
+  err << "tarvik-cli: " << EscapeControls(message, TLineBreaks::Keep) << "\n";
   return code;
 }
 
@@ -131,7 +132,8 @@ TExitCode RunImport(const TCliArgs& args, std::ostream&, std::ostream& err) {
   if (const TExitCode code = LoadInput(args.Positional[0], variant, panel, err); code != ecOk) return code;
   const TTableImport import = ReadTables(*panel, args.Positional[1]);
   if (!import.Ok()) {
-    for (const TCellError& error : import.Errors) err << "tarvik-cli: " << error.Text() << "\n";
+    for (const TCellError& error : import.Errors)
+      err << "tarvik-cli: " << EscapeControls(error.Text(), TLineBreaks::Keep) << "\n";
     return ecInput;
   }
   ApplyTables(*panel, import);
@@ -145,7 +147,7 @@ const std::vector<TCliCommand>& CompareCommands() {
   static const std::vector<TCliCommand> commands = {
       {"diff",
        "diff A B --variant guard|fire | diff A (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] "
-       "[--sim-scenario FILE] | --device SERIAL) [--key KEY] --variant guard|fire",
+       "[--sim-scenario FILE] | --device SERIAL) [--key KEY|- | --key-file FILE] --variant guard|fire",
        "Compares two configurations element by element and prints, for each kind that\n"
        "differs, a line with the number of its elements that differ and then one line per\n"
        "field: \"Шлейф 4: Тип шлейфа: Охранный → Тревожный\" (A's value, then B's). With\n"

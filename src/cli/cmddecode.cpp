@@ -8,6 +8,7 @@
 #include "cli/systemstate.h"
 #include "model/canframetext.h"
 #include "model/tarvikpanels.h"
+#include "support/textescape.h"
 
 namespace {
 
@@ -39,11 +40,12 @@ TExitCode DecodeStream(std::istream& in, const std::string& name, std::ostream& 
     switch (ParseFrameText(line, frame, error)) {
       case TFrameTextKind::Frame:
         out << DecodedFrameLine(frame) << "\n";
-        if (state) state->DispatchFrame(frame.Frame.Id, frame.Frame.Data.data(), frame.Frame.Len);
+        if (state && IsPanelMessage(frame))
+          state->DispatchFrame(frame.Frame.Id, frame.Frame.Data.data(), frame.Frame.Len);
         break;
       case TFrameTextKind::Skip: break;
       case TFrameTextKind::Malformed:
-        err << "tarvik-cli: " << name << ":" << number << ": " << error << "\n";
+        err << "tarvik-cli: " << EscapeControls(name) << ":" << number << ": " << EscapeControls(error) << "\n";
         code = ecInput;
         break;
     }
@@ -70,7 +72,7 @@ TExitCode RunDecode(const TCliArgs& args, std::ostream& out, std::ostream& err) 
   } else {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-      err << "tarvik-cli: " << path << ": cannot open\n";
+      err << "tarvik-cli: " << EscapeControls(path) << ": cannot open\n";
       return ecInput;
     }
     code = DecodeStream(file, path, out, err, state.get());
@@ -91,14 +93,20 @@ const std::vector<TCliCommand>& DecodeCommands() {
        "input, and prints for each its time when the line has one, P-S, the identifier, the data\n"
        "and the command's name, separated by tabs, as the CAN log view shows them. --variant\n"
        "names the panel the traffic was taken from. Accepted lines:\n"
-       "  (1700000000.123456) can0 08510305#0305      the candump -L log\n"
-       "  08510305#0305                               a plain frame (up to 8 bytes, 29-bit identifier)\n"
+       "  (1700000000.123456) can0 08510305#0305 R    the candump -L log (the direction R or T\n"
+       "                                              of candump -x and asc2log is optional)\n"
+       "  08510305#0305                               a plain frame (up to 8 bytes)\n"
        "  1-0<TAB>08510305<TAB>[03 05]<TAB>...          the CAN log view's clipboard copy\n"
-       "Blank lines and the copy's header line are skipped. A malformed line is reported on the\n"
-       "standard error with its line number and skipped; the exit status is then 2. Nothing is\n"
-       "sent to any device.\n"
+       "Frames of other kinds are printed with what they are in place of the command's name:\n"
+       "11-bit identifiers (701#05), remote requests (#R, #R2), error frames (20000080#...),\n"
+       "CAN FD frames (##) and length codes above 8 (_9 to _F); the first two and error frames\n"
+       "without P-S.\n"
+       "Blank lines, comments (#...) and the copy's header line are skipped. A malformed line is\n"
+       "reported on the standard error with its line number and skipped, control characters\n"
+       "written as \\xHH; the exit status is then 2. Nothing is sent to any device.\n"
        "--state: after the frames, a blank line and the state they left in a panel object of\n"
-       "the variant, printed as tarvik-cli status prints it.",
+       "the variant, printed as tarvik-cli status prints it. Only data frames with a 29-bit\n"
+       "identifier and at most 8 bytes reach the panel object.",
        {"variant"}, {"state"}, RunDecode},
   };
   return commands;

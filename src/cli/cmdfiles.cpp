@@ -3,11 +3,12 @@
 #include "cli/commands.h"
 #include "cli/configio.h"
 #include "cli/summary.h"
+#include "support/textescape.h"
 
 namespace {
 
 TExitCode Report(const TCliResult& result, std::ostream& err) {
-  if (!result.Ok()) err << "tarvik-cli: " << result.Message << "\n";
+  if (!result.Ok()) err << "tarvik-cli: " << EscapeControls(result.Message, TLineBreaks::Keep) << "\n";
   return result.Code;
 }
 

@@ -50,7 +50,8 @@ TExitCode RunRead(const TCliArgs& args, std::ostream&, std::ostream& err) {
   TExitCode code = ecOk;
   if (!connection.Open(args, message, code)) return ConnectionError(message, code, err);
   TPanelSession session(connection.Link());
-  if (!session.Connect()) return PanelError(session, err);
+  // A simulated panel is of the variant asked for; one that reports the other is named.
+  if (!session.Connect(simVariant)) return PanelError(session, err);
   if (const TCliResult target = CheckSaveTarget(session.Panel().Variant, out); !target.Ok())
     return ResultError(target, err);
   if (!session.Synchronise() || !session.Authorise(connection.KeyToPresent(args)) || !session.ReadConfiguration())
@@ -119,7 +120,7 @@ TExitCode RunEvents(const TCliArgs& args, std::ostream& out, std::ostream& err) 
   TExitCode code = ecOk;
   if (!connection.Open(args, message, code)) return ConnectionError(message, code, err);
   TPanelSession session(connection.Link());
-  if (!session.Connect() || !session.ReadEvents()) return PanelError(session, err);
+  if (!session.Connect(TPanelConnection::SimVariant(args)) || !session.ReadEvents()) return PanelError(session, err);
   return PrintEvents(session.Panel(), args, out, err);
 }
 
@@ -167,11 +168,11 @@ const std::vector<TCliCommand>& PanelCommands() {
   static const std::vector<TCliCommand> commands = {
       {"read",
        "read (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-scenario FILE] | --device SERIAL) "
-       "[--key KEY] OUT",
+       "[--key KEY|- | --key-file FILE] OUT",
        ReadHelp().c_str(), {"sim", "sim-image", "sim-fault", "sim-scenario", "device", "key"}, {}, RunRead},
       {"write",
        "write (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-scenario FILE] [--sim-dump-after "
-       "DUMP.bin] | --device SERIAL --variant guard|fire) [--key KEY] IN",
+       "DUMP.bin] | --device SERIAL --variant guard|fire) [--key KEY|- | --key-file FILE] IN",
        WriteHelp().c_str(),
        {"sim", "sim-image", "sim-fault", "sim-scenario", "sim-dump-after", "device", "variant", "key"}, {}, RunWrite},
       {"events",

@@ -10,10 +10,15 @@
 #include "model/canframe.h"
 #include "model/rgb.h"
 
+// Whether a logged frame came from the bus or was sent by the program.
+enum class TCanDirection : uint8_t { Received, Sent };
+
 struct TCanLogItem {
   uint8_t Top = 0;  // identifier bits 24..31
   uint32_t Id = 0;
   std::array<uint8_t, 9> Data{};  // the length (0..8), then the bytes
+  TCanDirection Direction = TCanDirection::Received;
+  uint64_t TimeUs = 0;  // when it was logged: microseconds since 1970-01-01 UTC
 
   // A length above 8 counts as 8; bytes past the length are not read.
   static TCanLogItem Of(uint32_t id, const uint8_t* data, int length);

@@ -261,6 +261,8 @@ int DetectVariant(uint32_t id, const uint8_t* data, int length);
 std::string VariantName(int variant);
 // The refusal to write a configuration of one variant to a panel of the other.
 std::string VariantMismatchText(int configVariant, int panelVariant);
+// The refusal to talk to a panel of another variant than the one expected.
+std::string ExpectedVariantMismatchText(int expectedVariant, int panelVariant);
 
 // Multi-line description of a key; lines joined by a single CR.
 std::string KeyDescription(const TTarvikKey& key, int variant);

@@ -56,3 +56,8 @@ std::string VariantMismatchText(int configVariant, int panelVariant) {
   return "Конфигурация составлена для прибора «" + VariantName(configVariant) + "», а подключен прибор «" +
          VariantName(panelVariant) + "».\rЗапись конфигурации другого типа прибора невозможна.";
 }
+
+std::string ExpectedVariantMismatchText(int expectedVariant, int panelVariant) {
+  return "Ожидался прибор «" + VariantName(expectedVariant) + "», а подключен прибор «" + VariantName(panelVariant) +
+         "».\rОбмен с прибором другого типа невозможен.";
+}

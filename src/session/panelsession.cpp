@@ -2,6 +2,7 @@
 
 #include "model/tarvikpanels.h"
 #include "model/tarvikutils.h"
+#include "support/textescape.h"
 #include "support/ticks.h"
 
 namespace {
@@ -34,7 +35,8 @@ std::string TerminalText(const std::string& text) {
       out += '\n';
     }
   }
-  return out;
+  // Texts of the panel's files and of scenarios may hold anything.
+  return EscapeControls(out, TLineBreaks::Keep);
 }
 
 TPanelSession::TPanelSession(TPanelLink& link) : Link(link) {}
@@ -63,9 +65,11 @@ void TPanelSession::AttachPanel(std::unique_ptr<TTarvik> panel) {
   PanelObject->OnConfigRead = [this](TTarvik&) { ConfigRead = true; };
 }
 
-bool TPanelSession::Connect() {
+bool TPanelSession::Connect(int expectedVariant) {
   int variant = 0;
   if (!WaitForVariant(variant)) return false;
+  if (expectedVariant != 0 && variant != expectedVariant)
+    return Fail(ExpectedVariantMismatchText(expectedVariant, variant));
   AttachPanel(MakePanel(variant));
   return true;
 }

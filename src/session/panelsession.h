@@ -15,8 +15,9 @@ class TPanelSession {
 public:
   explicit TPanelSession(TPanelLink& link);
 
-  // Waits for the panel's status message and makes a panel object of its variant.
-  bool Connect();
+  // Waits for the panel's status message and makes a panel object of its variant;
+  // fails, naming both, when the panel is not of expectedVariant (0 takes either).
+  bool Connect(int expectedVariant = 0);
   // Uses a panel object made by the caller (holding a configuration to write);
   // fails when the panel on the link is of the other variant.
   bool Connect(std::unique_ptr<TTarvik> panel);
@@ -53,5 +54,6 @@ private:
   bool ConfigRead = false;
 };
 
-// Texts the panel object and the tool report, with line breaks for a terminal.
+// Texts the panel object and the tool report, with line breaks for a terminal and
+// every other control character escaped (EscapeControls).
 std::string TerminalText(const std::string& text);

@@ -176,10 +176,11 @@ const char* const WriteCrcError = "Ошибка записи конфигура�
 const char* const WriteRefused = "Запись не авторизована!\nТребуется МАСТЕР-ключ.";
 const char* const EraseError = "Ошибка стирания EEPROM!";
 const char* const AdapterGone = "Фенра не подключено";
-// A panel reporting the other variant gets that variant's key, which it does not know.
-const char* const KeyUnknown =
-    "Ключ не опознан - доступ запрещен!\nЕсли прибор был недавно перезапущен,\n"
-    "дайте ему время на инициализацию и повторите попытку.";
+// A simulated panel that reports the other variant is named, for reading as for writing.
+const char* const GuardReportsFire =
+    "Ожидался прибор «Тарвик», а подключен прибор «Тарвик-Ф».\nОбмен с прибором другого типа невозможен.";
+const char* const FireReportsGuard =
+    "Ожидался прибор «Тарвик-Ф», а подключен прибор «Тарвик».\nОбмен с прибором другого типа невозможен.";
 
 // Every fault, both commands, both variants: a fault that does not touch a command's
 // exchanges lets it succeed.
@@ -214,8 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
         TFaultCase{"read", "fire", "status-before-key", 0, ""},
         TFaultCase{"write", "guard", "status-before-key", 0, ""},
         TFaultCase{"write", "fire", "status-before-key", 0, ""},
-        TFaultCase{"read", "guard", "wrong-variant", 3, KeyUnknown},
-        TFaultCase{"read", "fire", "wrong-variant", 3, KeyUnknown},
+        TFaultCase{"read", "guard", "wrong-variant", 3, GuardReportsFire},
+        TFaultCase{"read", "fire", "wrong-variant", 3, FireReportsGuard},
         TFaultCase{"write", "guard", "wrong-variant", 3,
                    "Конфигурация составлена для прибора «Тарвик», а подключен прибор «Тарвик-Ф».\n"
                    "Запись конфигурации другого типа прибора невозможна."},
@@ -256,6 +257,16 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;
     });
+
+// The journal of a panel of the other variant would be read in the wrong layout.
+TEST_F(CliPanelTest, EventsOfAPanelOfTheOtherVariantAreNotRead) {
+  for (const auto& [variant, message] : {std::pair{"guard", GuardReportsFire}, std::pair{"fire", FireReportsGuard}}) {
+    const TRun run = Run(std::string("events --sim ") + variant + " --sim-fault wrong-variant");
+    EXPECT_EQ(run.Status, 3) << variant;
+    EXPECT_EQ(run.Err, std::string("tarvik-cli: ") + message + "\n");
+    EXPECT_EQ(run.Out, "");
+  }
+}
 
 TEST_F(CliPanelTest, RealAdapterOptions) {
   ASSERT_EQ(Run("new guard " + Path("g.cfg")).Status, 0);

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 
 #include "ui/canlog/canlogmodel.h"
 #include "ui/services/listclipboard.h"
@@ -49,6 +50,8 @@ void TFrameCANLog::CreateActions() {
   actClear->setObjectName("actClear");
   actExport = new QAction("В буфер обмена", this);
   actExport->setObjectName("actExport");
+  actSave = new QAction("Сохранить в файл…", this);
+  actSave->setObjectName("actSave");
   for (QAction* action : {actAutoScroll, actPause}) action->setCheckable(true);
   connect(actAutoScroll, &QAction::triggered, this, [this] {
     Following = !Following;
@@ -57,6 +60,7 @@ void TFrameCANLog::CreateActions() {
   connect(actPause, &QAction::triggered, this, &TFrameCANLog::actPauseExecute);
   connect(actClear, &QAction::triggered, this, &TFrameCANLog::ClearLog);
   connect(actExport, &QAction::triggered, this, [this] { CopyListViewToClipboard(*Rows); });
+  connect(actSave, &QAction::triggered, this, &TFrameCANLog::actSaveExecute);
 }
 
 QToolButton* TFrameCANLog::NewButton(const char* name, QAction* action) {
@@ -79,7 +83,9 @@ void TFrameCANLog::CreateControls() {
   btnCanLogPause = NewButton("btnCanLogPause", actPause);
   btnCanLogExport = NewButton("btnCanLogExport", actExport);
   btnClear = NewButton("btnClear", actClear);
-  for (QToolButton* button : {btnCanLogPause, btnCanLogExport, btnClear}) strip->addWidget(button);
+  btnCanLogSave = NewButton("btnCanLogSave", actSave);
+  btnCanLogSave->setAccessibleName(actSave->text());
+  for (QToolButton* button : {btnCanLogPause, btnCanLogExport, btnClear, btnCanLogSave}) strip->addWidget(button);
   strip->addStretch(1);
   layout->addWidget(panTop);
 
@@ -105,12 +111,18 @@ void TFrameCANLog::CreateControls() {
 }
 
 void TFrameCANLog::AddFrame(uint32_t identifier, const uint8_t* data) {
-  const TCanLogItem item = TCanLogItem::Of(identifier, data ? data + 1 : nullptr, data ? data[0] : 0);
-  (IsPaused ? Held : Shown).Add(item);
+  Log(TCanLogItem::Of(identifier, data ? data + 1 : nullptr, data ? data[0] : 0), TCanDirection::Received);
 }
 
-void TFrameCANLog::AddFrame(const TCanFrame& frame) {
-  (IsPaused ? Held : Shown).Add(TCanLogItem::Of(frame.Id, frame.Data.data(), frame.Len));
+void TFrameCANLog::AddFrame(const TCanFrame& frame, TCanDirection direction) {
+  Log(TCanLogItem::Of(frame.Id, frame.Data.data(), frame.Len), direction);
+}
+
+void TFrameCANLog::Log(TCanLogItem item, TCanDirection direction) {
+  item.Direction = direction;
+  const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+  item.TimeUs = uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count());
+  (IsPaused ? Held : Shown).Add(item);
 }
 
 void TFrameCANLog::RefreshView() {

@@ -385,8 +385,8 @@ void TDiagForm::EnterServiceMode() {
   InServiceMode = true;
 }
 
-void TDiagForm::AddCanFrame(const TCanFrame& frame) {
-  if (CanLog) CanLog->AddFrame(frame);
+void TDiagForm::AddCanFrame(const TCanFrame& frame, TCanDirection direction) {
+  if (CanLog) CanLog->AddFrame(frame, direction);
 }
 
 bool TDiagForm::MayRequest(bool tell) {

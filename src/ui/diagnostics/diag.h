@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/canframe.h"
+#include "model/canlogitems.h"
 #include "model/tarvik.h"
 
 class QAction;
@@ -43,8 +44,8 @@ public:
   // panel object goes away.
   void AttachPanel(TTarvik* panel);
   TTarvik* Panel() const { return Bound; }
-  // A frame taken from the adapter, for the CAN traffic log.
-  void AddCanFrame(const TCanFrame& frame);
+  // A frame taken from the adapter (or sent by the panel object), for the CAN traffic log.
+  void AddCanFrame(const TCanFrame& frame, TCanDirection direction = TCanDirection::Received);
 
   void RefreshSystemState();
   void RebuildTree();

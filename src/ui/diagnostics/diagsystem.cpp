@@ -104,7 +104,7 @@ void TDiagForm::SetPanelEvents(TTarvik& panel) {
   panel.OnOutputState = [this](TTarvik&, int index, const std::string& text) {
     sgSZU->SetStateCell(index, QString::fromStdString(text));
   };
-  panel.OnFrameSent = [this](TTarvik&, const TCanFrame& frame) { AddCanFrame(frame); };
+  panel.OnFrameSent = [this](TTarvik&, const TCanFrame& frame) { AddCanFrame(frame, TCanDirection::Sent); };
 }
 
 void TDiagForm::AttachPanel(TTarvik* panel) {

@@ -193,6 +193,8 @@ public:
   // The simulated installation's МАСТЕР key, shown by the key entry dialog; empty when
   // the program works with real devices.
   std::function<std::string()> SimulatedMasterKey;
+  // The variant of the simulated panel; 0 with real devices.
+  int SimulatedVariant = 0;
   // Raised when the window has closed (the instance lock is released by it).
   std::function<void()> OnClosed;
 

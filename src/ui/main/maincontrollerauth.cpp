@@ -39,6 +39,11 @@ void TMainForm::ReadConfiguration(int operation) {
     ShowBox(TMessageKind::Error, NoAdapterError);
     return;
   }
+  // A simulated panel that reports the other variant would only refuse the key.
+  if (SimulatedVariant != 0 && Panel->Variant != SimulatedVariant) {
+    ShowBox(TMessageKind::Error, QString::fromStdString(ExpectedVariantMismatchText(SimulatedVariant, Panel->Variant)));
+    return;
+  }
   StartExchangeWatch();
   if (Panel->SystemUid != -1) {
     RunAuthorised(operation);

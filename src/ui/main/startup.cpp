@@ -226,6 +226,7 @@ int RunConfigurator(int argc, char** argv) {
   TMainForm mainForm(devices.Backend());
   mainForm.OnClosed = [&instance] { instance.Release(); };
   if (devices.Simulated) mainForm.SimulatedMasterKey = [&devices] { return devices.Simulated->MasterKey(); };
+  mainForm.SimulatedVariant = options.SimulateVariant;
   mainForm.CreateWindows();
   mainForm.show();
   if (!options.File.isEmpty()) mainForm.OpenConfiguration(options.File, options.DumpVariant);

@@ -12,7 +12,12 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 #include "ui/canlog/canlogframe.h"
+#include "ui/scripteddialogs.h"
 
 namespace {
 
@@ -165,6 +170,40 @@ TEST_F(CanLogView, ClearEmptiesBothListsAndCopyGivesTheRowsOldestFirst) {
   EXPECT_EQ(View.HeldItems().Count(), 0u);
   EXPECT_EQ(View.pmCanLog->actions().size(), 4);
   EXPECT_EQ(View.pmCanLog->actions()[0]->text(), "Автопрокрутка");
+}
+
+// The file holds received and sent frames as candump lines, held frames last; a
+// cancelled dialog writes nothing, a failed save says why and leaves no file.
+TEST_F(CanLogView, SaveWritesACandumpLogOrSaysWhyNot) {
+  TScriptedDialogs script;
+  QTemporaryDir folder;
+  const QString path = folder.path() + "/can.log", lost = folder.path() + "/none/can.log";
+  Add(0x08510305, {0x03, 0x05});
+  View.AddFrame(MakeFrame(0x186C0000, {0x02}), TCanDirection::Sent);
+  View.actPause->trigger();
+  Add(0x1870001A, {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x00, 0x11});
+  script.FileAnswers = {"", lost, path};
+  View.actSave->trigger();
+  EXPECT_TRUE(script.Messages.empty());
+  View.actSave->trigger();
+  ASSERT_EQ(script.Messages.size(), 1u);
+  EXPECT_EQ(script.Messages[0].Kind, TMessageKind::Error);
+  EXPECT_TRUE(script.Messages[0].Text.startsWith("Журнал CAN не сохранен.\r")) << script.Messages[0].Text.toStdString();
+  EXPECT_FALSE(QFile::exists(lost));
+  View.btnCanLogSave->click();
+  ASSERT_EQ(script.Messages.size(), 2u);
+  EXPECT_EQ(script.Messages[1].Kind, TMessageKind::Information);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+  const QStringList expected = {"can0 08510305#0305 R", "can0 186C0000#02 T", "can0 1870001A#AABBCCDDEEFF0011 R", ""};
+  ASSERT_EQ(lines.size(), expected.size()) << lines.join('|').toStdString();
+  const QRegularExpression time(R"(^\(\d{10}\.\d{6}\) )");
+  for (int i = 0; i + 1 < lines.size(); ++i) {
+    EXPECT_TRUE(time.match(lines[i]).hasMatch()) << lines[i].toStdString();
+    EXPECT_EQ(lines[i].mid(20), expected[i]);
+  }
+  EXPECT_EQ(View.btnCanLogSave->accessibleName(), "Сохранить в файл…");
 }
 
 }  // namespace

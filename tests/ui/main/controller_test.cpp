@@ -584,6 +584,23 @@ TEST_F(Controller, ConfigurationOfTheOtherVariantIsNotWritten) {
   EXPECT_FALSE(Form->Panel->WritePrepared);
 }
 
+TEST_F(Controller, ReadFromASimulatedPanelReportingTheOtherVariantNamesIt) {
+  for (const auto& [variant, message] :
+       {std::pair{1, "Ожидался прибор «Тарвик», а подключен прибор «Тарвик-Ф».\rОбмен с прибором другого типа невозможен."},
+        std::pair{2, "Ожидался прибор «Тарвик-Ф», а подключен прибор «Тарвик».\rОбмен с прибором другого типа невозможен."}}) {
+    SCOPED_TRACE(variant);
+    Form.reset();
+    ASSERT_NO_FATAL_FAILURE(Build(variant, false, sfWrongVariant));
+    Form->SimulatedVariant = variant;
+    ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
+    KeyDialogs = 0;
+    EXPECT_FALSE(ReadWithMasterKey());
+    EXPECT_EQ(Message(), message);
+    EXPECT_EQ(KeyDialogs, 0);
+    EXPECT_FALSE(Form->Panel->Reading);
+  }
+}
+
 // --- device commands -----------------------------------------------------------------
 
 // The clock reply meets the deadline of the clock request: no exchange error later.
