@@ -1,12 +1,15 @@
 #pragma once
 // Command-line parsing for tarvik-cli: positional arguments and "--name value" options.
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-enum TExitCode { ecOk = 0, ecUsage = 1, ecInput = 2, ecPanel = 3, ecDiffer = 4 };
+// A result that could not be written to standard output ends with ecOutput, the
+// status of a usage error.
+enum TExitCode { ecOk = 0, ecUsage = 1, ecOutput = 1, ecInput = 2, ecPanel = 3, ecDiffer = 4 };
 
 struct TCliArgs {
   std::vector<std::string> Positional;
@@ -20,6 +23,15 @@ struct TCliArgs {
 // for an unknown option or a missing value.
 bool ParseCliArgs(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
                   const std::set<std::string>& flags, TCliArgs& out, std::string& error);
+
+// A key to present to a panel: 1 to 14 hex digits.
+bool KeyDigitsValid(const std::string& key);
+
+// "--key -" (one line of in) and --key-file FILE (the file's first line) put the key
+// in place as --key, trailing CR and LF stripped, so that it need not show in the
+// process list. False with a message and the exit code for --key with --key-file, an
+// unreadable file, or a line that is not a key.
+bool ReadKeySource(TCliArgs& args, std::istream& in, std::string& error, TExitCode& code);
 
 // "guard" -> 1, "fire" -> 2, anything else 0.
 int VariantFromName(const std::string& name);

@@ -34,7 +34,7 @@ std::string KindText(const TFwRecordInfo& record) {
   if (record.Kind == fwrData)
     return "data page " + std::to_string(record.Page) + ", " + std::to_string(record.LengthOrLast) + " bytes";
   if (record.Kind == fwrRange)
-    return "range pages " + std::to_string(record.Page) + "-" + std::to_string(record.LengthOrLast) + ", no data";
+    return "range pages " + std::to_string(record.Page) + ".." + std::to_string(record.RangeLast()) + ", no data";
   return "kind " + std::to_string(record.Kind) + ", no data";
 }
 
@@ -183,9 +183,10 @@ const std::vector<TCliCommand>& FirmwareCommands() {
   static const std::vector<TCliCommand> commands = {
       {"firmware",
        "firmware info FILE.enc | firmware flash (--sim guard|fire [--sim-modules SPEC] | --device SERIAL) "
-       "[--key KEY] --type T [--number N] [--timeout SECONDS] FILE.enc | firmware sample --type T [--pages N] OUT.enc",
+       "[--key KEY|- | --key-file FILE] --type T [--number N] [--timeout SECONDS] FILE.enc | firmware sample --type T [--pages N] OUT.enc",
        "info prints the firmware file's information (version, device type, codes, pages) and\n"
-       "one line per record: its kind, pages and length; exit 2 for a file that is not valid.\n"
+       "one line per record: its kind, pages and length; exit 2 for a file that is not valid,\n"
+       "and for one whose pages hold no byte, which flash refuses before anything is erased.\n"
        "flash synchronises with the panel, presents the key (default: the simulated panel's own\n"
        "МАСТЕР key; required with --device) and writes the file into the module of type T\n"
        "(1..13) with address N, or into every module of the type without --number. The\n"

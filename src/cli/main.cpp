@@ -1,5 +1,9 @@
 // tarvik-cli: a command-line face over the configurator's core, for scripting.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +29,14 @@ void PrintIndented(const std::string& text, std::ostream& out) {
   for (std::string line; std::getline(lines, line);) out << "      " << line << "\n";
 }
 
+// The commands that present a key to the panel.
+std::string KeyCommandNames() {
+  std::string names;
+  for (const TCliCommand& command : AllCommands())
+    if (command.ValueOptions.count("key")) names += (names.empty() ? "" : ", ") + std::string(command.Name);
+  return names;
+}
+
 void PrintProgramHelp(std::ostream& out) {
   out << "Usage: tarvik-cli COMMAND [ARGUMENTS] [--help]\n"
          "  or:  tarvik-cli --help | --version\n"
@@ -37,9 +49,16 @@ void PrintProgramHelp(std::ostream& out) {
   out << "\nOptions:\n"
          "  -h, --help     show this help, or a command's help after its name, and exit\n"
          "  --version      show the version and exit\n"
+         "\nKeys (" << KeyCommandNames() << "):\n"
+         "  --key-file FILE  the key is the first line of FILE (readable by you alone)\n"
+         "  --key -          the key is one line of standard input (from a password store)\n"
+         "  --key KEY        the key's 1 to 14 hex digits on the command line\n"
+         "Prefer --key-file or --key -: a key given as --key KEY shows in the process list (ps)\n"
+         "to every user of the machine.\n"
          "\nExit status:\n"
          "  0  success\n"
-         "  1  usage error (an unknown command or option, a missing argument)\n"
+         "  1  usage error (an unknown command or option, a missing argument), or the results\n"
+         "     could not be written to standard output\n"
          "  2  input or file error\n"
          "  3  the panel refused or did not answer (its message is shown)\n"
          "  4  diff: the configurations differ\n"
@@ -57,10 +76,14 @@ const TCliCommand* FindCommand(const std::vector<TCliCommand>& commands, const s
   return nullptr;
 }
 
-}  // namespace
+// A command that takes --key takes --key-file too.
+std::set<std::string> ValueOptionsOf(const TCliCommand& command) {
+  std::set<std::string> options = command.ValueOptions;
+  if (options.count("key")) options.insert("key-file");
+  return options;
+}
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+int RunCli(const std::vector<std::string>& args) {
   if (args.empty()) {
     PrintProgramHelp(std::cerr);
     return ecUsage;
@@ -82,7 +105,7 @@ int main(int argc, char** argv) {
   }
   TCliArgs parsed;
   std::string error;
-  if (!ParseCliArgs({args.begin() + 1, args.end()}, command->ValueOptions, command->Flags, parsed, error)) {
+  if (!ParseCliArgs({args.begin() + 1, args.end()}, ValueOptionsOf(*command), command->Flags, parsed, error)) {
     std::cerr << "tarvik-cli: " << error << " (see tarvik-cli " << command->Name << " --help)\n";
     return ecUsage;
   }
@@ -90,5 +113,27 @@ int main(int argc, char** argv) {
     PrintCommandHelp(*command, std::cout);
     return ecOk;
   }
+  TExitCode code = ecOk;
+  if (!ReadKeySource(parsed, std::cin, error, code)) {
+    std::cerr << "tarvik-cli: " << error << "\n";
+    return code;
+  }
   return command->Run(parsed, std::cout, std::cerr);
 }
+
+// Results that did not reach standard output (a full disk, a closed file) are a
+// failure, whatever the command made of them: the buffer is written out here and
+// every write error on the way counts.
+int WithOutputChecked(int code) {
+  errno = 0;
+  const bool flushed = bool(std::cout.flush()) && std::fflush(stdout) == 0;
+  if (flushed && !std::ferror(stdout)) return code;
+  const int error = errno;
+  std::cerr << "tarvik-cli: cannot write to standard output" << (error ? std::string(": ") + std::strerror(error) : "")
+            << "\n";
+  return ecOutput;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return WithOutputChecked(RunCli({argv + 1, argv + argc})); }

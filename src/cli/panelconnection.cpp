@@ -1,8 +1,5 @@
 #include "cli/panelconnection.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "support/filesys.h"
 
 namespace {
@@ -39,14 +36,10 @@ bool TPanelConnection::CheckOptions(const TCliArgs& args, std::string& message) 
 }
 
 bool TPanelConnection::CheckKeyOptions(const TCliArgs& args, std::string& message) {
-  constexpr size_t MaxKeyDigits = 14;
   if (!CheckOptions(args, message)) return false;
-  if (const auto key = args.Option("key"); key) {
-    const bool hex = std::all_of(key->begin(), key->end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
-    if (key->empty() || key->size() > MaxKeyDigits || !hex) {
-      message = "--key takes 1 to 14 hex digits, not \"" + *key + "\"";
-      return false;
-    }
+  if (const auto key = args.Option("key"); key && !KeyDigitsValid(*key)) {
+    message = "--key takes 1 to 14 hex digits, not \"" + *key + "\"";
+    return false;
   }
   if (!args.Option("device") || args.Option("key")) return true;
   message = "--key is required with --device";

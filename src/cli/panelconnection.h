@@ -34,7 +34,8 @@ public:
   TSimulatedInstallation* Simulation() { return Installation.get(); }
   TPanelLink& Link() { return *Fenra; }
 
-  // --key, else the simulated panel's own МАСТЕР key; empty with a real adapter.
+  // --key (also when read from --key-file or standard input, see ReadKeySource), else
+  // the simulated panel's own МАСТЕР key; empty with a real adapter.
   std::string KeyToPresent(const TCliArgs& args);
   // Saves the simulated panel's whole memory.
   bool SaveSimMemory(const std::string& path, std::string& error);

@@ -35,7 +35,7 @@ uint64_t TFirmwareFile::WalkRecords(TVisit visit) const {
   uint64_t offset = FwHeaderSize;
   while (offset <= size && size - offset >= uint64_t(FwRecordHeaderSize)) {
     const uint8_t* header = FileBytes.data() + offset;
-    const TRecord record{{header[0], Le32(header + 1), Le32(header + 5)}, size_t(offset + FwRecordHeaderSize)};
+    const TRecord record{{header[0], int32_t(Le32(header + 1)), Le32(header + 5)}, size_t(offset + FwRecordHeaderSize)};
     offset += FwRecordHeaderSize + (record.Kind == fwrData ? uint64_t(record.LengthOrLast) : 0);
     if (!visit(record)) break;
   }
@@ -61,21 +61,13 @@ bool TFirmwareFile::LoadFromBytes(const std::string& fileName, std::vector<uint8
   FileName = fileName;
   FileSize = int64_t(bytes.size());
   FileBytes = std::move(bytes);
+  bool dataSeen = false;
   if (FileBytes.size() >= size_t(FwHeaderSize)) {
     std::copy_n(FileBytes.begin(), FwHeaderSize, Header.begin());
-    const uint64_t end = WalkRecords([this](const TRecord& record) {
-      const int64_t first = record.Page;
-      const int64_t last = record.Kind == fwrRange ? int64_t(record.LengthOrLast) : first;
-      if (record.Kind == fwrData || record.Kind == fwrRange) {
-        FirstPage = FirstPage == -1 ? first : std::min(FirstPage, first);
-        LastPage = std::max(LastPage, last);
-      }
-      if (record.Kind == fwrData) LastDataPage = std::max(LastDataPage, first);
-      ++RecordCount;
-      return true;
-    });
-    if (end != FileBytes.size()) RecordCount = 0;
+    dataSeen = ScanRecords();
   }
+  const bool filled = RecordCount > 0;
+  if (!dataSeen) RecordCount = 0;
   SwVersion = Le32(Header.data() + SwVersionOffset);
   if (Header[SwVersionOffset + 3] != 0) SwVersion >>= 8;
   HwCode = uint16_t(Header[HwCodeOffset] | Header[HwCodeOffset + 1] << 8);
@@ -84,9 +76,32 @@ bool TFirmwareFile::LoadFromBytes(const std::string& fileName, std::vector<uint8
     return true;
   }
   LoadStatus = TFwLoadStatus::Invalid;
-  ErrorText = fileName + ": не файл прошивки (записи не заполняют файл)";
+  ErrorText = fileName + (filled ? ": файл прошивки без данных (ни одна страница не содержит байтов)"
+                                 : ": не файл прошивки (записи не заполняют файл)");
   FileName.clear();
   return false;
+}
+
+bool TFirmwareFile::ScanRecords() {
+  // -1 is a page number that a record can hold, so the first page seen is flagged apart.
+  bool pageSeen = false, dataSeen = false;
+  const uint64_t end = WalkRecords([&](const TRecord& record) {
+    const int64_t first = record.Page;
+    const int64_t last = record.Kind == fwrRange ? int64_t(record.RangeLast()) : first;
+    if (record.Kind == fwrData || record.Kind == fwrRange) {
+      FirstPage = pageSeen ? std::min(FirstPage, first) : first;
+      LastPage = pageSeen ? std::max(LastPage, last) : last;
+      pageSeen = true;
+    }
+    if (record.Kind == fwrData && record.LengthOrLast > 0) {
+      LastDataPage = dataSeen ? std::max(LastDataPage, first) : first;
+      dataSeen = true;
+    }
+    ++RecordCount;
+    return true;
+  });
+  if (end != FileBytes.size()) RecordCount = 0;
+  return dataSeen;
 }
 
 bool TFirmwareFile::GetPageData(int64_t page, std::vector<uint8_t>& data) const {
@@ -98,7 +113,7 @@ bool TFirmwareFile::GetPageData(int64_t page, std::vector<uint8_t>& data) const 
       if (found) data.assign(FileBytes.begin() + int64_t(record.PayloadOffset), FileBytes.begin() + int64_t(end));
       return false;
     }
-    return !(record.Kind == fwrRange && record.Page <= page && page <= int64_t(record.LengthOrLast));
+    return !(record.Kind == fwrRange && record.Page <= page && page <= record.RangeLast());
   });
   return found;
 }

@@ -21,11 +21,13 @@ enum TFwRecordKind : uint8_t { fwrData = 0, fwrRange = 1 };
 
 enum class TFwLoadStatus { Valid, Invalid, Unreadable };
 
-// One record as the file holds it.
+// One record as the file holds it. Page numbers are signed 32-bit values, as
+// FirstPage and LastPage hold them.
 struct TFwRecordInfo {
   uint8_t Kind = 0;
-  uint32_t Page = 0;          // the data page, or the first page of a range
+  int32_t Page = 0;           // the data page, or the first page of a range
   uint32_t LengthOrLast = 0;  // the payload length, or the last page of a range
+  int32_t RangeLast() const { return int32_t(LengthOrLast); }
 };
 
 class TFirmwareFile {
@@ -37,16 +39,18 @@ public:
   uint32_t SwVersion = 0;
   uint16_t HwCode = 0;
   int64_t FirstPage = -1, LastPage = -1;
-  // The highest page that a data record holds; -1 when there is none.
+  // The highest page whose data record holds bytes; -1 when there is none.
   int64_t LastDataPage = -1;
   std::vector<uint8_t> FileBytes;
   int32_t RecordCount = 0;  // 0 = not valid
   TFwLoadStatus LoadStatus = TFwLoadStatus::Invalid;
-  // Why the last load failed, for the user: the system's error, a file too large, or
-  // records that do not fill the file.
+  // Why the last load failed, for the user: the system's error, a file too large,
+  // records that do not fill the file, or pages that hold no byte.
   std::string ErrorText;
 
-  // Reads the file in one bounded read and checks that its records fill it exactly.
+  // Reads the file in one bounded read and checks that its records fill it exactly
+  // and that a page holds data: a file without any would have the modules erased and
+  // nothing written back.
   bool LoadFromFile(const std::string& fileName);
   // The same checks on bytes already in memory.
   bool LoadFromBytes(const std::string& fileName, std::vector<uint8_t> bytes);
@@ -63,6 +67,9 @@ private:
   struct TRecord : TFwRecordInfo {
     size_t PayloadOffset;
   };
+  // Walks the records for the pages they cover, RecordCount 0 when they do not fill
+  // the file; true when a data page holds a byte.
+  bool ScanRecords();
   // Calls visit for each whole record header from offset 282 on; visit returns false
   // to stop. Returns the offset just past the last record walked.
   template <typename TVisit>

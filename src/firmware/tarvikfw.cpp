@@ -12,7 +12,6 @@ namespace {
 constexpr uint8_t ProgramMode = 1;
 constexpr uint8_t ModeProgrammingBit = 0x04;
 constexpr uint32_t StepAfterAnswerMs = 500;
-constexpr uint32_t RepeatRequestMs = 3000;
 constexpr uint32_t AliveQueryMs = 1000;
 constexpr uint32_t ConfirmQueryMs = 2000;
 constexpr uint8_t ErasedFlash = 0xFF;
@@ -67,6 +66,8 @@ uint8_t TTarvikFwUpdater::FileModuleType() const {
 std::string FirmwareStartProblem(const TFirmwareFile* file, int type) {
   if (!file || !file->Valid()) return "Файл прошивки не выбран";
   if (ModuleTypeOfHwCode(file->HwCode) != type) return "Модуль не соответствует файлу!";
+  // Pages travel as single bytes: a negative one would reach the modules as another.
+  if (file->FirstPage < 0) return "Файл прошивки не подходит: страница с отрицательным номером";
   // Offsets travel as 13 bits of 8-byte units: pages 32 and up cannot be addressed.
   if ((file->LastPage + 1) * FwPageSize > FwOffsetLimit)
     return "Файл прошивки не подходит: страницы с 32-й и выше не адресуются (смещение от 65536)";
@@ -146,21 +147,36 @@ void TTarvikFwUpdater::StartUpdate(TTarvik* panel, int type, int number) {
   }
   StateText = PhaseText = StateProgramMode;
   SetActive(true);
+  NoteHeadway();
   SendProgramMode(ModuleNumber);
 }
 
-void TTarvikFwUpdater::Abort() {
+void TTarvikFwUpdater::Abort(const std::string& reason) {
   if (!Active) return;
   SetActive(false);
   StepPending = false;
   Modules.clear();
   Progress = -1;
-  StateText = PhaseText = StateAborted;
-  Log(StateAborted);
+  StateText = PhaseText = reason;
+  Log(reason);
+}
+
+void TTarvikFwUpdater::NoteHeadway() { LastHeadway = Tick64(); }
+
+bool TTarvikFwUpdater::Stalled() const { return Active && Since(LastHeadway) > FwStallMs; }
+
+bool TTarvikFwUpdater::GiveUpIfStalled() {
+  if (!Stalled()) return false;
+  const std::string silent = SilentModules();
+  Abort(std::string(StateAborted) + ": " + std::to_string(FwStallMs / 1000) + " с без подтверждения от модулей" +
+        (silent.empty() ? "" : "; нет ответа: " + silent));
+  return true;
 }
 
 void TTarvikFwUpdater::Poll() {
-  if (!Active || !InProgrammingMode()) return;
+  if (!Active) return;
+  // The update pauses while the panel is out of programming mode; the pause is no stall.
+  if (!InProgrammingMode()) return NoteHeadway();
   if (StepPending) {
     StepPending = false;
     Step();
@@ -173,14 +189,19 @@ void TTarvikFwUpdater::Poll() {
   ShowSilentModules();
 }
 
-// While the retries go on, the state says which modules have not answered for a while.
-void TTarvikFwUpdater::ShowSilentModules() {
-  if (!Active) return;
+std::string TTarvikFwUpdater::SilentModules() const {
   std::string silent;
   for (const TModuleFwUpd& module : Modules) {
     if (module.Done || Since(module.LastHeard) <= FwSilenceMs) continue;
     silent += (silent.empty() ? "" : ", ") + ModuleName(module);
   }
+  return silent;
+}
+
+// While the retries go on, the state says which modules have not answered for a while.
+void TTarvikFwUpdater::ShowSilentModules() {
+  if (!Active) return;
+  const std::string silent = SilentModules();
   StateText = silent.empty() ? PhaseText : "Нет ответа: " + silent;
 }
 
@@ -198,7 +219,7 @@ void TTarvikFwUpdater::StepProgramMode() {
   StateText = PhaseText = StateProgramMode;
   LastStep = Tick64();
   for (TModuleFwUpd& module : Modules) {
-    if (module.InLoader || Since(module.LastRequest) <= RepeatRequestMs) continue;
+    if (module.InLoader || Since(module.LastRequest) <= FwRepeatRequestMs) continue;
     module.LastRequest = Tick64();
     SendProgramMode(module.ModuleNumber);
   }
@@ -209,7 +230,7 @@ void TTarvikFwUpdater::StepErase() {
   Progress = 0;
   const int first = int(FwFile->FirstPage), count = int(FwFile->PageCount());
   for (TModuleFwUpd& module : Modules) {
-    if (module.Erased || Since(module.LastRequest) <= RepeatRequestMs) continue;
+    if (module.Erased || Since(module.LastRequest) <= FwRepeatRequestMs) continue;
     module.LastRequest = Tick64();
     const uint8_t range[2] = {uint8_t(first), uint8_t(count)};
     Send(FwModuleId(FwEraseCommand, ModuleType, module.ModuleNumber), range, 2);
@@ -268,6 +289,7 @@ void TTarvikFwUpdater::HandleLoaderFrame(uint32_t command, int type, int number,
   } else if (!AllInLoader && Every([](const TModuleFwUpd& m) { return m.InLoader; })) {
     AllInLoader = true;
     StepPending = true;
+    NoteHeadway();
     return;
   }
   if (Since(LastStep) > StepAfterAnswerMs) StepPending = true;
@@ -290,6 +312,7 @@ void TTarvikFwUpdater::HandleEraseResult(int number, uint8_t result) {
   CurrentPage = 0;
   CurrentBlock = 0;
   StepPending = true;
+  NoteHeadway();
 }
 
 void TTarvikFwUpdater::HandlePageWritten(int number, int page) {
@@ -307,6 +330,7 @@ void TTarvikFwUpdater::HandlePageWritten(int number, int page) {
   ++CurrentPage;
   CurrentBlock = 0;
   StepPending = true;
+  NoteHeadway();
   if (CurrentPage > FinalPage()) Complete();
 }
 
@@ -320,6 +344,7 @@ void TTarvikFwUpdater::HandleBlockWritten(int number, int block) {
   if (!Every([this](const TModuleFwUpd& m) { return m.BlockConfirmed == CurrentBlock + 1; })) return;
   ++CurrentBlock;
   StepPending = true;
+  NoteHeadway();
 }
 
 void TTarvikFwUpdater::Complete() {

@@ -52,7 +52,14 @@ constexpr int FwFramesPerBlock = FwBlockSize / 8;
 constexpr int FwBlocksPerPage = FwPageSize / FwBlockSize;
 // The data identifier's offset field counts 8-byte units in 13 bits.
 constexpr int64_t FwOffsetLimit = 65536;
+// A programming-mode or erase request unanswered this long is sent again.
+constexpr uint32_t FwRepeatRequestMs = 3000;
+// Modules unheard of this long are named in the state while the retries go on.
 constexpr uint32_t FwSilenceMs = 30000;
+// The longest the updater itself waits before it names a module silent, and one more
+// repeat of a request for its answer: an update without headway for that long has
+// stalled, and its owner gives it up.
+constexpr uint32_t FwStallMs = FwSilenceMs + FwRepeatRequestMs;
 
 // Identifier of a command to module n of type t.
 constexpr uint32_t FwModuleId(uint32_t command, int type, int number) {
@@ -64,7 +71,7 @@ constexpr uint32_t FwDataId(int type, int64_t offset) {
 }
 
 // Why the file cannot go to modules of the type (no valid file, a file for another
-// type, pages past the 13-bit offset); empty when it can.
+// type, pages below 0 or past the 13-bit offset); empty when it can.
 std::string FirmwareStartProblem(const TFirmwareFile* file, int type);
 
 class TTarvikFwUpdater {
@@ -104,8 +111,16 @@ public:
   void StartUpdate(TTarvik* panel, int type, int number);
   void HandleFrame(uint32_t id, const uint8_t* data, int length);
   void Poll();
-  // Stops sending at once and leaves the modules as they are.
-  void Abort();
+  // Stops sending at once and leaves the modules as they are; the reason becomes the
+  // state and a log line.
+  void Abort(const std::string& reason = StateAborted);
+  // The update has not come a step further for FwStallMs while the panel was in
+  // programming mode: not every module entered the loader, confirmed the erase, the
+  // current block or the current page. One module's answers alone are no headway
+  // while another is silent.
+  bool Stalled() const;
+  // Aborts a stalled update, saying so; true when it did.
+  bool GiveUpIfStalled();
 
 private:
   void Step();
@@ -121,6 +136,8 @@ private:
   // Active := on, and the bound panel object's interlock with it.
   void SetActive(bool on);
   void ShowSilentModules();
+  // The modules unheard of for FwSilenceMs, by name, separated by commas.
+  std::string SilentModules() const;
   bool InProgrammingMode() const;
   bool Send(uint32_t id, const uint8_t* data, int length);
   void SendProgramMode(int number);
@@ -133,5 +150,9 @@ private:
   template <typename TAction>
   void ForNumber(int number, TAction action);
 
+  void NoteHeadway();
+
   std::string PhaseText;
+  // When the update last came a step further, started, or was paused.
+  uint64_t LastHeadway = 0;
 };

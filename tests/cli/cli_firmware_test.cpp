@@ -20,7 +20,35 @@ TEST_F(CliFirmwareTest, InfoPrintsTheFileAndItsRecords) {
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out,
             "Версия файла: 1.3\nКлавиатура светодиодная QT-2\nHW=$3520  SW=$00010300\nстраниц=4\n"
-            "record 1: data page 3, 2048 bytes\nrecord 2: data page 4, 2048 bytes\nrecord 3: range pages 5-6, no data\n");
+            "record 1: data page 3, 2048 bytes\nrecord 2: data page 4, 2048 bytes\nrecord 3: range pages 5..6, no data\n");
+}
+
+TEST_F(CliFirmwareTest, PageNumbersPrintSigned) {
+  TSimFirmware firmware = SimFirmwarePages(2, 0, 0);
+  firmware.Records.push_back({1, uint32_t(-2), uint32_t(-1)});
+  const std::string file = FirmwareFile("qt2.enc", firmware);
+  const TRun run = Run("firmware info " + file);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("страниц=3\nrecord 1: data page 0, 2048 bytes\nrecord 2: range pages -2..-1, no data\n"),
+            std::string::npos)
+      << run.Out;
+  const TRun flash = Run("firmware flash --sim guard --type 2 " + file);
+  EXPECT_EQ(flash.Status, 2) << flash.Err;
+  EXPECT_NE(flash.Err.find("отрицательным номером"), std::string::npos) << flash.Err;
+}
+
+// Such a file once passed info and had flash erase the module and send nothing.
+TEST_F(CliFirmwareTest, AFileWhosePagesHoldNoByteIsRefusedBeforeTheModuleIsErased) {
+  TSimFirmware firmware = SimFirmwarePages(2, 0, 0);
+  firmware.Records = {{0, 0, 0}};
+  const std::string file = FirmwareFile("empty.enc", firmware);
+  const TRun info = Run("firmware info " + file);
+  EXPECT_EQ(info.Status, 2) << info.Out;
+  EXPECT_EQ(info.Out, "");
+  EXPECT_EQ(info.Err, "tarvik-cli: " + file + ": файл прошивки без данных (ни одна страница не содержит байтов)\n");
+  const TRun flash = Run("firmware flash --sim guard --sim-modules 2:4 --type 2 --timeout 5 " + file);
+  EXPECT_EQ(flash.Status, 2) << flash.Err;
+  EXPECT_EQ(flash.Err, info.Err) << "refused before the panel is asked";
 }
 
 TEST_F(CliFirmwareTest, SampleWritesAFileThatInfoReads) {

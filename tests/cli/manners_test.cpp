@@ -1,6 +1,8 @@
 // Command-line manners of both programs: help and version on standard output with
 // status 0, usage errors on standard error with status 1, and nothing of that needs a
-// display.
+// display; results that cannot be written are a failure.
+#include <algorithm>
+
 #include "clitest.h"
 
 namespace {
@@ -64,6 +66,24 @@ TEST_F(CliTest, ConfiguratorAnswersItsCommandLineWithoutADisplay) {
   const TRun window = RunCommand(WithoutDisplay("--simulate guard"));
   EXPECT_EQ(window.Status, 1);
   EXPECT_EQ(window.Err.rfind("tarvik-configurator: no display to show the window on", 0), 0u) << window.Err;
+}
+
+// Output that cannot be written (here to a full disk) is a failure of every command,
+// not a success; the same command to a file succeeds.
+TEST_F(CliTest, FailedWritesToStandardOutputExitOneWithAMessage) {
+  ASSERT_EQ(Run("new guard " + Path("g.cfg")).Status, 0);
+  Write("log.txt", "08510305#0305\n");
+  const std::string commands[] = {"--help", "--version", "show --help", "show " + Path("g.cfg") + " --variant guard",
+                                  "decode " + Path("log.txt") + " --variant guard"};
+  for (const std::string& arguments : commands) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(Run(arguments).Status, 0);
+    const TRun full = RunCommand("(" + std::string(TARVIK_CLI) + " " + arguments + " >/dev/full)");
+    EXPECT_EQ(full.Status, 1);
+    // The reason is known when the last write fails, not when an earlier one did.
+    EXPECT_EQ(full.Err.rfind("tarvik-cli: cannot write to standard output", 0), 0u) << full.Err;
+    EXPECT_EQ(std::count(full.Err.begin(), full.Err.end(), '\n'), 1) << full.Err;
+  }
 }
 
 }  // namespace

@@ -73,13 +73,47 @@ TEST(FirmwareFile, PagesInRangesAndMissingPagesAreNotFound) {
   ASSERT_TRUE(file.Valid());
   EXPECT_EQ(file.RecordCount, 4);
   EXPECT_EQ(file.PageCount(), 5);
-  EXPECT_EQ(file.LastDataPage, 8);
+  EXPECT_EQ(file.LastDataPage, 6) << "page 8 holds no byte";
   std::vector<uint8_t> data;
   for (int page : {5, 7, 8, 9, 0}) EXPECT_FALSE(file.GetPageData(page, data)) << page;
   for (uint32_t page : {4u, 6u}) {
     ASSERT_TRUE(file.GetPageData(page, data)) << page;
     EXPECT_EQ(data, SimFirmwarePage(firmware, page, Page));
   }
+}
+
+// Such a file would have the modules erased and nothing written back.
+TEST(FirmwareFile, PagesWithoutAnyByteAreRefused) {
+  const struct {
+    const char* Name;
+    std::vector<TSimFirmwareRecord> Records;
+  } cases[] = {
+      {"page 0 of length 0", {{0, 0, 0}}},
+      {"a range alone", {{1, 0, 3}}},
+      {"empty pages around a range", {{0, 0, 0}, {1, 1, 2}, {0, 3, 0}}},
+      {"a record of another kind", {{7, 0, Page}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TFirmwareFile file = Loaded(Bytes(WithRecords(c.Records)));
+    EXPECT_FALSE(file.Valid());
+    EXPECT_EQ(file.LoadStatus, TFwLoadStatus::Invalid);
+    EXPECT_EQ(file.ErrorText, "test.enc: файл прошивки без данных (ни одна страница не содержит байтов)");
+    EXPECT_EQ(file.InfoText(), "Файл не выбран");
+  }
+}
+
+TEST(FirmwareFile, PageNumbersAreSigned) {
+  const TSimFirmware firmware = WithRecords({{0, 2, Page}, {0, uint32_t(-1), Page}, {1, uint32_t(-3), uint32_t(-2)}});
+  const TFirmwareFile file = Loaded(Bytes(firmware));
+  ASSERT_TRUE(file.Valid());
+  EXPECT_EQ(file.FirstPage, -3);
+  EXPECT_EQ(file.LastPage, 2);
+  EXPECT_EQ(file.PageCount(), 6);
+  EXPECT_EQ(int64_t(file.Records()[2].Page), -3);
+  std::vector<uint8_t> data;
+  EXPECT_TRUE(file.GetPageData(-1, data));
+  EXPECT_FALSE(file.GetPageData(-2, data)) << "in the range";
 }
 
 TEST(FirmwareFile, VersionIsNormalisedAndShown) {

@@ -83,6 +83,34 @@ TEST(FwUpdater, StartIsRefusedWithAReason) {
   }
 }
 
+// Driven as far as an erase would go: the module answers from its loader and the
+// erase falls due. A file without data, or with pages the modules cannot be told, never
+// gets there.
+TEST(FwUpdater, FilesWithoutDataOrWithNegativePagesNeverEraseTheModule) {
+  const struct {
+    const char* Name;
+    std::vector<TSimFirmwareRecord> Records;
+  } cases[] = {
+      {"page 0 of length 0", {{0, 0, 0}}},
+      {"a range alone", {{1, 0, 1}}},
+      {"a data page -1", {{0, uint32_t(-1), 2048}, {0, 0, 2048}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFwFrameRig rig;
+    TSimFirmware firmware = SimFirmwarePages(Type, 0, 0);
+    firmware.Records = c.Records;
+    rig.Load(firmware);
+    rig.Updater.StartUpdate(rig.Panel.get(), Type, 1);
+    rig.Frame(FwLoaderAnswer, 1, {100, 101, 3});
+    rig.Poll(3100);
+    rig.Poll();
+    EXPECT_TRUE(rig.Sink.With(FwEraseCommand).empty());
+    EXPECT_FALSE(rig.Updater.Active);
+    EXPECT_FALSE(rig.Updater.StateText.empty());
+  }
+}
+
 TEST(FwUpdater, StartAsksForProgrammingModeAndRepeatsEveryThreeSeconds) {
   TFwFrameRig rig;
   ASSERT_TRUE(rig.Load(SimFirmwarePages(Type, 0, 1)));
@@ -265,8 +293,10 @@ TEST(FwUpdater, CompletesOnTheLastDataPageAndEndsTheSessionWithoutRestart) {
   } cases[] = {
       {"pages 3 to 5", SimFirmwarePages(Type, 3, 5), 5, 3},
       {"pages 3 to 4 and a range 5 to 6 after them", SimFirmwarePages(Type, 3, 4), 4, 4},
+      {"pages 3 to 4 and a page 5 without bytes after them", SimFirmwarePages(Type, 3, 4), 4, 3},
   };
   cases[1].Firmware.Records.push_back({1, 5, 6});
+  cases[2].Firmware.Records.push_back({0, 5, 0});
   for (auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TFwFrameRig rig;
@@ -352,6 +382,39 @@ TEST(FwUpdater, SilentModulesAreNamedAfterThirtySecondsWhileTheRetriesGoOn) {
   rig.Poll();
   EXPECT_EQ(rig.Updater.StateText, "Отправка страницы памяти");
   EXPECT_TRUE(rig.Updater.Active);
+}
+
+// The updater itself waits for silent modules without end; its owner asks whether the
+// update has stalled: no headway for FwStallMs while the panel was in programming mode.
+TEST(FwUpdater, AnUpdateWithoutHeadwayHasStalledAndIsGivenUpWithTheSilentModules) {
+  TFwFrameRig rig;
+  ASSERT_TRUE(rig.Load(SimFirmwarePages(Type, 0, 1)));
+  rig.StartSending({3, 7});
+  // A pause out of programming mode is no stall.
+  rig.SetProgramming(false);
+  for (unsigned ms = 0; ms < 2 * FwStallMs; ms += 100) rig.Poll();
+  rig.SetProgramming(true);
+  EXPECT_FALSE(rig.Updater.GiveUpIfStalled());
+  // Block 0 from both is headway; then module 3 confirms every block 1 sent again while
+  // module 7 is silent, which is none.
+  rig.ConfirmBlock(3, 0);
+  rig.ConfirmBlock(7, 0);
+  for (unsigned ms = 0; ms < FwStallMs; ms += 100) {
+    ASSERT_FALSE(rig.Updater.GiveUpIfStalled()) << ms;
+    rig.ConfirmBlock(3, 1);
+    rig.Poll();
+  }
+  EXPECT_TRUE(rig.Updater.Active);
+  rig.Poll();
+  ASSERT_TRUE(rig.Updater.GiveUpIfStalled());
+  const std::string reason = "Обновление прервано: 33 с без подтверждения от модулей; нет ответа: QT-2 №7";
+  EXPECT_EQ(rig.Updater.StateText, reason);
+  EXPECT_EQ(rig.Log.back(), reason);
+  EXPECT_FALSE(rig.Updater.Active);
+  EXPECT_FALSE(rig.Updater.GiveUpIfStalled());
+  const size_t sent = rig.Sink.Frames.size();
+  rig.Poll();
+  EXPECT_EQ(rig.Sink.Frames.size(), sent);
 }
 
 }  // namespace

@@ -279,4 +279,9 @@ void TFormFwUpd::RefreshWindow() {
   Panel->PollModulesStep();
   Updater.Poll();
   btnAbort->setEnabled(Updater.Active);
+  // The updater would wait for silent modules without end; the window does not.
+  if (Updater.GiveUpIfStalled()) {
+    btnAbort->setEnabled(false);
+    Dialogs().Message(this, TMessageKind::Warning, windowTitle(), Shown(Text(Updater.StateText)));
+  }
 }

@@ -2,9 +2,9 @@
 // "Обновление микропрограммы": the non-modal window in which the user picks a firmware
 // file, picks a module (or every module of a type) in the tree of the modules found on
 // the bus, sees whether the module fits the file and how it runs, starts the update,
-// follows its state, progress and log, and can abort it. The window owns the updater
-// and ticks it every 100 ms, also while hidden, so an update goes on after the window
-// is closed.
+// follows its state, progress and log, and can abort it; an update that has stalled
+// is given up with a message. The window owns the updater and ticks it every 100 ms,
+// also while hidden, so an update goes on after the window is closed.
 #include <QDateTime>
 #include <QWidget>
 #include <functional>

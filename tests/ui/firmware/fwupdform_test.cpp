@@ -200,6 +200,36 @@ TEST_F(FwUpdFormTest, AbortStopsTheUpdateAndStartNeedsTheMasterKey) {
   EXPECT_TRUE(Modules.Find(Type, 1)->InLoader());
 }
 
+// The module falls silent after its first page: the updater would query it without
+// end; the window gives the update up once it has stalled, and says so.
+TEST_F(FwUpdFormTest, AStalledUpdateIsGivenUpWithAMessage) {
+  ASSERT_TRUE(Authorise());
+  RunFor(1000);
+  Modules.Find(Type, 1)->Faults.StopAfterPage = 0;
+  ChooseFile(WriteFile("qt2.enc", BuildSimFirmware(SimFirmwarePages(Type, 0, 1))));
+  Form->tvModules->setCurrentItem(Node("QT-2(П)", "№ 1"));
+  RunFor(100);
+  QTest::mouseClick(Form->btnStart, Qt::LeftButton);
+  ASSERT_TRUE(RunUntil([&] { return Form->Updater.CurrentPage == 1; }, 20000));
+  ASSERT_TRUE(RunUntil([&] { return !Form->UpdateRunning(); }, 2 * FwStallMs)) << "waits for ever";
+  RunFor(100);
+  const QString state = Form->lbStateText->text();
+  EXPECT_TRUE(state.startsWith(QString("Обновление прервано: %1 с без подтверждения от модулей; нет ответа: ")
+                                   .arg(FwStallMs / 1000)))
+      << state.toStdString();
+  EXPECT_TRUE(state.endsWith("№1")) << state.toStdString();
+  ASSERT_EQ(Dialogs.Messages.size(), 1u);
+  EXPECT_EQ(Dialogs.Messages[0].Kind, TMessageKind::Warning);
+  EXPECT_EQ(Dialogs.Messages[0].Text, state);
+  EXPECT_EQ(LogLines().last(), state);
+  EXPECT_FALSE(Form->btnAbort->isEnabled());
+  EXPECT_TRUE(Form->ProgressBar->isHidden());
+  const size_t sent = Sink.DataFrames();
+  RunFor(FwStallMs);
+  EXPECT_EQ(Sink.DataFrames(), sent);
+  EXPECT_EQ(Dialogs.Messages.size(), 1u);
+}
+
 TEST_F(FwUpdFormTest, TimerRunsWhileHiddenAndEveryControlHasAName) {
   TFormFwUpd form;
   EXPECT_FALSE(form.isVisible());
