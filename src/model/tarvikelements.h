@@ -97,8 +97,15 @@ template <class T>
 class TElementList {
 public:
   T* Find(int index, bool create) {
-    for (auto& item : Elements)
-      if (item->Index == index) return item.get();
+    // A list made in index order from 0 holds element i at position i and no other
+    // index: the loops over every element of a configuration look up and create in
+    // constant time.
+    if (InIndexOrder) {
+      if (index >= 0 && index < Count()) return Elements[size_t(index)].get();
+    } else {
+      for (auto& item : Elements)
+        if (item->Index == index) return item.get();
+    }
     if (!create) return nullptr;
     return Append(index);
   }
@@ -106,24 +113,33 @@ public:
     return position >= 0 && position < Count() ? Elements[size_t(position)].get() : nullptr;
   }
   int Count() const { return int(Elements.size()); }
-  void Clear() { Elements.clear(); }
+  void Clear() {
+    Elements.clear();
+    InIndexOrder = true;
+  }
 
   auto begin() const { return Elements.begin(); }
   auto end() const { return Elements.end(); }
 
 protected:
   T* Append(int index) {
+    InIndexOrder = InIndexOrder && index == Count();
     Elements.push_back(std::make_unique<T>());
     Elements.back()->Index = index;
     return Elements.back().get();
   }
   std::vector<std::unique_ptr<T>> Elements;
+  // Every element's index equals its position (indexes are never changed once made).
+  bool InIndexOrder = true;
 };
 
 class TTarvikKeyList : public TElementList<TTarvikKey> {
 public:
   // A key made here gets AliceCards "00000000" on level 0, empty otherwise.
   TTarvikKey* FindByLevel(int level, int index, bool create);
+
+private:
+  size_t NextGuess = 0;
 };
 
 using TTarvikWireList = TElementList<TTarvikWire>;

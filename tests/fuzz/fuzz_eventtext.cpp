@@ -5,10 +5,10 @@
 #include "model/tarvikguard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TTarvikGuard guard;
-  TTarvikFire fire;
-  guard.NewConfiguration();
-  fire.NewConfiguration();
+  // The texts only read the panel objects (their model and module type names), so
+  // both are made once.
+  static TTarvikGuard guard;
+  static TTarvikFire fire;
   TTarvikEventsLog bare;
   bare.Variant = size > 0 ? data[0] : 0;
   for (size_t at = 1; at + 8 <= size; at += 8) {

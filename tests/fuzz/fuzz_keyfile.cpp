@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TTarvikGuard guard;
   guard.NewConfiguration();
   const bool loaded = LoadKeys(&guard, path).Ok();
-  TTarvikFire fire;
-  fire.NewConfiguration();
+  // Refused before it is read, the fire object is never changed: one serves every input.
+  static TTarvikFire fire;
   if (LoadKeys(&fire, path).Status != TFileStatus::WrongPanel) std::abort();
   if (loaded) {
     const std::string saved = KeysText(guard, path);

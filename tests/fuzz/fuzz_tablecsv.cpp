@@ -12,8 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   static TTarvikGuard guard;
   static TTarvikFire fire;
+  // The panel objects are never changed, so their tables are made once; each parse
+  // fills a copy.
+  static const std::vector<TElementTable> tables[] = {ElementTables(guard), ElementTables(fire)};
   for (TTarvik* panel : {static_cast<TTarvik*>(&guard), static_cast<TTarvik*>(&fire)}) {
-    for (TElementTable table : ElementTables(*panel)) {
+    for (TElementTable table : tables[panel == &guard ? 0 : 1]) {
       const size_t rows = table.Rows.size();
       if (!ParseTableCsv(panel->ConfigVariant(), table.Name + ".csv", text, table).empty()) continue;
       if (table.Rows.size() != rows) std::abort();

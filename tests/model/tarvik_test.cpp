@@ -76,6 +76,40 @@ TEST(TarvikLists, FindByLevelMatchesLevelAndIndex) {
   EXPECT_EQ(keys.Find(5, false), hoz5);
 }
 
+
+// The lists made in order (every configuration's) are looked up by position; one
+// element out of order, or a clear, must not make a lookup return another element.
+TEST(TarvikLists, LookupsFindTheirElementInListsMadeInOrderAndOutOfIt) {
+  TTarvikWireList wires;
+  for (int i = 0; i < 4; ++i) wires.Find(i, true);
+  EXPECT_EQ(wires.Find(2, false), wires.Items(2));
+  EXPECT_EQ(wires.Find(4, false), nullptr);
+  EXPECT_EQ(wires.Find(-1, false), nullptr);
+  TTarvikWire* nine = wires.Find(9, true);
+  TTarvikWire* four = wires.Find(4, true);
+  EXPECT_EQ(wires.Items(5), four);
+  EXPECT_EQ(wires.Find(4, false), four);
+  EXPECT_EQ(wires.Find(9, false), nine);
+  EXPECT_EQ(wires.Find(5, false), nullptr);
+  wires.Clear();
+  TTarvikWire* seven = wires.Find(7, true);
+  EXPECT_EQ(wires.Find(0, false), nullptr);
+  EXPECT_EQ(wires.Find(7, false), seven);
+
+  TTarvikKeyList keys;
+  for (int level = 0; level < 2; ++level)
+    for (int i = 0; i < 3; ++i) keys.FindByLevel(level, i, true);
+  for (int round = 0; round < 2; ++round)
+    for (int position : {0, 1, 2, 3, 4, 5, 4, 0, 5, 5, 2}) {
+      const TTarvikKey* key = keys.Items(position);
+      EXPECT_EQ(keys.FindByLevel(key->Level, key->Index, false), key) << position;
+    }
+  EXPECT_EQ(keys.FindByLevel(1, 3, false), nullptr);
+  TTarvikKey* added = keys.FindByLevel(1, 3, true);
+  EXPECT_EQ(keys.FindByLevel(0, 0, false), keys.Items(0));
+  EXPECT_EQ(keys.FindByLevel(1, 3, false), added);
+  EXPECT_EQ(keys.Count(), 7);
+}
 TEST(TarvikNewConfiguration, ClearsImageAndWiresWithoutDuplicates) {
   TBarePanel panel;
   panel.NewConfiguration();

@@ -6,6 +6,8 @@
 // of the simulated modules, the simulated panel's demo scenarios and the element
 // tables of its configuration.
 // scripts/fuzz-seeds.sh keeps them in tests/fuzz/corpus.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "files/configarchive.h"
 #include "files/configfile.h"
 #include "files/elementtables.h"
+#include "firmware/fwfile.h"
 #include "files/tablefiles.h"
 #include "logger/loggersettings.h"
 #include "sim/panelrig.h"
@@ -140,13 +143,47 @@ void PutEventRecords(const std::string& variant, int variantNumber) {
   Put("fuzz_eventtext", variant, bytes);
 }
 
+// The configuration text with only the first three and the last section of each
+// numbered kind (the loaders take the rest as defaults): every kind of section and
+// value in a few kilobytes, so that the fuzzer's inputs stay small and fast.
+std::string FewSections(const std::string& ini) {
+  std::string kept, kind;
+  std::vector<std::string> sections(1);
+  for (size_t at = 0; at < ini.size();) {
+    const size_t end = std::min(ini.find('\n', at), ini.size());
+    const std::string line = ini.substr(at, end - at + 1);
+    if (line[0] == '[') sections.emplace_back();
+    sections.back() += line;
+    at = end + 1;
+  }
+  const auto kindOf = [](const std::string& section) {
+    const size_t close = section.find(']');
+    std::string name = section.substr(0, close == std::string::npos ? 0 : close);
+    while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back()))) name.pop_back();
+    return name;
+  };
+  int ofKind = 0;
+  for (size_t i = 0; i < sections.size(); ++i) {
+    const std::string name = kindOf(sections[i]);
+    ofKind = name == kind ? ofKind + 1 : 1;
+    kind = name;
+    const bool lastOfKind = i + 1 == sections.size() || kindOf(sections[i + 1]) != name;
+    if (ofKind <= 3 || lastOfKind) kept += sections[i];
+  }
+  return kept;
+}
+
 void PutConfiguration(const std::string& variant, int variantByte, TTarvik& panel, const fs::path& scratch) {
   const bool guard = panel.Variant == 1;
   const fs::path cfg = scratch / (variant + ".cfg");
   if (!(guard ? SaveGuardConfig(&panel, cfg) : SaveFireConfig(&panel, cfg)).Ok()) return;
-  Put("fuzz_archive", variant + ".cfg", FileBytes(cfg));
-  std::string ini;
-  if (!ReadSingleEntryArchive(cfg, guard ? "tarvik.ini" : "tarvikf.ini", ini).Ok()) return;
+  std::string whole;
+  const char* entry = guard ? "tarvik.ini" : "tarvikf.ini";
+  if (!ReadSingleEntryArchive(cfg, entry, whole).Ok()) return;
+  const std::string ini = FewSections(whole);
+  const fs::path few = scratch / (variant + "-few.cfg");
+  if (!WriteSingleEntryArchive(few, entry, ini).Ok()) return;
+  Put("fuzz_archive", variant + ".cfg", FileBytes(few));
   Put("fuzz_configini", variant + ".ini", ini);
   Put("fuzz_cfgentry", variant, Char(variantByte) + ini);
   Put("fuzz_archiveroundtrip", variant, Char(variantByte) + ini);
@@ -204,6 +241,51 @@ void PutFirmware() {
   Put("fuzz_firmware", "pages-and-range.enc", TBytes(ranged.begin(), ranged.end()));
 }
 
+// Inputs of the firmware builder target (fwbuilder.h): version, hardware code byte,
+// then per record its kind, page and length (or last page), a data payload from the
+// bytes that follow.
+TBytes BuilderRecord(uint8_t kind, uint8_t pageChoice, const TBytes& rest) { return Char(kind) + Char(pageChoice) + rest; }
+
+void PutFirmwareBuilderSeeds() {
+  const TBytes header = TBytes("\x00\x03\x01\x00", 4) + Char(2);
+  const TSimFirmware sim = SimFirmwarePages(2, 0, 2);
+  TBytes pages = header;
+  for (uint32_t page = 0; page < 3; ++page) {
+    const std::vector<uint8_t> data = SimFirmwarePage(sim, page, FwPageSize);
+    pages += BuilderRecord(0, uint8_t(page), Char(0x40)) + TBytes(data.begin(), data.end());
+  }
+  Put("fuzz_firmwarebuilt", "three-pages", pages);
+  // Data pages 4 and 6 of 16 bytes around a range 5..5.
+  Put("fuzz_firmwarebuilt", "pages-and-range",
+      header + BuilderRecord(0, 4, Char(0x10)) + TBytes(16, '\x5A') + BuilderRecord(1, 5, Char(5)) +
+          BuilderRecord(0, 6, Char(0x10)) + TBytes(16, '\xA5'));
+  // A record of another kind, a range from page -1 and a page without bytes.
+  Put("fuzz_firmwarebuilt", "other-kinds",
+      header + BuilderRecord(0, 0, Char(0x08)) + TBytes(8, '\x11') + BuilderRecord(7, 1, TBytes(4, '\0')) +
+          BuilderRecord(1, 0x80, Char(0xFF) + Char(2)) + BuilderRecord(0, 3, Char(0)));
+}
+
+// Inputs of the updater target: variant, module type, the modules, the file's pages,
+// the start, then rounds of every module answering, four seconds passing (past the
+// repeat of a request) and a poll, enough to complete the update.
+void PutFirmwareUpdaterSeeds() {
+  struct TUpdate {
+    const char* Name;
+    uint8_t Variant, TypeByte;
+    TBytes Modules, File;
+    uint8_t Start;
+  };
+  const TUpdate updates[] = {
+      {"guard-two-modules-all", 1, 1, Char(1) + Char(0) + Char(0) + Char(0) + Char(1), Char(0) + Char(1) + Char(0) + Char(0xFF), 0x80},
+      {"fire-one-module-short-page-and-range", 0, 4, Char(0) + Char(0) + Char(2), Char(2) + Char(2) + Char(0x81) + Char(3), 0x03},
+  };
+  for (const TUpdate& update : updates) {
+    TBytes bytes = Char(update.Variant) + Char(update.TypeByte) + update.Modules + update.File + Char(update.Start);
+    for (int round = 0; round < 40; ++round) bytes += TBytes("\x04\x01\x04\x02", 4);
+    Put("fuzz_fwupdater", update.Name, bytes);
+  }
+}
+
 void PutScenarios() {
   Put("fuzz_scenario", "guard-demo", DemoScenarioText(1));
   Put("fuzz_scenario", "fire-demo", DemoScenarioText(2));
@@ -232,6 +314,8 @@ int main(int argc, char** argv) {
   PutPanelSeeds(2, scratch);
   PutKeyReaderLines();
   PutFirmware();
+  PutFirmwareBuilderSeeds();
+  PutFirmwareUpdaterSeeds();
   PutLoggerSettings();
   PutScenarios();
   fs::remove_all(scratch);
