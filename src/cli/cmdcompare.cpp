@@ -43,15 +43,16 @@ TExitCode LoadInput(const std::string& path, int variant, std::unique_ptr<TTarvi
   return ecOk;
 }
 
-// The panel's configuration, read as tarvik-cli read reads it, handed to use.
+// The panel's configuration, read as tarvik-cli read reads it, handed to use; a panel of
+// another variant than the file's is refused, as there is nothing to compare.
 TExitCode ReadPanel(const TCliArgs& args, const std::function<void(const TTarvik&)>& use, std::ostream& err) {
   TPanelConnection connection;
   std::string message;
   TExitCode code = ecOk;
   if (!connection.Open(args, message, code)) return Fail(code, TerminalText(message), err);
   TPanelSession session(connection.Link());
-  if (!session.Connect() || !session.Synchronise() || !session.Authorise(connection.KeyToPresent(args)) ||
-      !session.ReadConfiguration())
+  if (!session.Connect(VariantOption(args)) || !session.Synchronise() ||
+      !session.Authorise(connection.KeyToPresent(args)) || !session.ReadConfiguration())
     return Fail(ecPanel, TerminalText(session.Error()), err);
   use(session.Panel());
   return ecOk;

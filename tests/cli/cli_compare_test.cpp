@@ -59,6 +59,19 @@ TEST_F(CliCompareTest, DiffWithTheSimulatedPanelAndWithAKeyFile) {
   EXPECT_EQ(keys.Out.find("ХОЗ"), std::string::npos);
 }
 
+// A file compared with a panel of the other variant is refused, whichever variant the
+// simulated panel was started as.
+TEST_F(CliCompareTest, DiffRefusesAPanelOfTheOtherVariant) {
+  ASSERT_EQ(Run("new guard " + Path("guard.cfg")).Status, 0);
+  const TRun reported = Run("diff " + Path("guard.cfg") + " --sim guard --sim-fault wrong-variant --variant guard");
+  EXPECT_EQ(reported.Status, 3);
+  EXPECT_EQ(reported.Err, "tarvik-cli: Ожидался прибор «Тарвик», а подключен прибор «Тарвик-Ф».\n"
+                          "Обмен с прибором другого типа невозможен.\n");
+  const TRun started = Run("diff " + Path("guard.cfg") + " --sim fire --variant guard");
+  EXPECT_EQ(started.Status, 3);
+  EXPECT_EQ(started.Out, "");
+}
+
 TEST_F(CliCompareTest, ExportAndImportRoundTripToTheSameImage) {
   for (const std::string variant : {"guard", "fire"}) {
     const std::string in = Path(variant + ".cfg");
