@@ -65,7 +65,9 @@ uint8_t TTarvikFwUpdater::FileModuleType() const {
 
 std::string FirmwareStartProblem(const TFirmwareFile* file, int type) {
   if (!file || !file->Valid()) return "Файл прошивки не выбран";
-  if (ModuleTypeOfHwCode(file->HwCode) != type) return "Модуль не соответствует файлу!";
+  // A code of no module type matches none, not even the type number that stands for it.
+  const uint8_t fileType = ModuleTypeOfHwCode(file->HwCode);
+  if (fileType == FwNoModuleType || fileType != type) return "Модуль не соответствует файлу!";
   // Pages travel as single bytes: a negative one would reach the modules as another.
   if (file->FirstPage < 0) return "Файл прошивки не подходит: страница с отрицательным номером";
   // Offsets travel as 13 bits of 8-byte units: pages 32 and up cannot be addressed.
@@ -125,6 +127,7 @@ void TTarvikFwUpdater::StartUpdate(TTarvik* panel, int type, int number) {
   AllInLoader = false;
   CurrentPage = 0;
   CurrentBlock = 0;
+  SentBlock = -1;
   LastStep = Tick64();
   BlocksPerPage = FwBlocksPerPage;
   StepPending = false;
@@ -258,6 +261,7 @@ void TTarvikFwUpdater::StepSend() {
     const int inPage = CurrentBlock * FwBlockSize + 8 * i;
     Send(FwDataId(ModuleType, int64_t(CurrentPage) * FwPageSize + inPage), page.data() + inPage, 8);
   }
+  SentBlock = CurrentPage * BlocksPerPage + CurrentBlock;
   LastStep = Tick64();
 }
 
@@ -309,23 +313,57 @@ void TTarvikFwUpdater::HandleEraseResult(int number, uint8_t result) {
     module.LastConfirm = Tick64();
   });
   if (!Every([](const TModuleFwUpd& m) { return m.Erased; })) return;
-  CurrentPage = 0;
-  CurrentBlock = 0;
+  RestartData();
   StepPending = true;
   NoteHeadway();
 }
 
+// Once every module has confirmed the erase, also when an erase result comes again in
+// the middle of the data: the erase wiped what was confirmed, so no earlier
+// confirmation of any module may count in the new pass.
+void TTarvikFwUpdater::RestartData() {
+  CurrentPage = 0;
+  CurrentBlock = 0;
+  SentBlock = -1;
+  for (TModuleFwUpd& module : Modules) {
+    module.PageConfirmed = module.BlockConfirmed = 0;
+    module.Done = false;
+  }
+}
+
+bool TTarvikFwUpdater::Sending() const {
+  return !Modules.empty() && Every([](const TModuleFwUpd& m) { return m.Erased; });
+}
+
+int TTarvikFwUpdater::AwaitedBlock() const {
+  const int block = CurrentPage * BlocksPerPage + CurrentBlock;
+  return Sending() && CurrentBlock < BlocksPerPage && SentBlock == block ? block : -1;
+}
+
+// The page being sent counts as written by a module once that module has confirmed
+// each of its blocks, the last of which goes out only when every module confirmed the
+// ones before it. Any other page confirmation (before the data, of another page, or in
+// the middle of the page) is a sign of life only: counted, it would skip blocks never
+// sent or complete an update that wrote nothing.
 void TTarvikFwUpdater::HandlePageWritten(int number, int page) {
-  Log(Format("Confirm Page=%d, Mod=%d, Num=%d", page, ModuleType, number));
+  const bool pageAwaited = Sending() && page == CurrentPage;
+  const auto counts = [&](const TModuleFwUpd& m) {
+    return m.ModuleNumber == number && pageAwaited && m.BlockConfirmed == BlocksPerPage;
+  };
+  const bool counted = std::any_of(Modules.begin(), Modules.end(), counts);
+  Log(Format(counted ? "Confirm Page=%d, Mod=%d, Num=%d" : "Confirm Page=%d, Mod=%d, Num=%d ignored: not awaited", page,
+             ModuleType, number));
   ForNumber(number, [&](TModuleFwUpd& module) {
     module.InLoader = true;
+    module.LastConfirm = module.LastHeard = Tick64();
+    if (!counts(module)) return;
     module.PageConfirmed = page + 1;
     module.BlockConfirmed = 0;
-    module.LastConfirm = module.LastHeard = Tick64();
     if (module.PageConfirmed <= FinalPage()) return;
     module.Done = true;
     Log(Format("Last page confirmed, Mod=%d, Num=%d", ModuleType, number));
   });
+  if (!counted) return;
   if (!Every([this](const TModuleFwUpd& m) { return m.PageConfirmed == CurrentPage + 1; })) return;
   ++CurrentPage;
   CurrentBlock = 0;
@@ -336,12 +374,18 @@ void TTarvikFwUpdater::HandlePageWritten(int number, int page) {
 
 void TTarvikFwUpdater::HandleBlockWritten(int number, int block) {
   Log(Format(" Confirm Block=%d, Mod=%d, Num=%d", block, ModuleType, number));
+  // Only the block sent and awaited counts: one not yet sent, or the next page's first
+  // while the page's confirmation is awaited, would skip data.
+  const bool awaited = block == AwaitedBlock();
+  bool counted = false;
   ForNumber(number, [&](TModuleFwUpd& module) {
     module.InLoader = true;
     module.LastConfirm = module.LastHeard = Tick64();
-    if (block == CurrentPage * BlocksPerPage + CurrentBlock) module.BlockConfirmed = CurrentBlock + 1;
+    if (!awaited) return;
+    module.BlockConfirmed = CurrentBlock + 1;
+    counted = true;
   });
-  if (!Every([this](const TModuleFwUpd& m) { return m.BlockConfirmed == CurrentBlock + 1; })) return;
+  if (!counted || !Every([this](const TModuleFwUpd& m) { return m.BlockConfirmed == CurrentBlock + 1; })) return;
   ++CurrentBlock;
   StepPending = true;
   NoteHeadway();

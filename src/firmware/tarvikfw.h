@@ -132,6 +132,12 @@ private:
   void HandleEraseResult(int number, uint8_t result);
   void HandlePageWritten(int number, int page);
   void HandleBlockWritten(int number, int block);
+  // Every module confirmed the erase: the data phase, whose confirmations count.
+  bool Sending() const;
+  // The block awaited now, page·8 + block, once it has gone out; -1 while none is.
+  int AwaitedBlock() const;
+  // The data starts over from the first page, no module having confirmed any of it.
+  void RestartData();
   void Complete();
   // Active := on, and the bound panel object's interlock with it.
   void SetActive(bool on);
@@ -153,6 +159,8 @@ private:
   void NoteHeadway();
 
   std::string PhaseText;
+  // The block sent last in this pass over the data, page·8 + block; -1 before the first.
+  int SentBlock = -1;
   // When the update last came a step further, started, or was paused.
   uint64_t LastHeadway = 0;
 };

@@ -63,18 +63,23 @@ TEST(FwUpdater, StartIsRefusedWithAReason) {
     bool Load;
     int Number;
     const char* State;
+    int ModuleType = Type;
   } cases[] = {
       {"no file", SimFirmwarePages(Type, 0, 1), false, 1, "Файл прошивки не выбран"},
       {"file of another type", SimFirmwarePages(3, 0, 1), true, 1, "Модуль не соответствует файлу!"},
       {"page 32", SimFirmwarePages(Type, 31, 32), true, 1,
        "Файл прошивки не подходит: страницы с 32-й и выше не адресуются (смещение от 65536)"},
       {"no module of the type", SimFirmwarePages(Type, 0, 1), true, 255, "Нет модулей QT-2 для обновления"},
+      // 255 is what a code of no module type maps to; it matches no type, itself included.
+      {"file of no module type started for type 255", SimFirmwarePages(Type, 0, 1), true, 1,
+       "Модуль не соответствует файлу!", 255},
   };
+  cases[4].Firmware.HwCode = 0x3541;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TFwFrameRig rig;
     if (c.Load) rig.Load(c.Firmware);
-    rig.Updater.StartUpdate(rig.Panel.get(), Type, c.Number);
+    rig.Updater.StartUpdate(rig.Panel.get(), c.ModuleType, c.Number);
     rig.Poll();
     EXPECT_FALSE(rig.Updater.Active);
     EXPECT_TRUE(rig.Sink.Frames.empty());
@@ -324,6 +329,101 @@ TEST(FwUpdater, CompletesOnTheLastDataPageAndEndsTheSessionWithoutRestart) {
     rig.ConfirmPage(1, uint8_t(c.LastData));
     rig.Poll();
     EXPECT_EQ(rig.Sink.With(cmdSessionEnd).size(), 1u);
+  }
+}
+
+// Every module answers what the update waits for from it now.
+void AnswerAll(TFwFrameRig& rig) {
+  const TTarvikFwUpdater& u = rig.Updater;
+  const bool eraseSent = !rig.Sink.With(FwEraseCommand).empty();
+  for (const TModuleFwUpd& m : TModuleFwUpdArray(u.Modules)) {
+    if (!m.InLoader || (!m.Erased && !eraseSent)) rig.Frame(FwLoaderAnswer, m.ModuleNumber, {100, 101, 3});
+    else if (!m.Erased) rig.Frame(FwEraseResult, m.ModuleNumber, {0});
+    else if (u.CurrentBlock < u.BlocksPerPage) rig.ConfirmBlock(m.ModuleNumber, u.CurrentPage * 8 + u.CurrentBlock);
+    else rig.ConfirmPage(m.ModuleNumber, u.CurrentPage);
+  }
+}
+
+// Where the update stands: the page and block, and what each module has confirmed.
+std::vector<int> Standing(const TTarvikFwUpdater& u) {
+  std::vector<int> standing{u.CurrentPage, u.CurrentBlock};
+  for (const TModuleFwUpd& m : u.Modules) standing.insert(standing.end(), {m.PageConfirmed, m.BlockConfirmed, m.Done});
+  return standing;
+}
+
+// A confirmation counts only for the block or page awaited, once it has gone out to
+// every module: anything else would skip data or report an update that wrote nothing.
+// The update is driven turn by turn (a poll, then every module's answer); once the
+// moment comes, the stray confirmation must leave it standing where it was, and the
+// update must still send every block exactly once on its way to completing.
+TEST(FwUpdater, StrayOrEarlyConfirmationsNeitherCountNorSkipData) {
+  using TWhen = bool (*)(const TTarvikFwUpdater&);
+  using TFrames = void (*)(TFwFrameRig&);
+  const TWhen enteringLoader = [](const TTarvikFwUpdater& u) { return !u.Modules[0].InLoader; };
+  const TWhen erasing = [](const TTarvikFwUpdater& u) { return u.Modules[0].InLoader && !u.Modules[0].Erased; };
+  const struct {
+    const char* Name;
+    std::vector<int> Numbers;
+    int LastPage;
+    TWhen When;
+    TFrames Lead;  // confirmations that count, just before the stray one
+    TFrames Stray;
+    const char* Logged;
+  } cases[] = {
+      {"page 0 while entering the loader", {1}, 0, enteringLoader, nullptr,
+       [](TFwFrameRig& r) { r.ConfirmPage(1, 0); }, "Confirm Page=0, Mod=2, Num=1 ignored: not awaited"},
+      {"page 0 while the erase is awaited", {1}, 0, erasing, nullptr, [](TFwFrameRig& r) { r.ConfirmPage(1, 0); },
+       "Confirm Page=0, Mod=2, Num=1 ignored: not awaited"},
+      {"page 0 before its first block is confirmed", {1}, 0,
+       [](const TTarvikFwUpdater& u) { return u.Modules[0].Erased && u.CurrentBlock == 0; }, nullptr,
+       [](TFwFrameRig& r) { r.ConfirmPage(1, 0); }, "Confirm Page=0, Mod=2, Num=1 ignored: not awaited"},
+      {"page 0 halfway through it", {1}, 1,
+       [](const TTarvikFwUpdater& u) { return u.Modules[0].Erased && u.CurrentBlock == 4; }, nullptr,
+       [](TFwFrameRig& r) { r.ConfirmPage(1, 0); }, "Confirm Page=0, Mod=2, Num=1 ignored: not awaited"},
+      {"page 1 while page 0's confirmation is awaited", {1}, 1,
+       [](const TTarvikFwUpdater& u) { return u.CurrentPage == 0 && u.CurrentBlock == 8; }, nullptr,
+       [](TFwFrameRig& r) { r.ConfirmPage(1, 1); }, "Confirm Page=1, Mod=2, Num=1 ignored: not awaited"},
+      {"page 0 from a module yet to confirm its last block, the other having confirmed the page", {1, 2}, 0,
+       [](const TTarvikFwUpdater& u) { return u.CurrentBlock == 7; },
+       [](TFwFrameRig& r) {
+         r.ConfirmBlock(1, 7);
+         r.ConfirmPage(1, 0);
+       },
+       [](TFwFrameRig& r) { r.ConfirmPage(2, 0); }, "Confirm Page=0, Mod=2, Num=2 ignored: not awaited"},
+      {"block 0 while the erase is awaited", {1}, 0, erasing, nullptr, [](TFwFrameRig& r) { r.ConfirmBlock(1, 0); },
+       " Confirm Block=0, Mod=2, Num=1"},
+      {"block 1 before it is sent", {1}, 1,
+       [](const TTarvikFwUpdater& u) { return u.Modules[0].Erased && u.CurrentBlock == 0; },
+       [](TFwFrameRig& r) { r.ConfirmBlock(1, 0); }, [](TFwFrameRig& r) { r.ConfirmBlock(1, 1); },
+       " Confirm Block=1, Mod=2, Num=1"},
+      {"the next page's first block while the page's confirmation is awaited", {1}, 1,
+       [](const TTarvikFwUpdater& u) { return u.CurrentPage == 0 && u.CurrentBlock == 8; }, nullptr,
+       [](TFwFrameRig& r) { r.ConfirmBlock(1, 8); }, " Confirm Block=8, Mod=2, Num=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFwFrameRig rig;
+    ASSERT_TRUE(rig.Load(SimFirmwarePages(Type, 0, c.LastPage)));
+    if (c.Numbers.size() > 1)
+      for (int n : c.Numbers) rig.AddModule(n);
+    rig.Updater.StartUpdate(rig.Panel.get(), Type, c.Numbers.size() == 1 ? c.Numbers[0] : 255);
+    bool strayed = false;
+    for (int turn = 0; turn < 100 && rig.Updater.Active; ++turn) {
+      rig.Poll(3100);
+      if (!strayed && c.When(rig.Updater)) {
+        strayed = true;
+        if (c.Lead) c.Lead(rig);
+        const std::vector<int> before = Standing(rig.Updater);
+        c.Stray(rig);
+        EXPECT_TRUE(rig.Updater.Active);
+        EXPECT_EQ(Standing(rig.Updater), before);
+        EXPECT_EQ(rig.Log.back(), c.Logged);
+      }
+      AnswerAll(rig);
+    }
+    EXPECT_TRUE(strayed);
+    EXPECT_EQ(rig.Updater.StateText, "Обновление завершено успешно");
+    EXPECT_EQ(rig.Sink.DataFrames(), size_t(c.LastPage + 1) * 8 * 32);
   }
 }
 

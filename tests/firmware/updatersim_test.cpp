@@ -95,6 +95,30 @@ TEST(FwUpdaterSim, RecoversFromEachFaultOfASecondModule) {
   }
 }
 
+// The module's confirmation of block 3 reaches the updater as one of page 0: the page's
+// last blocks are still to come, and the block goes out again once the module is heard.
+TEST(FwUpdaterSim, AnEarlyPageConfirmationDoesNotEndTheUpdateBeforeThePageIsWritten) {
+  TFwSimRig rig;
+  bool rewritten = false;
+  rig.Bus.SetSendHook(rig.Module(1), [&rewritten](TCanFrame& frame) {
+    const bool written = (frame.Id & CanCommandMask) == FwWriteResult;
+    if (written && frame.Data[0] == FwBlockWritten && frame.Data[1] == 3 && !rewritten) {
+      frame.Data[0] = FwPageWritten;
+      frame.Data[1] = 0;
+      rewritten = true;
+    }
+    return true;
+  });
+  ASSERT_TRUE(rig.EnterProgramming());
+  ASSERT_TRUE(rig.Load(SimFirmwarePages(Type, 0, 0)));
+  ASSERT_TRUE(rig.Update(1)) << rig.Updater.StateText;
+  EXPECT_TRUE(rewritten);
+  EXPECT_EQ(rig.LogCount("Confirm Page=0, Mod=2, Num=1 ignored: not awaited"), 1);
+  EXPECT_EQ(rig.LogCount("Send FW Block=3, Mod=2, Num=0"), 2);
+  EXPECT_TRUE(rig.Module(1).PageWritten(0));
+  EXPECT_TRUE(rig.FlashHoldsFile(1));
+}
+
 TEST(FwUpdaterSim, LostFrameRepeatsItsBlockOnly) {
   TFwSimRig rig;
   rig.Module(1).Faults.LoseDataFrame = 40;  // frame 8 of block 1

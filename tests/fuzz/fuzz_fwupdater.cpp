@@ -8,8 +8,11 @@
 // the update runs, to its module type, the erase of the file's pages after every
 // module entered the loader, data only after every module confirmed the erase and only
 // bytes of the file's data pages at their own offsets; its progress, block and page
-// stay in range, and it ends the panel's session only on completing.
+// stay in range, and it ends the panel's session only on completing. An update that
+// completes has sent every data byte of the file, and every module of it has confirmed
+// every data page after the page's last byte went out.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +33,30 @@ void Check(bool condition) {
 }
 
 uint64_t ClockMs = 0;
+
+constexpr int FramesPerPage = FwPageSize / 8;
+constexpr int AddressablePages = int(FwOffsetLimit / FwPageSize);
+
+// What reached the modules since the last start: the data frames sent, and the page
+// confirmations each module number gave once its page had gone out whole.
+struct TDelivery {
+  std::array<bool, FwOffsetLimit / 8> Sent{};
+  std::array<std::array<bool, AddressablePages>, 256> Confirmed{};
+
+  void Reset() { *this = TDelivery(); }
+  bool PageSent(int page) const {
+    if (page < 0 || page >= AddressablePages) return false;
+    const auto first = Sent.begin() + page * FramesPerPage;
+    return std::all_of(first, first + FramesPerPage, [](bool sent) { return sent; });
+  }
+  // A write result as the updater reads it: kind and page in the first two bytes,
+  // missing bytes 0.
+  void NoteFrame(uint8_t updateType, uint32_t id, const uint8_t* data, int length) {
+    if ((id & 0xFFFF0000) != FwWriteResult || ((id >> 8) & 0xFF) != updateType) return;
+    const uint8_t kind = length > 0 ? data[0] : 0, page = length > 1 ? data[1] : 0;
+    if (kind == FwPageWritten && PageSent(page)) Confirmed[id & 0xFF][page] = true;
+  }
+};
 
 // Pages first.. of the file, data pages of 2048 bytes unless the input makes one a
 // range record (never the last) or shortens the last; now and then pages without data
@@ -67,6 +94,7 @@ std::vector<uint8_t> UpdateFile(TFuzzBytes& in, uint8_t type) {
 class TUpdaterSink : public TFrameSink {
 public:
   TTarvikFwUpdater* Updater = nullptr;
+  TDelivery* Delivery = nullptr;
 
   bool SendFrame(const TCanFrame& frame) override {
     const TTarvikFwUpdater& u = *Updater;
@@ -106,18 +134,21 @@ private:
     Check(u.FwFile->GetPageData(page, data));
     data.resize(FwPageSize, ErasedFlash);
     Check(std::memcmp(frame.Data.data(), data.data() + inPage, 8) == 0);
+    Delivery->Sent[size_t(offset / 8)] = true;
   }
 };
 
 class TPanelSink : public TFrameSink {
 public:
   TTarvikFwUpdater* Updater = nullptr;
+  bool Completed = false;  // the session was ended since the last look
 
   // The updater speaks to the panel only to end the session once every module has
   // the whole file.
   bool SendFrame(const TCanFrame& frame) override {
     Check(CanCommand(frame.Id) == cmdSessionEnd && !Updater->Active &&
           Updater->StateText == TTarvikFwUpdater::StateDone);
+    Completed = true;
     return true;
   }
 };
@@ -128,10 +159,14 @@ struct TRig {
   TTarvikFwUpdater Updater;
   TUpdaterSink UpdaterSink;
   TPanelSink PanelSink;
+  TDelivery Delivery;
   uint8_t Type = 0;
+  // The module numbers of the running update, as of the last step.
+  std::vector<int> Numbers;
 
   TRig(TFuzzBytes& in, TTarvik& panel) : In(in), Panel(panel) {
     UpdaterSink.Updater = PanelSink.Updater = &Updater;
+    UpdaterSink.Delivery = &Delivery;
     Panel.Adapter = &PanelSink;
     Updater.AttachPanel(&Panel);
     Updater.Adapter = &UpdaterSink;
@@ -146,7 +181,12 @@ struct TRig {
 
   void Feed(uint32_t command, int type, int number, std::initializer_list<uint8_t> data) {
     const std::vector<uint8_t> bytes(data);
-    Updater.HandleFrame(FwModuleId(command, type, number), bytes.data(), int(bytes.size()));
+    Deliver(FwModuleId(command, type, number), bytes.data(), int(bytes.size()));
+  }
+
+  void Deliver(uint32_t id, const uint8_t* data, int length) {
+    Delivery.NoteFrame(Updater.ModuleType, id, data, length);
+    Updater.HandleFrame(id, data, length);
   }
 
   // A frame as a module sends it, of the update's type unless the input says otherwise.
@@ -185,12 +225,14 @@ struct TRig {
     const int length = In.Byte() % 9;
     uint8_t data[8];
     for (uint8_t& byte : data) byte = In.Byte();
-    Updater.HandleFrame(id, data, length);
+    Deliver(id, data, length);
   }
 
   void Start() {
     const uint8_t choice = In.Byte();
     const int number = choice & 0x80 ? 255 : choice & 0x40 ? 0 : choice & 0x0F;
+    // Out of programming mode the start is refused and a running update goes on.
+    if (Panel.Status.ModeFlags & ProgrammingMode) Delivery.Reset();
     Updater.StartUpdate(&Panel, choice & 0x20 ? In.Byte() % 14 : Type, number);
   }
 
@@ -209,16 +251,32 @@ struct TRig {
     }
   }
 
-  void CheckState() const {
+  void CheckState() {
     const TTarvikFwUpdater& u = Updater;
     Check(u.Progress >= -1 && u.Progress <= 100);
-    // A block may be confirmed past the page's last (the next page's first block has
-    // that number); no data beyond the page goes out for it (TUpdaterSink).
-    Check(u.CurrentBlock >= 0 && u.CurrentPage >= 0);
+    Check(u.CurrentBlock >= 0 && u.CurrentBlock <= u.BlocksPerPage && u.CurrentPage >= 0);
     Check(Panel.FirmwareUpdating == u.Active);
+    if (PanelSink.Completed) CheckCompleted();
+    PanelSink.Completed = false;
+    Numbers.clear();
     if (!u.Active) return;
     Check(!u.Modules.empty() && u.CurrentPage <= u.FwFile->LastPage + 1);
-    for (const TModuleFwUpd& m : u.Modules) Check(m.ModuleType == u.ModuleType);
+    for (const TModuleFwUpd& m : u.Modules) {
+      Check(m.ModuleType == u.ModuleType);
+      Numbers.push_back(m.ModuleNumber);
+    }
+  }
+
+  // Every data page went out whole and was confirmed by every module of the update.
+  void CheckCompleted() const {
+    const TFirmwareFile& file = *Updater.FwFile;
+    Check(!Numbers.empty());
+    std::vector<uint8_t> data;
+    for (int64_t page = file.FirstPage; page <= file.LastPage; ++page) {
+      if (!file.GetPageData(page, data)) continue;
+      Check(Delivery.PageSent(int(page)));
+      for (int number : Numbers) Check(Delivery.Confirmed[size_t(number)][size_t(page)]);
+    }
   }
 };
 
