@@ -5,7 +5,9 @@
 // panel's memory (one request per line, the fewest reply frames carrying the line's
 // bytes, the CRC exchange and the end of the session), not from what crossed the
 // bus. For a write it is the panel's pacing: the two fills with their results, the
-// 100 ms pause, 10 ms for every write frame sent, and the CRC exchange.
+// 100 ms pause, 10 ms for every write frame sent but the last, which counts its bus
+// time only, and the CRC exchange. Each line also gives the whole time the
+// command-line tool takes for it, and the hardware profile of the simulation.
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
@@ -16,8 +18,9 @@
 #include "model/tarvikcommands.h"
 #include "model/tarvikpanels.h"
 #include "session/siminstallation.h"
-#include "sim/canbits.h"
+#include "model/canbits.h"
 #include "sim/panelsim.h"
+#include "sim/simprofile.h"
 #include "sim/simtrace.h"
 
 constexpr uint32_t BenchBitRate = 50000;
@@ -59,48 +62,66 @@ inline double ReadWireMinSeconds(int variant, const TImage& memory) {
   return seconds + CrcExchangeSeconds() + FrameSeconds(MakeFrame(cmdSessionEnd, {0}));
 }
 
-// From the write's trace: how many write frames were sent.
+// From the write's trace: how many write frames were sent, and the last one.
 inline double WritePacingMinSeconds(const TSimTrace& trace) {
   const double fill = FrameSeconds(MakeFrame(cmdMemoryFill + ConfigAreaStart, {0xF0, 0x27, 0}));
   const double result = FrameSeconds(MakeFrame(cmdWriteResult, {0}));
-  return 2 * (fill + result) + 0.100 + 0.010 * double(trace.With(cmdMemoryWrite).size()) + CrcExchangeSeconds();
+  const std::vector<TTracedFrame> writes = trace.With(cmdMemoryWrite);
+  const double frames = writes.empty() ? 0 : 0.010 * double(writes.size() - 1) + FrameSeconds(writes.back().Frame);
+  return 2 * (fill + result) + 0.100 + frames + CrcExchangeSeconds();
 }
 
 struct TReadMeasure {
   double ElapsedS = 0;
+  double WholeS = 0;
   double WireMinS = 0;
   int DupFrames = 0;
 };
 
 struct TWriteMeasure {
   double ElapsedS = 0;
+  double WholeS = 0;
   double PacingMinS = 0;
   uint64_t Dropped = 0;  // write frames and fills the strict panel dropped
 };
 
-// "<prefix>read <variant> <image> elapsed_s=X wire_min_s=Y ratio=Z dup_frames=N"
-inline void PrintRead(const char* prefix, const char* variant, const char* image, const TReadMeasure& m) {
-  std::printf("%sread %s %s elapsed_s=%.3f wire_min_s=%.3f ratio=%.2f dup_frames=%d\n", prefix, variant, image,
-              m.ElapsedS, m.WireMinS, m.WireMinS > 0 ? m.ElapsedS / m.WireMinS : 0.0, m.DupFrames);
+// "<prefix>read <variant> <image> profile=P elapsed_s=X whole_s=W wire_min_s=Y ratio=Z dup_frames=N"
+inline void PrintRead(const char* prefix, const char* variant, const char* image, const char* profile,
+                      const TReadMeasure& m) {
+  std::printf("%sread %s %s profile=%s elapsed_s=%.3f whole_s=%.3f wire_min_s=%.3f ratio=%.2f dup_frames=%d\n", prefix,
+              variant, image, profile, m.ElapsedS, m.WholeS, m.WireMinS, m.WireMinS > 0 ? m.ElapsedS / m.WireMinS : 0.0,
+              m.DupFrames);
   std::fflush(stdout);
 }
 
-// "<prefix>write <variant> <image> elapsed_s=X pacing_min_s=Y ratio=Z dropped=N"
-inline void PrintWrite(const char* prefix, const char* variant, const char* image, const TWriteMeasure& m) {
-  std::printf("%swrite %s %s elapsed_s=%.3f pacing_min_s=%.3f ratio=%.2f dropped=%llu\n", prefix, variant, image,
-              m.ElapsedS, m.PacingMinS, m.PacingMinS > 0 ? m.ElapsedS / m.PacingMinS : 0.0,
-              static_cast<unsigned long long>(m.Dropped));
+// "<prefix>write <variant> <image> profile=P elapsed_s=X whole_s=W pacing_min_s=Y ratio=Z dropped=N"
+inline void PrintWrite(const char* prefix, const char* variant, const char* image, const char* profile,
+                       const TWriteMeasure& m) {
+  std::printf("%swrite %s %s profile=%s elapsed_s=%.3f whole_s=%.3f pacing_min_s=%.3f ratio=%.2f dropped=%llu\n",
+              prefix, variant, image, profile, m.ElapsedS, m.WholeS, m.PacingMinS,
+              m.PacingMinS > 0 ? m.ElapsedS / m.PacingMinS : 0.0, static_cast<unsigned long long>(m.Dropped));
   std::fflush(stdout);
+}
+
+// The profiles a benchmark runs: the one named by its argument, or the real one and
+// then the ideal one.
+inline std::vector<TSimHardwareProfile> BenchProfiles(int argc, char** argv) {
+  const std::string named = argc > 1 ? argv[1] : "";
+  if (named == "ideal") return {IdealHardware()};
+  if (named == "real") return {RealHardware()};
+  return {RealHardware(), IdealHardware()};
 }
 
 // The simulated installation of one run with a trace on its bus; every look at the
 // panel or the trace holds the adapter's I/O thread off.
 class TBenchSite {
 public:
-  static std::unique_ptr<TBenchSite> Create(int variant, const TBenchImage& image, std::string& error) {
+  static std::unique_ptr<TBenchSite> Create(int variant, const TBenchImage& image,
+                                            const TSimHardwareProfile& profile, std::string& error) {
     std::unique_ptr<TBenchSite> site(new TBenchSite);
     site->Installation = TSimulatedInstallation::Create(variant, "", error, BenchBitRate);
     if (!site->Installation) return nullptr;
+    site->Installation->UseProfile(profile);
     site->Installation->WithPanel([&](TPanelSim& panel, TSimBus& bus, TSimAdapter&) {
       LoadBenchImage(panel, image);
       bus.Attach(site->Trace);

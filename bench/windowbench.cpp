@@ -58,12 +58,12 @@ public:
 
 class TWindowBench {
 public:
-  TWindowBench(int variant, const TBenchImage& image, TBenchDialogs& dialogs)
-      : Variant(variant), Image(image), Dialogs(dialogs) {}
+  TWindowBench(int variant, const TBenchImage& image, const TSimHardwareProfile& profile, TBenchDialogs& dialogs)
+      : Variant(variant), Image(image), Profile(profile), Dialogs(dialogs) {}
 
   bool Start() {
     std::string error;
-    Site = TBenchSite::Create(Variant, Image, error);
+    Site = TBenchSite::Create(Variant, Image, Profile, error);
     if (!Site) return Fail(error);
     Dialogs.Key = Site->Site().MasterKey();
     Form = std::make_unique<TMainForm>(Site->Site().Backend());
@@ -76,7 +76,8 @@ public:
 
   bool Read(TReadMeasure& measure) {
     measure.WireMinS = Site->ReadWireMinSeconds();
-    if (!Measure(Form->actLoadFromDevice, cmdMemoryRead, "Конфигурация прочитана успешно!", measure.ElapsedS))
+    if (!Measure(Form->actLoadFromDevice, cmdMemoryRead, "Конфигурация прочитана успешно!", measure.ElapsedS,
+                 measure.WholeS))
       return false;
     measure.DupFrames = Site->DuplicateReplies();
     return true;
@@ -84,7 +85,7 @@ public:
   // Writes back the configuration the read brought.
   bool Write(TWriteMeasure& measure) {
     const bool written =
-        Measure(Form->actSaveToDevice, cmdMemoryFill, "Конфигурация успешно записана", measure.ElapsedS);
+        Measure(Form->actSaveToDevice, cmdMemoryFill, "Конфигурация успешно записана", measure.ElapsedS, measure.WholeS);
     measure.PacingMinS = Site->WritePacingMinSeconds();
     measure.Dropped = Site->Dropped();
     if (measure.Dropped != 0) return Fail("the panel dropped " + std::to_string(measure.Dropped) + " frames that came too early");
@@ -128,16 +129,20 @@ private:
 
   // Started by the action, with the key check the window asks for first; measured
   // from the transfer's first frame to the end of the programming session, as the
-  // command-line benchmark measures it. The window then shows the result.
-  bool Measure(QAction* action, uint32_t firstCommand, const QString& success, double& elapsed) {
+  // command-line benchmark measures it. The window then shows the result; the whole
+  // time runs from the action to the result shown.
+  bool Measure(QAction* action, uint32_t firstCommand, const QString& success, double& elapsed, double& whole) {
     Dialogs.Messages.clear();
     Site->StartTrace();
     TTransferClock clock;
     clock.Watch(*Form->Panel, firstCommand);
+    QElapsedTimer wholeClock;
+    wholeClock.start();
     action->trigger();
     const auto ended = [&] { return clock.Ended() || !Dialogs.Messages.empty(); };
     if (!RunUntil(ended, TransferLimitMs)) return Fail("no result from the panel");
     if (!RunUntil([&] { return !Dialogs.Messages.empty(); }, ConnectLimitMs)) return Fail("no result shown");
+    whole = double(wholeClock.nsecsElapsed()) / 1e9;
     if (!clock.Ended()) return Fail(Dialogs.Messages.back().toStdString());
     elapsed = clock.Seconds();
     return Dialogs.Messages.back() == success || Fail(Dialogs.Messages.back().toStdString());
@@ -145,20 +150,21 @@ private:
 
   const int Variant;
   const TBenchImage Image;
+  const TSimHardwareProfile Profile;
   TBenchDialogs& Dialogs;
   std::unique_ptr<TBenchSite> Site;
   std::unique_ptr<TMainForm> Form;  // last, so that the adapter's thread ends first
 };
 
-bool RunVariant(int variant, const char* name, TBenchDialogs& dialogs) {
+bool RunVariant(int variant, const char* name, const TSimHardwareProfile& profile, TBenchDialogs& dialogs) {
   for (const TBenchImage& image : BenchImages) {
-    TWindowBench bench(variant, image, dialogs);
+    TWindowBench bench(variant, image, profile, dialogs);
     TReadMeasure read;
     TWriteMeasure write;
     if (!bench.Start() || !bench.Read(read)) return false;
-    PrintRead("window ", name, image.Name, read);
+    PrintRead("window ", name, image.Name, profile.Name, read);
     if (!bench.Write(write)) return false;
-    PrintWrite("window ", name, image.Name, write);
+    PrintWrite("window ", name, image.Name, profile.Name, write);
   }
   return true;
 }
@@ -172,5 +178,9 @@ int main(int argc, char** argv) {
   QTemporaryDir settings;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   TBenchDialogs dialogs;
-  return RunViewBenches() && RunDiagBench() && RunVariant(1, "guard", dialogs) && RunVariant(2, "fire", dialogs) ? 0 : 1;
+  const std::vector<TSimHardwareProfile> profiles = BenchProfiles(argc, argv);
+  if (!RunViewBenches() || !RunDiagBench()) return 1;
+  for (const TSimHardwareProfile& profile : profiles)
+    if (!RunVariant(1, "guard", profile, dialogs) || !RunVariant(2, "fire", profile, dialogs)) return 1;
+  return 0;
 }

@@ -105,6 +105,7 @@ void TCANReadThread::DeliverFrame(uint32_t id, uint8_t length, const uint8_t* da
   frame.Id = id;
   frame.Len = std::min<uint8_t>(length, 8);
   std::memcpy(frame.Data.data(), data, frame.Len);
+  GappedStart.Received(frame, TickUs());
   if (Events.OnFrameRaw) Events.OnFrameRaw(*this, frame);
   Owner.FrameQueue.PushData(id, frame.Len, frame.Data.data());
 }

@@ -221,7 +221,7 @@ bool TCANReadThread::WriteDevice(uint32_t deviceBacklog, bool& idle) {
   if (TxCount == 0) {
     const uint64_t now = TickUs();
     if (TxHolding) TxWrittenUs = now;
-    if (TxGapped) GappedWrittenUs = now;
+    if (TxGapped) GappedStart.Handed(now);
     TxHolding = TxGapped = false;
   }
   return true;
@@ -234,7 +234,8 @@ void TCANReadThread::FrameNextPacket() {
   TxHolding = true;
   HeldDueUs = 0;
   const auto due = [this](const TCANPacket& next) {
-    const uint64_t at = next.HoldUs != 0 && GappedWrittenUs != 0 ? GappedWrittenUs + next.HoldUs : 0;
+    const uint64_t from = GappedStart.LatestStartUs();
+    const uint64_t at = next.HoldUs != 0 && from != 0 ? from + next.HoldUs : 0;
     if (at <= TickUs()) return true;
     HeldDueUs = at;
     return false;

@@ -21,6 +21,7 @@
 #include "adapters/canqueues.h"
 #include "adapters/d2xx.h"
 #include "adapters/fenrastats.h"
+#include "model/canbits.h"
 #include "model/canframe.h"
 #include "support/fenrapacket.h"
 
@@ -150,11 +151,17 @@ private:
   int CurrentSpeed = 255;
   uint64_t QuietUntil = 0;
   // When the packet at the head of the owner's queue, held back to its gap, may go
-  // (0 = none held); whether the packet being written has a gap, and when the last
-  // such packet was written out whole (the gaps count from there).
+  // (0 = none held); whether the packet being written has a gap, and the latest
+  // moment the last such packet can have begun on the bus: written out whole, it may
+  // still have been held back by frames received meanwhile that won the bus over it.
+  // The gaps count from there.
   uint64_t HeldDueUs = 0;
   bool TxGapped = false;
-  uint64_t GappedWrittenUs = 0;
+  // The thread sees a frame at most this late after its end: the latency timer, its
+  // own nap, a 1 ms USB frame each way (one of them the way of the packet to the bus)
+  // and a margin for the adapter's processing.
+  static constexpr uint64_t ReceiveLagUs = LatencyTimerMs * 1000 + NapLimitUs + 2 * 1000 + 500;
+  TArbitrationEstimate GappedStart{ReceiveLagUs};
   std::mutex TxLock;
   std::mutex RxLock;
   std::array<uint8_t, BufferSize> RxBuffer{};

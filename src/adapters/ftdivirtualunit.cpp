@@ -70,6 +70,11 @@ void TVirtualFtUnit::SetLatencyModel(bool on) {
   LatencyModel = on;
 }
 
+void TVirtualFtUnit::SetUsbFrame(uint64_t frameUs) {
+  std::lock_guard guard(Lock);
+  UsbFrameUs = frameUs;
+}
+
 uint8_t TVirtualFtUnit::LatencyMs() const {
   std::lock_guard guard(Lock);
   return Latency;
@@ -150,7 +155,7 @@ FT_STATUS TVirtualFtUnit::HostPurge(uint32_t mask) {
   if (mask & FT_PURGE_RX) {
     uint8_t scrap[256];
     while (size_t n = Model->HostRead(scrap, sizeof scrap)) ModelDelivered += n;
-    WaitingSinceUs = 0;
+    WaitingSinceUs = ReleaseAtUs = 0;
     Free = 0;
   }
   return FT_OK;
@@ -190,8 +195,11 @@ size_t TVirtualFtUnit::Released() {
   const uint64_t now = NowUs();
   if (WaitingSinceUs == 0) WaitingSinceUs = now;
   if (waiting >= FtPacketPayload || now - WaitingSinceUs >= uint64_t(Latency) * 1000) {
-    Free = waiting;
-    WaitingSinceUs = 0;
+    if (ReleaseAtUs == 0) ReleaseAtUs = UsbFrameUs == 0 ? now : (now / UsbFrameUs + 1) * UsbFrameUs;
+    if (now >= ReleaseAtUs) {
+      Free = waiting;
+      WaitingSinceUs = ReleaseAtUs = 0;
+    }
   }
   return Free;
 }

@@ -55,6 +55,9 @@ public:
   void SetClock(std::function<uint64_t()> nowUs);
   // Whether bytes wait for the latency timer at all (on from the start).
   void SetLatencyModel(bool on);
+  // USB full speed: bytes released by the latency timer or a packet's payload reach
+  // the host at the start of the next frame of this length (0 = at once).
+  void SetUsbFrame(uint64_t frameUs);
   uint8_t LatencyMs() const;
 
   // Runs f(model) under the unit's lock.
@@ -115,5 +118,7 @@ private:
   bool LatencyModel = true;
   size_t Free = 0;              // bytes released to the host and not yet read
   uint64_t WaitingSinceUs = 0;  // when the first byte after them came; 0 = none
+  uint64_t UsbFrameUs = 0;
+  uint64_t ReleaseAtUs = 0;  // the USB frame that carries the bytes released; 0 = none
   std::function<uint64_t()> Clock;
 };

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "model/canbits.h"
 #include "model/canframe.h"
 #include "model/requestqueue.h"
 #include "model/tarvikelements.h"
@@ -21,9 +22,13 @@ constexpr int EventCounterAddress = 0x001C;  // linear event log: counter word, 
 // How long a request that the panel answers (a read, a fill, the CRC) may go without
 // an answer before the exchange is given up.
 constexpr uint64_t ExchangeTimeoutMs = 5000;
-// The panel takes one write frame per 10 ms, counted from when the frame went on to
-// the bus; the margin covers rounding between the clocks.
+// The panel takes one write frame per 10 ms, counted from the frame's arrival (its
+// end on the bus); the margin covers rounding between the clocks. The gap between
+// two write frames grows by what the second is shorter on the bus than the first,
+// and by the jitter of the way to the bus then (WriteGapBefore).
 constexpr uint64_t WriteGapUs = 10'050;
+constexpr uint64_t WriteHandOverJitterUs = 1000;
+constexpr const char* WriteCrcMismatchText = "!Ошибка записи конфигурации (не совпадает CRC)!";
 
 using TImage = std::array<uint8_t, ImageSize>;
 
@@ -92,6 +97,9 @@ public:
   std::string LastKeyCode;
   uint8_t LastKeyLevel = 0;
   std::string PendingKey;
+  // The key whose presentation last granted programming access (empty when the last
+  // one answered did not); presented again when the panel restarts during a read.
+  std::string AccessKey;
   // A key presented for programming access (mode 2, remembered) awaits the panel's
   // report; ends with the report of that key or with the exchange's deadline.
   bool KeyChecking = false;
@@ -192,6 +200,11 @@ public:
   // Ends a pending key check (the caller has taken a key report as its answer) and,
   // unless a transfer runs, the deadline that waited for it.
   void EndKeyCheck();
+  // A status shows that the panel left programming mode unasked while access was
+  // granted: it has restarted, keeping its memory but not its programming session. A
+  // read presents AccessKey again and goes on once the panel grants it; a write, whose
+  // frames since the restart are lost, ends at once with the CRC mismatch it leaves.
+  void ProgrammingLost();
 
   // The device interlock, asked by every window and session that talks to the panel:
   // what keeps a new device command (read, write, clock, restart, keys, journal load
@@ -221,6 +234,10 @@ protected:
   void HandleCrcReply(const uint8_t* data, int length);
   void HandleWriteResult(const uint8_t* data, int length);
   void AbandonWrite();
+  void EndInterruptedWrite();
+  // Takes the report of AccessKey presented again by ProgrammingLost: true when it
+  // was that report (master = the report grants access).
+  bool TakeRegainedKey(const uint8_t* payload, bool master);
   void AccountData(int address, int length);
   void HandleEventCounter(const uint8_t* data, int length);
   void QueueEventLogRead(int records);
@@ -228,18 +245,32 @@ protected:
   // and is removed; false when the head is not a stage line.
   bool TakeStageLine(TRequestQueue& queue);
   bool SendNextLine(uint64_t now, bool& processed);
-  // When the next write frame may go: 10 ms after the last one left the adapter's
-  // queue, as far as the adapter tells, less the lead an adapter that holds frames
-  // back is given; 0 while that one is still on its way.
-  uint64_t NextWriteAllowedUs() const;
+  // What the head line of the write queue does: sends a frame (built into frame),
+  // sends nothing and goes, or waits for its length.
+  enum TWriteLine { wlSend, wlSkip, wlWait };
+  TWriteLine HeadWriteLine(TCanFrame& frame) const;
+  // The gap to keep before the write frame after the last one sent: WriteGapUs, and
+  // when this one is shorter on the bus, the difference and the hand-over jitter, so
+  // that it still arrives 10 ms after the one before.
+  uint32_t WriteGapBefore(const TCanFrame& frame) const;
+  // When the next write frame, with this gap, may go; 0 while the last one is still
+  // on its way in the adapter. An adapter that holds frames back times the gap itself
+  // and is handed the frame early by a lead. Otherwise the gap counts from the latest
+  // moment the last write frame can have begun on the bus (LastWriteStart): a frame
+  // received meanwhile may have held it back by winning arbitration. Frames reach the
+  // object when its owner turns to them, however late, so each one counts.
+  uint64_t NextWriteAllowedUs(uint32_t gapUs) const;
 
   // Microsecond tick from which the second erase fill may go out (0 = not armed);
   // WriteStep sends it.
   uint64_t EraseDueUs = 0;
-  // Microsecond tick from which the next write frame may go out, and the one at which
-  // the last write frame was handed to the adapter (0 = none yet).
-  uint64_t NextWriteUs = 0;
+  // Microsecond tick at which the last write frame was handed to the adapter (0 = none
+  // yet), that frame, and when it can have begun on the bus at the latest.
   uint64_t WriteSentUs = 0;
+  TCanFrame LastWriteFrame;
+  TArbitrationEstimate LastWriteStart;
+  // ProgrammingLost presented AccessKey again and waits for its report.
+  bool RegainingAccess = false;
   // The clock was asked for and its reply meets the deadline that RequestClock armed.
   bool ClockAsked = false;
   const uint8_t OwnVariant;

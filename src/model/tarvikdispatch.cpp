@@ -1,8 +1,10 @@
 // Frames of the panel and its modules as the panel object receives them: status,
 // clock, element states, keys, modules, troubles, display text and memory replies.
+#include <algorithm>
 #include <utility>
 
 #include "model/tarvik.h"
+#include "support/ticks.h"
 #include "model/tarvikcommands.h"
 #include "model/tarvikpolls.h"
 #include "model/tarvikstates.h"
@@ -79,8 +81,10 @@ void HandleStatus(TTarvik& panel, const TFrameData& data) {
   CheckVariant(panel, data);
   panel.Status = DecodeStatus(data);
   const bool programming = panel.Status.ModeFlags & ModeProgramming;
+  const bool granted = panel.MasterAccess;
   if (!programming) panel.SessionEnding = false;
   panel.MasterAccess = programming && !panel.SessionEnding;
+  if (granted && !programming) panel.ProgrammingLost();
   if (panel.OnStatus) panel.OnStatus(panel);
 }
 
@@ -130,6 +134,11 @@ void HandleDisplayText(TTarvik& panel, int parameter, const TFrameData& data) {
 }  // namespace
 
 void TTarvik::DispatchFrame(uint32_t id, const uint8_t* data, int length) {
+  TCanFrame received;
+  received.Id = id;
+  received.Len = uint8_t(std::clamp(length, 0, 8));
+  if (data) std::copy_n(data, received.Len, received.Data.begin());
+  LastWriteStart.Received(received, TickUs());
   const TFrameData frame(data, length);
   const int p = CanParameter(id);
   switch (CanCommand(id)) {

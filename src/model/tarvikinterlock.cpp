@@ -30,6 +30,7 @@ void TTarvik::AbandonExchange() {
   LogClearPending = false;
   LogClearWritten = false;
   EndKeyCheck();
+  RegainingAccess = false;
   ClockAsked = false;
   Deadline = 0;
   BusyText.clear();

@@ -13,12 +13,15 @@ namespace {
 constexpr int LevelByte = 7;
 constexpr uint8_t GuardMasterLevel = 7;
 constexpr uint8_t FireMasterLevel = 7;
+constexpr uint8_t FireLowestMasterLevel = 3;
 
 // True when the report answers the key the user presented: the key is then no
 // longer pending, the key check has ended and its deadline is met (a transfer keeps
-// its own). Reports of other keys leave the check and its deadline as they are.
-bool TakePendingKey(TTarvik& panel) {
+// its own), and the key is the access key if the report grants access (master).
+// Reports of other keys leave the check and its deadline as they are.
+bool TakePendingKey(TTarvik& panel, bool master) {
   if (panel.PendingKey.empty() || panel.PendingKey != panel.LastKeyCode) return false;
+  panel.AccessKey = master ? panel.PendingKey : std::string();
   panel.EndKeyCheck();
   return true;
 }
@@ -37,6 +40,19 @@ void NotifyKey(TTarvik& panel) {
 
 }  // namespace
 
+// The panel's report of the access key presented again after a restart is released
+// like any presented key but not reported: the user presented nothing. Once access is
+// granted again the read goes on at once: the request the restart lost goes out again.
+bool TTarvik::TakeRegainedKey(const uint8_t* payload, bool master) {
+  if (!RegainingAccess || LastKeyCode != AccessKey) return false;
+  RegainingAccess = false;
+  if (payload[LevelByte] != 0) ReleaseKey(*this, payload);
+  if (!master) return true;
+  MasterAccess = true;
+  LastRequest.clear();
+  return true;
+}
+
 // The answer to the presented key is always reported, whatever its level and
 // whether or not the panel's status has already shown programming mode, so that
 // the key check that waits for it ends.
@@ -48,8 +64,9 @@ void TTarvik::KeyReceived(const uint8_t* payload) {
   const uint8_t level = payload[LevelByte];
   LastKeyLevel = level <= GuardMasterLevel ? level : 0;
   if (level > GuardMasterLevel) return;
+  if (TakeRegainedKey(payload, level == GuardMasterLevel)) return;
   if (level == GuardMasterLevel) MasterAccess = true;
-  if (TakePendingKey(*this) && level != 0) ReleaseKey(*this, payload);
+  if (TakePendingKey(*this, level == GuardMasterLevel) && level != 0) ReleaseKey(*this, payload);
   NotifyKey(*this);
 }
 
@@ -57,7 +74,8 @@ void TTarvikFire::KeyReceived(const uint8_t* payload) {
   LastKeyCode = KeyCodeToDigits(payload);
   const uint8_t level = payload[LevelByte];
   if (level > FireMasterLevel) return;
-  const bool answered = TakePendingKey(*this);
+  if (TakeRegainedKey(payload, level >= FireLowestMasterLevel)) return;
+  const bool answered = TakePendingKey(*this, level >= FireLowestMasterLevel);
   if (answered && level != 0) ReleaseKey(*this, payload);
   if (level == 0) {
     LastKeyLevel = 0;

@@ -85,3 +85,10 @@ bool TTarvik::ApplyKey(const std::string& text, bool remember, uint8_t mode) {
   if (KeyChecking) Deadline = Tick64() + ReplyTimeoutMs;
   return SendFrame(cmdModuleKey, data, 8);
 }
+
+void TTarvik::ProgrammingLost() {
+  if (WritePrepared || Writing) return EndInterruptedWrite();
+  if (!Reading || AccessKey.empty()) return;
+  RegainingAccess = true;
+  ApplyKey(AccessKey, false, KeyModePresent);
+}

@@ -65,7 +65,7 @@ void ReportCrc(TTarvik& panel, bool match) {
     panel.BusyText.clear();
   } else if (panel.Writing) {
     panel.Writing = false;
-    panel.ResultText = match ? "*Конфигурация успешно записана" : "!Ошибка записи конфигурации (не совпадает CRC)!";
+    panel.ResultText = match ? "*Конфигурация успешно записана" : WriteCrcMismatchText;
   }
 }
 
@@ -85,6 +85,7 @@ bool TTarvik::TakeStageLine(TRequestQueue& queue) {
 void TTarvik::StartConfigRead() {
   Image.fill(0);
   Reading = true;
+  RegainingAccess = false;
   ReadQueue.clear();
   LastRequest.clear();
   StageSize = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/canbits.h"
 #include "model/tarvik.h"
 #include "model/tarvikcommands.h"
 #include "support/ticks.h"
@@ -22,8 +23,6 @@ constexpr uint64_t TransmitPollUs = 250;
 // thread times the gap where the frame is written out.
 constexpr uint64_t HandOverLeadUs = 3000;
 
-uint64_t HandOverLead(const TFrameSink* adapter) { return adapter && adapter->HoldsFrames() ? HandOverLeadUs : 0; }
-
 enum TWriteResult : uint8_t { wrDone = 0, wrNotAuthorised = 1, wrEraseError = 2 };
 
 // Every fill is answered by a write result, which must come within the deadline.
@@ -39,7 +38,8 @@ void TTarvik::StartConfigWrite() {
   BusyText = "Подготовка к записи конфигурации. Пожалуйста, подождите...";
   WritePrepared = true;
   EraseDueUs = 0;
-  NextWriteUs = WriteSentUs = 0;
+  WriteSentUs = 0;
+  LastWriteStart.Reset();
   SendZeroFill(*this, ConfigAreaStart, EraseHalf);
   ErasePending = true;
 }
@@ -53,6 +53,18 @@ void TTarvik::AbandonWrite() {
   EraseDueUs = 0;
   WritePrepared = false;
   LogClearPending = false;
+}
+
+// The panel restarted part-way through the write: what it stored is not what was
+// sent, and it no longer takes write frames or answers the CRC.
+void TTarvik::EndInterruptedWrite() {
+  AbandonWrite();
+  WriteQueue.clear();
+  Writing = false;
+  Deadline = 0;
+  StageSize = 0;
+  SystemUid = -1;  // the restarted panel must be synchronised again
+  ResultText = WriteCrcMismatchText;
 }
 
 void TTarvik::HandleWriteResult(const uint8_t* data, int length) {
@@ -90,19 +102,27 @@ void TTarvik::HandleWriteResult(const uint8_t* data, int length) {
   }
 }
 
-uint64_t TTarvik::NextWriteAllowedUs() const {
+uint32_t TTarvik::WriteGapBefore(const TCanFrame& frame) const {
+  if (WriteSentUs == 0) return uint32_t(WriteGapUs);
+  const uint64_t last = PanelBusFrameUs(LastWriteFrame), next = PanelBusFrameUs(frame);
+  return uint32_t(WriteGapUs + (last > next ? last - next + WriteHandOverJitterUs : 0));
+}
+
+uint64_t TTarvik::NextWriteAllowedUs(uint32_t gapUs) const {
+  if (WriteSentUs == 0) return 1;
+  if (!Adapter || !Adapter->HoldsFrames()) return LastWriteStart.LatestStartUs() + gapUs;
   uint64_t left = 0;
-  if (Adapter && Adapter->Transmitting(left)) return 0;
-  // A frame held up in the adapter's queue went on late: the pause counts from then,
-  // so that two frames never reach the bus together.
-  if (WriteSentUs != 0 && left >= WriteSentUs) return std::max(NextWriteUs, left + WriteGapUs - HandOverLead(Adapter));
-  return std::max<uint64_t>(NextWriteUs, 1);
+  if (Adapter->Transmitting(left)) return 0;
+  // A frame held up in the adapter's queue went on late: the pause counts from then.
+  return std::max(WriteSentUs, left) + gapUs - HandOverLeadUs;
 }
 
 uint64_t TTarvik::WriteDueUs() const {
   if (ErasePending) return EraseDueUs;
   if (WriteQueue.empty()) return 0;
-  const uint64_t allowed = NextWriteAllowedUs();
+  TCanFrame frame;
+  if (HeadWriteLine(frame) != wlSend) return 0;
+  const uint64_t allowed = NextWriteAllowedUs(WriteGapBefore(frame));
   return allowed != 0 ? allowed : TickUs() + TransmitPollUs;
 }
 
@@ -126,39 +146,50 @@ bool TTarvik::WriteStep() {
   return processed;
 }
 
+// An item that fits neither a frame nor the image is dropped unsent, as is the end
+// marker (address 0); a line of length 0 is kept and tried again on the next call.
+TTarvik::TWriteLine TTarvik::HeadWriteLine(TCanFrame& frame) const {
+  const std::string& line = WriteQueue.front();
+  const int address = QueueNumber(QueueName(line));
+  const int length = QueueNumber(QueueValue(line));
+  frame = TCanFrame{};
+  if (address == EventCounterAddress) {
+    // Counter and wrap marker of the linear event log.
+    frame.Id = cmdMemoryWrite + uint32_t(EventCounterAddress);
+    frame.Len = 4;
+    return wlSend;
+  }
+  if (address == 0) return wlSkip;
+  if (length == 0) return wlWait;
+  if (length < 0 || length > 8 || address < 0 || address + length > ImageSize) return wlSkip;
+  frame.Id = cmdMemoryWrite + uint32_t(address);
+  frame.Len = uint8_t(length);
+  std::memcpy(frame.Data.data(), Image.data() + address, size_t(length));
+  return wlSend;
+}
+
 // Processes the head of the write queue; true when the next line may follow at once
 // (this one sent nothing), false when this one sent a frame or has to wait.
 bool TTarvik::SendNextLine(uint64_t now, bool& processed) {
   if (TakeStageLine(WriteQueue)) return processed = true;
-  const std::string& line = WriteQueue.front();
-  const int address = QueueNumber(QueueName(line));
-  const int length = QueueNumber(QueueValue(line));
-  // An item that fits neither a frame nor the image is dropped unsent, as is the end
-  // marker (address 0); a line of length 0 is kept and tried again on the next call.
-  const bool counter = address == EventCounterAddress;
-  const bool fits = length > 0 && length <= 8 && address > 0 && address + length <= ImageSize;
-  if (!counter && address != 0 && length == 0) return false;
-  const bool sends = counter || (address != 0 && fits);
-  if (sends) {
-    const uint64_t allowed = NextWriteAllowedUs();
+  TCanFrame frame;
+  const TWriteLine kind = HeadWriteLine(frame);
+  if (kind == wlWait) return false;
+  if (kind == wlSend) {
+    const uint32_t gapUs = WriteGapBefore(frame);
+    const uint64_t allowed = NextWriteAllowedUs(gapUs);
     if (allowed == 0 || now < allowed) return false;
-  }
-  uint8_t data[8] = {};
-  if (counter) {
-    // Counter and wrap marker of the linear event log.
-    SendFrame(cmdMemoryWrite + uint32_t(EventCounterAddress), data, 4, WriteGapUs);
-    LogClearWritten = true;
-    ResultText = "*Журнал событий очищен успешно!";
-  } else if (sends) {
-    std::memcpy(data, Image.data() + address, size_t(length));
-    SendFrame(cmdMemoryWrite + uint32_t(address), data, length, WriteGapUs);
-  }
-  if (sends) {
-    NextWriteUs = now + WriteGapUs - HandOverLead(Adapter);
+    SendFrame(frame.Id, frame.Data.data(), frame.Len, gapUs);
+    if (frame.Id == cmdMemoryWrite + uint32_t(EventCounterAddress)) {
+      LogClearWritten = true;
+      ResultText = "*Журнал событий очищен успешно!";
+    }
     WriteSentUs = now;
+    LastWriteFrame = frame;
+    LastWriteStart.Handed(now);
   }
   WriteQueue.pop_front();
   ++StageDone;
   processed = true;
-  return !sends;
+  return kind == wlSkip;
 }

@@ -61,6 +61,18 @@ std::string TSimulatedInstallation::MasterKey() {
   return key;
 }
 
+void TSimulatedInstallation::UseProfile(const TSimHardwareProfile& profile) {
+  Unit->SetUsbFrame(profile.UsbFrameUs);
+  WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter& adapter) {
+    panel.UseProfile(profile);
+    adapter.UseProfile(profile);
+    for (size_t i = 0; i < Modules.Count(); ++i) {
+      Modules.Item(i).EraseUsPerPage = profile.ModuleEraseUsPerPage;
+      Modules.Item(i).PageWriteUs = profile.ModulePageWriteUs;
+    }
+  });
+}
+
 uint64_t TSimulatedInstallation::BusBusyUs() {
   uint64_t busy = 0;
   WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) { busy = bus.Stats().BusyUs; });

@@ -14,6 +14,7 @@
 #include "sim/panelsim.h"
 #include "sim/simadapter.h"
 #include "sim/simmodules.h"
+#include "sim/simprofile.h"
 
 class TSimulatedInstallation {
 public:
@@ -45,6 +46,9 @@ public:
   void SetFaults(TSimFaults faults);
   // The МАСТЕР key the panel holds, or that of its demo content when it holds none.
   std::string MasterKey();
+  // Makes the panel, the adapter, its USB link and the modules work as quickly as
+  // the profile says (the ideal one from the start).
+  void UseProfile(const TSimHardwareProfile& profile);
   // Bus time taken by the frames carried so far, both directions.
   uint64_t BusBusyUs();
   // Pulls the adapter's plug and plugs it in again as a new device with the same

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "model/canframe.h"
-#include "sim/canbits.h"
+#include "model/canbits.h"
 
 constexpr uint64_t SimNever = UINT64_MAX;
 

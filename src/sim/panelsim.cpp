@@ -59,12 +59,26 @@ void TPanelSim::ReceiveFrame(const TCanFrame& frame) {
     if (entry.Command == command) return (this->*entry.Handler)(frame);
 }
 
-void TPanelSim::Reply(uint32_t id, const uint8_t* data, int length) {
+void TPanelSim::Reply(uint32_t id, const uint8_t* data, int length, uint64_t workUs) {
   TCanFrame frame;
   frame.Id = id;
   frame.Len = uint8_t(std::clamp(length, 0, 8));
   std::copy(data, data + frame.Len, frame.Data.begin());
-  Send(frame);
+  const uint64_t delayUs = Timing.PanelReplyDelayUs + workUs;
+  if (delayUs == 0 || !Bus()) {
+    Send(frame);
+    return;
+  }
+  const uint64_t due = std::max(BusNow() + delayUs, DelayedReplies.empty() ? 0 : DelayedReplies.back().DueUs);
+  DelayedReplies.push_back({due, frame});
+}
+
+uint64_t TPanelSim::FeedDelayedReplies(uint64_t nowUs) {
+  while (!DelayedReplies.empty() && DelayedReplies.front().DueUs <= nowUs) {
+    Send(DelayedReplies.front().Frame);
+    DelayedReplies.pop_front();
+  }
+  return DelayedReplies.empty() ? SimNever : DelayedReplies.front().DueUs;
 }
 
 uint64_t TPanelSim::BusNow() const { return Bus() ? Bus()->NowUs() : ClockBaseUs; }
@@ -93,7 +107,7 @@ uint64_t TPanelSim::Advance(uint64_t nowUs) {
     SendStateCycle();
     NextStateUs = std::max(NextStateUs + StatePeriodUs, nowUs + 1);
   }
-  return std::min({NextStatusUs, NextUidUs, NextStateUs, scenarioWake, FeedReadReply(nowUs)});
+  return std::min({NextStatusUs, NextUidUs, NextStateUs, scenarioWake, FeedReadReply(nowUs), FeedDelayedReplies(nowUs)});
 }
 
 uint16_t TPanelSim::SystemUid() const { return uint16_t(Mem[UidAddress] | Mem[UidAddress + 1] << 8); }

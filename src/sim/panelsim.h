@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in for a panel of either variant (1 guard, 2 fire) on the simulated bus.
 // It keeps the 32 KiB configuration memory, answers the memory transfer commands,
-// checks presented keys and grants programming mode for a МАСТЕР key, keeps a clock
+// checks presented keys and grants programming mode for a МАСТЕР key (the
+// configuration area is read, written and checked only in programming mode), keeps a clock
 // that runs with bus time, reports its status, element states, modules and troubles,
 // and writes its own events (keys, programming sessions) into its event log.
 //
@@ -29,6 +30,7 @@
 #include "sim/canbus.h"
 #include "sim/panelsimevents.h"
 #include "sim/simfaults.h"
+#include "sim/simprofile.h"
 #include "support/datetime.h"
 
 // What the panel does with a read request that comes while it still sends the reply
@@ -147,10 +149,18 @@ public:
   uint64_t ScenarioTimeUs() const;
 
   TReadOverlap ReadOverlap = roQueue;
+  // How long the panel takes to answer (simprofile.h); the ideal profile by default.
+  void UseProfile(const TSimHardwareProfile& profile) { Timing = profile; }
 
-  // The panel stores one write frame per 10 ms and needs 100 ms after a fill's result
-  // before it takes the next fill: a write frame sent sooner after the previous one,
-  // or a fill sooner after that result, is dropped unanswered and counted here.
+  // The panel's receiver, timed by the arrival of each frame (the end of the frame on
+  // the bus): the panel stores one write frame per 10 ms, and while it stores one it
+  // holds at most ReceiveBuffer more that arrive meanwhile, storing each in turn; a
+  // write frame arriving when they are all taken is lost. 0 = a frame arriving while
+  // the previous one is still being stored is lost. One frame is assumed by default:
+  // a CAN controller keeps the frame it has just received in its receive register
+  // while the firmware works on the one before. A fill arriving sooner than 100 ms
+  // after the result of the one before is dropped unanswered. Both are counted here.
+  size_t ReceiveBuffer = 1;
   uint64_t EarlyWrites() const { return EarlyWriteCount; }
   uint64_t EarlyFills() const { return EarlyFillCount; }
 
@@ -185,7 +195,10 @@ private:
     bool Master = false;
   };
 
-  void Reply(uint32_t id, const uint8_t* data, int length);
+  // Sends a frame after the panel's reply delay, or after workUs more.
+  void Reply(uint32_t id, const uint8_t* data, int length, uint64_t workUs = 0);
+  // Hands the delayed replies that are due to the bus; when the next one is due.
+  uint64_t FeedDelayedReplies(uint64_t nowUs);
   uint64_t BusNow() const;
   void StartSession(uint64_t nowUs);
 
@@ -246,14 +259,24 @@ private:
   void RunModuleStep(const TScenarioStep& step);
   void RunTroubleClear(int type, int address);
 
-  // Whether the frame, sent at the bus time it was queued, comes too soon after the
-  // reference (0 = none) for the gap; a frame in time becomes the new reference.
-  bool TooEarly(uint64_t& referenceUs, uint64_t gapUs, uint64_t& early);
+  // Whether the receiver takes a write frame arriving now (the store is then booked).
+  bool TakeWriteFrame();
+  // Whether a memory read of count bytes at address is answered: outside programming
+  // mode only the header and the event log are, not the configuration area.
+  bool ReadAllowed(int address, int count) const;
 
   int PanelVariant;
   TImage Mem{};
-  uint64_t LastWriteUs = 0, LastFillResultUs = 0;
+  // When the receiver has stored every write frame it took (0 = none taken), and
+  // when the last fill's result was sent.
+  uint64_t StoreDoneUs = 0, LastFillResultUs = 0;
   std::deque<TCanFrame> ReadReplies;  // frames of read replies not yet handed to the bus
+  struct TDelayedReply {
+    uint64_t DueUs;
+    TCanFrame Frame;
+  };
+  std::deque<TDelayedReply> DelayedReplies;  // in the order they are due
+  TSimHardwareProfile Timing;
   uint64_t NextReplyUs = 0;
   uint64_t EarlyWriteCount = 0, EarlyFillCount = 0;
   bool Programming = false;

@@ -111,7 +111,7 @@ void TPanelSim::LeaveProgramming(bool restart) {
   if (Programming) LogEvent(ProgrammingEvent(PanelVariant), restart ? 2 : 1);
   Programming = false;
   TransferSilent = false;
-  LastWriteUs = LastFillResultUs = 0;
+  StoreDoneUs = LastFillResultUs = 0;
   RefreshStates();
   if (restart) SessionStarted = false;
 }

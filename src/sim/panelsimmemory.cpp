@@ -12,7 +12,6 @@ namespace {
 constexpr int MinRun = 8;  // runs of this many equal bytes go out as one block frame
 constexpr uint64_t StoreTimeUs = 10'000;  // one write frame stored per this time
 constexpr uint64_t FillPauseUs = 100'000;
-constexpr uint64_t ReplyPrepareUs = 40;  // two bit times at 50 kbit/s
 
 bool IsReadReply(const TCanFrame& frame) {
   const uint32_t command = frame.Id & 0xFFFF0000;
@@ -75,17 +74,22 @@ void TPanelSim::PokeMemory(int address, const uint8_t* bytes, int count) {
 // the system UID) is answered, and then the panel falls silent.
 void TPanelSim::HandleRead(const TCanFrame& frame) {
   if (frame.Len < 3 || Silent()) return;
+  const int count = frame.Data[0] == 0 ? 256 : frame.Data[0];
+  const int address = Le16(&frame.Data[1]);
+  if (!ReadAllowed(address, count)) return;
   if (ReadOverlap != roQueue && Answering()) {
     if (ReadOverlap == roIgnore) return;
     ReadReplies.clear();
     if (Bus()) Bus()->WithdrawFrames(*this, IsReadReply);
   }
-  const int count = frame.Data[0] == 0 ? 256 : frame.Data[0];
-  const int address = Le16(&frame.Data[1]);
   SendReadReply(address, count);
   if (address == SystemUidAddress) return;
   if (HasFault(sfSilentRead)) TransferSilent = true;
   CountTransferStep(false);
+}
+
+bool TPanelSim::ReadAllowed(int address, int count) const {
+  return Programming || address + count <= ConfigAreaStart || address > ConfigAreaEnd;
 }
 
 std::vector<TCanFrame> ReadReplyFrames(const TImage& memory, int address, int count) {
@@ -113,6 +117,7 @@ std::vector<TCanFrame> ReadReplyFrames(const TImage& memory, int address, int co
 
 void TPanelSim::SendReadReply(int address, int count) {
   const std::vector<TCanFrame> frames = ReadReplyFrames(Mem, address, count);
+  if (ReadReplies.empty()) NextReplyUs = std::max(NextReplyUs, BusNow() + Timing.PanelReplyDelayUs);
   ReadReplies.insert(ReadReplies.end(), frames.begin(), frames.end());
   FeedReadReply(BusNow());
 }
@@ -128,18 +133,19 @@ uint64_t TPanelSim::FeedReadReply(uint64_t nowUs) {
     ReadReplies.clear();
     return SimNever;
   }
-  if (bus->PendingFrames(*this, IsReadReply) > 0) return nowUs + ReplyPrepareUs;
+  if (bus->PendingFrames(*this, IsReadReply) > 0) return nowUs + Timing.PanelFrameDelayUs;
   if (nowUs < NextReplyUs) return NextReplyUs;
   const TCanFrame frame = ReadReplies.front();
   ReadReplies.pop_front();
   Send(frame);
-  NextReplyUs = nowUs + bus->FrameTimeUs(frame) + ReplyPrepareUs;
+  NextReplyUs = nowUs + bus->FrameTimeUs(frame) + Timing.PanelFrameDelayUs;
   return ReadReplies.empty() ? SimNever : NextReplyUs;
 }
 
-// Writes are not answered; outside programming mode they are ignored.
+// Writes are not answered; outside programming mode they are ignored, and so are
+// those the receiver has no room for.
 void TPanelSim::HandleWrite(const TCanFrame& frame) {
-  if (!Programming || TooEarly(LastWriteUs, StoreTimeUs, EarlyWriteCount)) return;
+  if (!Programming || !TakeWriteFrame()) return;
   const int address = Parameter(frame);
   const int inside = ClippedCount(address, std::min<int>(frame.Len, 8));
   if (inside > 0) std::copy_n(frame.Data.begin(), inside, Mem.begin() + address);
@@ -154,6 +160,7 @@ void TPanelSim::CountTransferStep(bool write) {
 
 void TPanelSim::Restart() {
   ReadReplies.clear();
+  DelayedReplies.clear();
   if (Bus()) Bus()->WithdrawFrames(*this, [](const TCanFrame&) { return true; });
   LeaveProgramming(true);
 }
@@ -161,8 +168,10 @@ void TPanelSim::Restart() {
 void TPanelSim::HandleFill(const TCanFrame& frame) {
   if (frame.Len < 3 || Silent()) return;
   if (!Programming || HasFault(sfRefuseWrite)) return SendWriteResult(1);
-  uint64_t pauseFrom = LastFillResultUs;
-  if (TooEarly(pauseFrom, FillPauseUs, EarlyFillCount)) return;
+  if (LastFillResultUs != 0 && BusNow() < LastFillResultUs + FillPauseUs) {
+    ++EarlyFillCount;
+    return;
+  }
   if (EraseFaults > 0 || HasFault(sfEraseError)) {
     if (EraseFaults > 0) --EraseFaults;
     return SendWriteResult(2);
@@ -175,14 +184,21 @@ void TPanelSim::HandleFill(const TCanFrame& frame) {
   TransferSilent = HasFault(sfSilentWrite);
 }
 
-bool TPanelSim::TooEarly(uint64_t& referenceUs, uint64_t gapUs, uint64_t& early) {
-  const uint64_t sent = Bus() ? Bus()->DeliveredQueuedUs() : 0;
-  if (referenceUs != 0 && sent < referenceUs + gapUs) {
-    ++early;
+// The frames taken and not yet being stored wait in the receive buffer: those the
+// store has not reached by now.
+bool TPanelSim::TakeWriteFrame() {
+  const uint64_t now = BusNow();
+  if (StoreDoneUs <= now) {
+    StoreDoneUs = now + StoreTimeUs;
     return true;
   }
-  referenceUs = sent;
-  return false;
+  const uint64_t waiting = (StoreDoneUs - now + StoreTimeUs - 1) / StoreTimeUs - 1;
+  if (waiting >= ReceiveBuffer) {
+    ++EarlyWriteCount;
+    return false;
+  }
+  StoreDoneUs += StoreTimeUs;
+  return true;
 }
 
 void TPanelSim::SendWriteResult(uint8_t result) { Reply(0x18770000, &result, 1); }
@@ -190,13 +206,16 @@ void TPanelSim::SendWriteResult(uint8_t result) { Reply(0x18770000, &result, 1);
 // The reply repeats the length in bytes 0..1 and carries the CRC in bytes 2..3.
 void TPanelSim::HandleCrc(const TCanFrame& frame) {
   TransferSteps = 0;
-  if (frame.Len < 2 || Silent() || HasFault(sfLoseCrc)) return;
+  if (!Programming || frame.Len < 2 || Silent() || HasFault(sfLoseCrc)) return;
   const int start = Parameter(frame);
   const uint16_t length = Le16(frame.Data.data());
   const uint16_t crc = Crc16(Mem.data() + std::min(start, ImageSize), size_t(ClippedCount(start, length)));
   const uint16_t sent = HasFault(sfCrcMismatch) ? uint16_t(crc ^ 0xA55A) : crc;
   const uint8_t reply[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(sent), uint8_t(sent >> 8)};
-  Reply(0x18750000, reply, 4);
+  // The sum is made once every write frame taken is stored.
+  const uint64_t now = BusNow();
+  const uint64_t storing = StoreDoneUs > now ? StoreDoneUs - now : 0;
+  Reply(0x18750000, reply, 4, storing + uint64_t(ClippedCount(start, length)) * Timing.PanelCrcNsPerByte / 1000);
 }
 
 void TPanelSim::CorruptNextCrcReply() {

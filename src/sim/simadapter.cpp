@@ -113,8 +113,15 @@ void TSimAdapter::HandleFrame(const std::vector<uint8_t>& payload) {
   frame.Id = uint32_t(payload[1]) | uint32_t(payload[2]) << 8 | uint32_t(payload[3]) << 16 | uint32_t(payload[4]) << 24;
   frame.Len = payload[5];
   std::copy(payload.begin() + 6, payload.end(), frame.Data.begin());
-  if (Port.SendFrame(frame)) ++Counters.FramesToBus;
-  else ++Counters.FramesLost;
+  TSimBus* bus = Port.Bus();
+  if (!bus) {
+    ++Counters.FramesLost;
+    return;
+  }
+  uint64_t at = bus->NowUs();
+  if (Timing.UsbFrameUs != 0) at = (at + Timing.UsbFrameUs - 1) / Timing.UsbFrameUs * Timing.UsbFrameUs;
+  Port.SendFrameAt(frame, at + Timing.AdapterFrameUs);
+  ++Counters.FramesToBus;
 }
 
 void TSimAdapter::HandleCommand(const std::vector<uint8_t>& payload) {
@@ -180,7 +187,9 @@ void TSimAdapter::Pump() {
   TSimBus* bus = Port.Bus();
   if (bus && bus->Clock() == bcReal) bus->Pump();
   TCanFrame frame;
-  while (Port.Receive(frame)) FrameToHost(frame);
+  const uint64_t now = bus ? bus->NowUs() : 0;
+  const uint64_t arrivedBy = now >= Timing.AdapterFrameUs ? now - Timing.AdapterFrameUs : 0;
+  while (Port.ReceiveArrivedBy(arrivedBy, frame)) FrameToHost(frame);
 }
 
 void TSimAdapter::FrameToHost(const TCanFrame& frame) {

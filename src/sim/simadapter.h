@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "sim/canbus.h"
+#include "sim/simprofile.h"
 #include "sim/simport.h"
 #include "support/bytedevice.h"
 #include "support/fenrapacket.h"
@@ -61,6 +62,10 @@ public:
   void PullPlug() { PlugPulled = true; }
   bool PullsPlug() override;
 
+  // The adapter's processor takes profile.AdapterFrameUs for each frame either way,
+  // and the host's bytes reach it only at the start of a USB frame.
+  void UseProfile(const TSimHardwareProfile& profile) { Timing = profile; }
+
   uint8_t SpeedCode() const { return Speed; }
   uint8_t StateByte() const { return State; }
   TSimAdapterStats Stats() const { return Counters; }
@@ -91,4 +96,5 @@ private:
   size_t NoisyFrames = 0;  // noise chunks still to go out with frames
   bool PlugPulled = false;
   TSimAdapterStats Counters;
+  TSimHardwareProfile Timing;
 };

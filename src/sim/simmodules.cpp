@@ -40,18 +40,21 @@ bool TSimLoaderModule::Addressed(int type, int number) const {
 }
 
 void TSimLoaderModule::Reply(uint32_t command, std::initializer_list<uint8_t> data, bool confirmation,
-                             bool thenStop) {
+                             bool thenStop, uint64_t workUs) {
   if (Stopped) return;
   TCanFrame frame;
   frame.Id = command + uint32_t(Record.Type) * 256 + Record.Address;
   frame.Len = uint8_t(std::min<size_t>(data.size(), 8));
   std::copy_n(data.begin(), frame.Len, frame.Data.begin());
-  if (!confirmation || Faults.ConfirmDelayMs == 0 || !Bus()) {
+  const uint64_t delayUs = confirmation ? uint64_t(Faults.ConfirmDelayMs) * 1000 + workUs : 0;
+  if (delayUs == 0 || !Bus()) {
     Send(frame);
     Stopped = thenStop;
     return;
   }
-  Delayed.push_back({Bus()->NowUs() + uint64_t(Faults.ConfirmDelayMs) * 1000, frame, thenStop});
+  // Confirmations go out in the order of their causes.
+  const uint64_t due = std::max(Bus()->NowUs() + delayUs, Delayed.empty() ? 0 : Delayed.back().DueUs);
+  Delayed.push_back({due, frame, thenStop});
 }
 
 uint64_t TSimLoaderModule::Advance(uint64_t nowUs) {
@@ -119,7 +122,7 @@ void TSimLoaderModule::HandleErase(const TCanFrame& frame) {
   }
   ProgramValid = false;
   WrittenSinceErase = false;
-  Reply(EraseResult, {0}, true);
+  Reply(EraseResult, {0}, true, false, uint64_t(std::max(count, 0)) * EraseUsPerPage);
 }
 
 // Frames of a block gather in a buffer; a complete block goes into an erased page.
@@ -150,7 +153,7 @@ void TSimLoaderModule::BlockComplete(int block) {
   Reply(WriteResult, {BlockWrittenKind, uint8_t(block)}, true);
   if (block % BlocksPerPage != BlocksPerPage - 1 || !PageWritten(page)) return;
   // The confirmation of the page still goes out; after it the module says nothing more.
-  Reply(WriteResult, {PageWrittenKind, uint8_t(page)}, true, page == Faults.StopAfterPage);
+  Reply(WriteResult, {PageWrittenKind, uint8_t(page)}, true, page == Faults.StopAfterPage, PageWriteUs);
 }
 
 // A module that was written starts its new firmware; one whose flash was erased

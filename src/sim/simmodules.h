@@ -42,6 +42,9 @@ public:
   uint8_t LoaderVersion = 101;
   // The firmware version after a complete write; 0 = one more than before.
   uint8_t NextVersion = 0;
+  // The flash's own times: erasing a page, and writing a page once its last block
+  // came; the erase result and the page's confirmation wait for them.
+  uint64_t EraseUsPerPage = 0, PageWriteUs = 0;
 
   bool InLoader() const { return Loader; }
   bool Silent() const { return Stopped; }
@@ -63,7 +66,8 @@ private:
   bool Addressed(int type, int number) const;
   // A confirmation waits out the confirmation delay; thenStop silences the module
   // once the frame has gone out.
-  void Reply(uint32_t command, std::initializer_list<uint8_t> data, bool confirmation, bool thenStop = false);
+  void Reply(uint32_t command, std::initializer_list<uint8_t> data, bool confirmation, bool thenStop = false,
+             uint64_t workUs = 0);
   void AnswerPresence();
   void HandleProgramMode(const TCanFrame& frame);
   void HandleErase(const TCanFrame& frame);

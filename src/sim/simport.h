@@ -16,17 +16,27 @@ public:
   explicit TSimPort(size_t capacity = 65536);
 
   bool SendFrame(const TCanFrame& frame) override;
+  // Puts the frame on the bus at bus time dueUs, after those sent before it.
+  void SendFrameAt(const TCanFrame& frame, uint64_t dueUs);
   // Takes the oldest received frame; false when there is none.
   bool Receive(TCanFrame& frame);
+  // The same, only when it arrived at bus time byUs or before.
+  bool ReceiveArrivedBy(uint64_t byUs, TCanFrame& frame);
   size_t Waiting() const;
   // Frames lost because the queue was full.
   uint64_t Overflows() const;
 
   void ReceiveFrame(const TCanFrame& frame) override;
+  uint64_t Advance(uint64_t nowUs) override;
 
 private:
-  mutable std::mutex QueueLock;
-  std::deque<TCanFrame> Queue;
+  struct TTimedFrame {
+    uint64_t AtUs;
+    TCanFrame Frame;
+  };
+  mutable std::mutex QueueLock;  // taken after the bus's lock, never before it
+  std::deque<TTimedFrame> Queue;
+  std::deque<TTimedFrame> Outgoing;  // waiting for their bus time
   size_t Capacity;
   uint64_t Lost = 0;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/canbits.h"
 #include "model/tarvik.h"
 #include "support/ticks.h"
 
@@ -371,9 +372,13 @@ TEST_F(Transfer, WriteErasesInTwoHalvesThenSendsTheChangedItems) {
   EXPECT_EQ(Payload(Last()), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(Panel.StageDone, 1);
   EXPECT_TRUE(Panel.MasterAccess);
-  // The next frame waits its 10 ms (and the margin for the transport).
-  EXPECT_EQ(Panel.WriteDueUs(), Now * 1000 + WriteGapUs);
-  Now += 10;
+  // The next frame waits its 10 ms and the margin for the transport; being a byte
+  // shorter on the bus, it also waits the difference and the hand-over jitter, so
+  // that it arrives 10 ms after the first one.
+  const uint64_t shorter = 20 * uint64_t(CanFrameBits(MakeFrame(0x18710020, {1, 2, 3})) -
+                                         CanFrameBits(MakeFrame(0x18714FFE, {9, 8})));
+  EXPECT_EQ(Panel.WriteDueUs(), Now * 1000 + WriteGapUs + shorter + WriteHandOverJitterUs);
+  Now += 11;
   EXPECT_FALSE(Panel.WriteStep());
   EXPECT_EQ(Last().Id, 0x18710020u);
   Now += 1;
@@ -415,6 +420,23 @@ TEST_F(Transfer, AdapterThatHoldsFramesIsHandedTheNextOneEarlyWithItsGap) {
   ASSERT_EQ(holding.Frames.size(), 2u);
   EXPECT_EQ(holding.Frames[1].Id, 0x1871012Du);
   EXPECT_EQ(holding.Gaps, (std::vector<uint32_t>{uint32_t(WriteGapUs), uint32_t(WriteGapUs)}));
+}
+
+// A frame received after a write frame may have won the bus over it: the next write
+// frame keeps its gap from that frame's receipt as well.
+TEST_F(Transfer, FrameReceivedAfterAWriteFramePushesTheNextOneBack) {
+  for (int i = 0; i < 3; ++i) Panel.Image[size_t(300 + i)] = uint8_t(0xA0 + i);
+  Panel.WriteQueue = {"300*1", "301*1"};
+  EXPECT_TRUE(Panel.WriteStep());
+  Now += 4;
+  Receive(0x00000000, {0x05, 0, 0, 0x43, 12, 0, 0, 0});
+  EXPECT_EQ(Panel.WriteDueUs(), Now * 1000 + WriteGapUs);
+  Now += 10;
+  EXPECT_FALSE(Panel.WriteStep());
+  Now += 1;
+  EXPECT_TRUE(Panel.WriteStep());
+  ASSERT_GE(Sink.Frames.size(), 2u);
+  EXPECT_EQ(Sink.Frames[1].Id, 0x1871012Du);
 }
 
 // Lines that send nothing take no turn of their own.
@@ -493,6 +515,40 @@ TEST_F(Transfer, WriteResultsThatStopTheWrite) {
     EXPECT_EQ(panel.EraseDueUs, 0u) << int(c.Code);  // no second fill follows
     EXPECT_TRUE(panel.WriteQueue.empty()) << int(c.Code);
   }
+}
+
+// A received frame moves the latest start of the frame handed over only when it can
+// have won arbitration over it: ended after the hand-over and begun before the
+// handed frame could start (its bus time and the receive lag before its receipt).
+TEST(ArbitrationEstimate, CountsOnlyFramesThatCanHaveWonTheBus) {
+  const TCanFrame state = MakeFrame(0x08100000, {1, 2, 3, 4, 5, 6, 7, 8});
+  const uint64_t stateUs = PanelBusFrameUs(state), lagUs = 2000, handedUs = 100'000;
+  struct TCase {
+    const char* What;
+    std::vector<uint64_t> ReceivedUs;
+    uint64_t LatestStartUs;
+  };
+  const TCase cases[] = {
+      {"none received", {}, handedUs},
+      {"ended before the hand-over", {handedUs - 1, handedUs}, handedUs},
+      {"began just before", {handedUs + stateUs + lagUs - 1}, handedUs + stateUs + lagUs - 1},
+      {"began when the frame could start", {handedUs + stateUs + lagUs}, handedUs},
+      {"a second one right behind the first", {handedUs + 1000, handedUs + 1000 + stateUs + lagUs - 1},
+       handedUs + 1000 + stateUs + lagUs - 1},
+      {"a later one after the frame went", {handedUs + 1000, handedUs + 1000 + stateUs + lagUs}, handedUs + 1000},
+  };
+  for (const TCase& c : cases) {
+    TArbitrationEstimate estimate(lagUs);
+    EXPECT_EQ(estimate.LatestStartUs(), 0u) << c.What;
+    estimate.Handed(handedUs);
+    for (uint64_t at : c.ReceivedUs) estimate.Received(state, at);
+    EXPECT_EQ(estimate.LatestStartUs(), c.LatestStartUs) << c.What;
+  }
+  // Without a bound on the lag every frame received after the hand-over counts.
+  TArbitrationEstimate unbounded;
+  unbounded.Handed(handedUs);
+  unbounded.Received(state, handedUs + 60'000);
+  EXPECT_EQ(unbounded.LatestStartUs(), handedUs + 60'000);
 }
 
 }  // namespace

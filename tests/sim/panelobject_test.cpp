@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/canbits.h"
 #include "model/tarvikfire.h"
 #include "model/tarvikguard.h"
 #include "panelrig.h"
@@ -240,12 +241,20 @@ TEST_P(PanelTransfer, WriteKeepsThePanelsPaceOnTheBus) {
     ASSERT_TRUE(rig.WriteConfiguration());
     EXPECT_EQ(rig.Panel->ResultText, "*Конфигурация успешно записана");
 
+    // Each write frame arrives 10 ms after the one before; where no other frame came
+    // between them it went no later than the gap for its length allows.
     const std::vector<TTracedFrame> writes = trace.With(cmdMemoryWrite);
     ASSERT_GT(writes.size(), 10u);
+    const auto busUs = [](const TCanFrame& frame) { return uint64_t(CanFrameBits(frame)) * 20; };
     for (size_t i = 1; i < writes.size(); ++i) {
-      const uint64_t gap = writes[i].QueuedUs - writes[i - 1].QueuedUs;
-      EXPECT_GE(gap, 10'000u) << i;
-      EXPECT_LE(gap, WriteGapUs) << i;
+      EXPECT_GE(writes[i].EndUs - writes[i - 1].EndUs, 10'000u) << i;
+      const bool alone = std::none_of(trace.All().begin(), trace.All().end(), [&](const TTracedFrame& other) {
+        return other.EndUs > writes[i - 1].QueuedUs && other.EndUs < writes[i].EndUs &&
+               (other.Frame.Id & CanCommandMask) != cmdMemoryWrite;
+      });
+      const uint64_t last = busUs(writes[i - 1].Frame), next = busUs(writes[i].Frame);
+      const uint64_t allowed = WriteGapUs + (last > next ? last - next + WriteHandOverJitterUs : 0);
+      if (alone) EXPECT_LE(writes[i].QueuedUs - writes[i - 1].QueuedUs, allowed) << i;
     }
     const std::vector<TTracedFrame> fills = trace.With(cmdMemoryFill);
     const std::vector<TTracedFrame> results = trace.With(cmdWriteResult);

@@ -38,6 +38,7 @@ TEST(PanelSimMemoryTest, ReadAnswersWithEightByteFramesAndABlockForARun) {
   TPanelBench bench(1, false);
   const uint8_t head[20] = {1, 2, 3, 4, 5, 6, 7, 8, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 9, 10, 11, 12, 13};
   bench.Panel.PokeMemory(0x0100, head, 20);
+  bench.EnterProgramming();
   const std::vector<TCanFrame> replies = Replies(bench, {64, 0x00, 0x01});
   ASSERT_EQ(Shapes(replies), (std::vector<TReplyShape>{
                                  {0x18700100, 8}, {0x18700108, 8}, {0x18700110, 4}, {0x18760114, 3}}));
@@ -66,6 +67,7 @@ TEST(PanelSimMemoryTest, ReadRequestWhileAnsweringIsQueuedAbandonsTheOlderOrIsIg
     bench.Panel.PokeMemory(0x0100, varied, 64);
     bench.Panel.PokeMemory(0x0200, varied, 8);
     bench.Panel.ReadOverlap = test.Overlap;
+    bench.EnterProgramming();
     bench.Port.SendFrame(MakeFrame(0x18730000, {64, 0x00, 0x01}));
     bench.Bus.RunFor(6'000);
     bench.Port.SendFrame(MakeFrame(0x18730000, {8, 0x00, 0x02}));
@@ -110,6 +112,7 @@ TEST(PanelSimMemoryTest, ReadStopsAtTheEndOfMemory) {
 
 TEST(PanelSimMemoryTest, CrcReplyMatchesTheMemoryUnlessCorrupted) {
   TPanelBench bench(1);
+  bench.EnterProgramming();
   const uint16_t expected = Crc16(bench.Panel.Memory().data() + 0x20, 20448);
   auto ask = [&] {
     const std::vector<TCanFrame> replies = Only(bench.Exchange(0x18740020, {0xE0, 0x4F}), CrcReply);
@@ -167,9 +170,10 @@ TEST(PanelSimMemoryTest, WritesApplyOnlyInProgrammingModeAndStayInMemory) {
   EXPECT_EQ(bench.Panel.Memory(), before);
 
   bench.EnterProgramming();
+  bench.Panel.ReceiveBuffer = 0;
   bench.Exchange(0x18710100, {0x11, 0x22});
-  // The panel stores one write frame per 10 ms, counted from when its sender sent
-  // it: one sent sooner is dropped and counted.
+  // The panel stores one write frame per 10 ms from its arrival: without a receive
+  // buffer, one arriving sooner is lost and counted.
   bench.Bus.RunFor(5'000);
   bench.Exchange(0x18710200, {0x33});
   EXPECT_EQ(bench.Panel.EarlyWrites(), 1u);
@@ -187,6 +191,112 @@ TEST(PanelSimMemoryTest, WritesApplyOnlyInProgrammingModeAndStayInMemory) {
   EXPECT_EQ(memory[0x7FFC], 1);
   EXPECT_EQ(memory[0x7FFF], 4);
   EXPECT_EQ(memory, edge);
+}
+
+// Write frames queued together go on the bus back to back, one arriving every 2.6 ms
+// or so: the receiver stores the first and keeps as many as its buffer holds.
+TEST(PanelSimMemoryTest, ReceiverKeepsWhatItsBufferHoldsOfFramesArrivingWhileItStores) {
+  struct TCase {
+    size_t Buffer;
+    uint64_t Lost;
+  };
+  const TCase cases[] = {{0, 3}, {1, 2}, {2, 1}, {3, 0}};
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Buffer);
+    TPanelBench bench(1, false);
+    bench.EnterProgramming();
+    bench.Panel.ReceiveBuffer = test.Buffer;
+    for (uint8_t i = 0; i < 4; ++i) bench.Port.SendFrame(MakeFrame(0x18710100 + 8u * i, {1, 2, 3, 4, 5, 6, 7, uint8_t(i + 1)}));
+    bench.Bus.RunUntilIdle();
+    EXPECT_EQ(bench.Panel.EarlyWrites(), test.Lost);
+    int stored = 0;
+    for (int i = 0; i < 4; ++i) stored += bench.Panel.Memory()[size_t(0x0107 + 8 * i)] == i + 1;
+    EXPECT_EQ(uint64_t(stored), 4 - test.Lost);
+    // Once the receiver has stored what it took, the next frame finds it free.
+    bench.Bus.RunFor(10'000 * (test.Buffer + 1));
+    bench.Exchange(0x18710200, {0x33});
+    EXPECT_EQ(bench.Panel.EarlyWrites(), test.Lost);
+    EXPECT_EQ(bench.Panel.Memory()[0x200], 0x33);
+  }
+}
+
+// A frame sent 10 ms after the one before, which had to wait for a frame of higher
+// priority, arrives less than 10 ms after it: the panel judges by arrival.
+TEST(PanelSimMemoryTest, WriteFrameHeldUpByArbitrationMakesTheNextOneArriveTooEarly) {
+  TPanelBench bench(1, false);
+  TRecorder other;
+  bench.Bus.Attach(other);
+  bench.EnterProgramming();
+  bench.Panel.ReceiveBuffer = 0;
+  other.Send(MakeFrame(0x00000100, {1, 2, 3, 4, 5, 6, 7, 8}));
+  bench.Port.SendFrame(MakeFrame(0x18710100, {0x11}));
+  bench.Bus.RunFor(10'050);
+  bench.Port.SendFrame(MakeFrame(0x18710101, {0x22}));
+  bench.Bus.RunUntilIdle();
+  EXPECT_EQ(bench.Panel.EarlyWrites(), 1u);
+  EXPECT_EQ(bench.Panel.Memory()[0x100], 0x11);
+  EXPECT_EQ(bench.Panel.Memory()[0x101], 0);
+}
+
+// Outside programming mode the panel answers reads of its header (the system UID, the
+// event counter) and of its event log, which the program reads without a key, but
+// neither reads of the configuration area nor the CRC request.
+TEST(PanelSimMemoryTest, ConfigurationAreaAndCrcNeedProgrammingMode) {
+  struct TCase {
+    std::initializer_list<uint8_t> Request;
+    bool Answered;
+  };
+  const TCase cases[] = {
+      {{2, 0x1A, 0x00}, true},  {{4, 0x1C, 0x00}, true},  {{8, 0x00, 0x50}, true},
+      {{64, 0x00, 0x01}, false}, {{8, 0x1C, 0x00}, false}, {{8, 0xFC, 0x4F}, false},
+  };
+  for (const TCase& test : cases) {
+    TPanelBench bench(1);
+    EXPECT_EQ(!Replies(bench, test.Request).empty(), test.Answered) << int(*(test.Request.begin() + 1));
+    bench.EnterProgramming();
+    EXPECT_FALSE(Replies(bench, test.Request).empty());
+  }
+  TPanelBench bench(1);
+  EXPECT_TRUE(Only(bench.Exchange(0x18740020, {0xE0, 0x4F}), CrcReply).empty());
+  bench.EnterProgramming();
+  EXPECT_EQ(Only(bench.Exchange(0x18740020, {0xE0, 0x4F}), CrcReply).size(), 1u);
+}
+
+// The ideal profile answers at once; the real one after the panel's reply delay, and
+// the CRC once the last write frame is stored and the bytes are summed.
+TEST(PanelSimMemoryTest, ProfileSetsHowLateThePanelAnswers) {
+  for (const TSimHardwareProfile& profile : {IdealHardware(), RealHardware()}) {
+    SCOPED_TRACE(profile.Name);
+    TPanelBench bench(1);
+    TRecorder node;
+    bench.Bus.Attach(node);
+    bench.EnterProgramming();
+    bench.Panel.UseProfile(profile);
+    const TCanFrame request = MakeFrame(0x18730000, {2, 0x1A, 0x00});
+    const uint64_t start0 = bench.Bus.NowUs();
+    node.Send(request);
+    bench.Bus.RunFor(100'000);
+    const auto arrived = [&](uint32_t command) {
+      return std::find_if(node.Got.begin(), node.Got.end(), [&](const TRecorder::TArrival& arrival) {
+        return (arrival.Frame.Id & 0xFFFF0000) == command;
+      });
+    };
+    const auto data = arrived(DataReply);
+    ASSERT_NE(data, node.Got.end());
+    const uint64_t requestEnd = start0 + bench.Bus.FrameTimeUs(request);
+    EXPECT_EQ(data->AtUs - bench.Bus.FrameTimeUs(data->Frame), requestEnd + profile.PanelReplyDelayUs);
+
+    node.Got.clear();
+    const uint64_t start = bench.Bus.NowUs();
+    node.Send(MakeFrame(0x18710100, {1}));
+    node.Send(MakeFrame(0x18740020, {0xE0, 0x4F}));
+    bench.Bus.RunFor(100'000);
+    const auto crc = arrived(CrcReply);
+    ASSERT_NE(crc, node.Got.end());
+    const uint64_t stored = start + bench.Bus.FrameTimeUs(MakeFrame(0x18710100, {1})) + 10'000;
+    EXPECT_EQ(crc->AtUs - bench.Bus.FrameTimeUs(crc->Frame),
+              stored + profile.PanelReplyDelayUs + 20448 * profile.PanelCrcNsPerByte / 1000);
+  }
 }
 
 TEST(PanelSimMemoryTest, LoadsConfigurationOfItsVariantAndKeepsHeaderAndLog) {

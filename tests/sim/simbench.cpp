@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/tarvikguard.h"
 #include "model/tarvikkeycode.h"
 #include "model/tarvikutils.h"
 
@@ -38,6 +39,8 @@ std::vector<TCanFrame> TPanelBench::Exchange(uint32_t id, std::initializer_list<
 void TPanelBench::EnterProgramming() {
   uint8_t code[8] = {};
   DigitsToKeyCode(Panel.DefaultMasterKey(), code);
+  // A blank guard panel gets the key into its first МАСТЕР slot.
+  if (Panel.MasterKey().empty() && Panel.Variant() == 1) Panel.PokeMemory(GuardKeyBase(gklMaster), code, KeyCodeSize);
   if (Panel.Variant() == 1) ScrambleKeyCode(code, Panel.SystemUid());
   code[7] = 2;
   TCanFrame frame = MakeFrame(0x08430000, {});

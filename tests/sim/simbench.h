@@ -34,7 +34,8 @@ struct TPanelBench {
   std::vector<TCanFrame> Exchange(uint32_t id, std::initializer_list<uint8_t> data);
   // The frames that arrived since the last call.
   std::vector<TCanFrame> Take();
-  // Presents the panel's default МАСТЕР key so that it enters programming mode.
+  // Presents the panel's default МАСТЕР key so that it enters programming mode (a
+  // blank guard panel is given the key first).
   void EnterProgramming();
 
   TSimBus Bus;

@@ -764,7 +764,9 @@ TEST_P(ControllerFault, EndsWithItsMessageAndTheNextReadIsClean) {
   Site->SetFaults(c.Fault);
   AnswerKeys(MasterKey());
   Script.Messages.clear();
-  const bool unplugs = c.Fault & (sfUnplugRead | sfUnplugWrite);
+  // A pulled adapter, and a panel that restarts part-way through a write, end the
+  // transfer at once.
+  const bool endsAtOnce = c.Fault & (sfUnplugRead | sfUnplugWrite | sfRestartWrite);
   const uint64_t triggered = Tick64();
   (c.Write ? Form->actSaveToDevice : Form->actLoadFromDevice)->trigger();
   if (c.Stalls) {
@@ -774,7 +776,7 @@ TEST_P(ControllerFault, EndsWithItsMessageAndTheNextReadIsClean) {
   }
   ASSERT_TRUE(WaitForMessage());
   EXPECT_EQ(Message().toStdString(), c.Message);
-  if (unplugs) EXPECT_LT(Tick64() - triggered, ExchangeTimeoutMs) << "the pulled adapter waited for the deadline";
+  if (endsAtOnce) EXPECT_LT(Tick64() - triggered, ExchangeTimeoutMs) << "the transfer waited for the deadline";
   EXPECT_TRUE(WaitFor([&] { return Form->FormProgress->Mode() == 0; }));
   EXPECT_FALSE(Form->Panel->Reading || Form->Panel->Writing || Form->Panel->WritePrepared);
   EXPECT_FALSE(Form->Panel->DeviceBusy()) << Form->Panel->DeviceBusyReason();

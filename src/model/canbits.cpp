@@ -1,4 +1,4 @@
-#include "sim/canbits.h"
+#include "model/canbits.h"
 
 #include <algorithm>
 #include <array>
@@ -67,4 +67,13 @@ int CanStuffBits(const TCanFrame& frame) { return FrameBits(frame).StuffBits(); 
 int CanFrameBits(const TCanFrame& frame) {
   const TBitStream bits = FrameBits(frame);
   return bits.Size() + bits.StuffBits() + UnstuffedTail;
+}
+
+uint64_t PanelBusFrameUs(const TCanFrame& frame) { return uint64_t(CanFrameBits(frame)) * 1'000'000 / PanelBusBitRate; }
+
+void TArbitrationEstimate::Received(const TCanFrame& frame, uint64_t nowUs) {
+  if (StartUs == 0 || nowUs <= StartUs) return;
+  const uint64_t seen = std::min(nowUs, PanelBusFrameUs(frame) + std::min(ReceiveLagUs, nowUs));
+  const uint64_t earliestBegin = nowUs - seen;
+  if (earliestBegin < StartUs) StartUs = nowUs;
 }
