@@ -41,7 +41,8 @@ struct TTableImport {
 // Reads and checks the table files of the panel object's variant in folder (the
 // panel object is not changed). No file of the variant there is an error too.
 TTableImport ReadTables(const TTarvik& panel, const std::string& folder);
-// Parses and checks one table file's text; the rows it gives replace table.Rows.
+// Parses and checks one table file's text; the rows it gives replace table.Rows. A text
+// with errors leaves the table as it was.
 std::vector<TCellError> ParseTableCsv(int variant, const std::string& fileName, const std::string& text,
                                       TElementTable& table);
 // Stores every row of the tables of an import that is Ok.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "support/crc16.h"
 
@@ -36,12 +38,29 @@ void TTarvik::NewConfiguration() {
   }
 }
 
+namespace {
+
+// The decode list that DecodeImage is building and the panel object it is for:
+// AddDecodeItem hands that object's items here as numbers instead of queueing them
+// as text lines to be parsed back. BuildDecodeList called on its own still fills
+// ReadQueue.
+struct TDecodeItems {
+  const TTarvik* Panel = nullptr;
+  std::vector<std::pair<int, int>> Items;
+};
+thread_local TDecodeItems* DecodeItems = nullptr;
+
+}  // namespace
+
 void TTarvik::DecodeImage() {
   ReadQueue.clear();
+  TDecodeItems items{this, {}};
+  TDecodeItems* const outer = DecodeItems;
+  DecodeItems = &items;
   BuildDecodeList();
-  for (const std::string& line : ReadQueue) {
-    const int address = QueueNumber(QueueName(line));
-    const int length = std::clamp(QueueNumber(QueueValue(line)), 0, 8);
+  DecodeItems = outer;
+  for (const auto& [address, count] : items.Items) {
+    const int length = std::clamp(count, 0, 8);
     uint8_t buffer[8] = {};
     if (address >= 0 && address + length <= ImageSize)
       std::memcpy(buffer, Image.data() + address, size_t(length));
@@ -74,7 +93,12 @@ void TTarvik::QueueIfChanged(int address, const uint8_t* bytes, int length) {
   WriteQueue.push_back(ItemLine(address, length));
 }
 
-void TTarvik::AddDecodeItem(int address, int length) { ReadQueue.push_back(ItemLine(address, length)); }
+void TTarvik::AddDecodeItem(int address, int length) {
+  if (DecodeItems && DecodeItems->Panel == this)
+    DecodeItems->Items.emplace_back(address, length);
+  else
+    ReadQueue.push_back(ItemLine(address, length));
+}
 
 void TTarvik::AddReadStage(int size, const std::string& text) { ReadQueue.push_back(StageLine(size, text)); }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/tarvikutils.h"
@@ -116,6 +117,7 @@ public:
   void Clear() {
     Elements.clear();
     InIndexOrder = true;
+    ++Generation;
   }
 
   auto begin() const { return Elements.begin(); }
@@ -131,6 +133,8 @@ protected:
   std::vector<std::unique_ptr<T>> Elements;
   // Every element's index equals its position (indexes are never changed once made).
   bool InIndexOrder = true;
+  // Counts the clears, so that what is kept about the elements knows when they went.
+  unsigned Generation = 0;
 };
 
 class TTarvikKeyList : public TElementList<TTarvikKey> {
@@ -139,7 +143,17 @@ public:
   TTarvikKey* FindByLevel(int level, int index, bool create);
 
 private:
+  // Brings the chains up to the elements: anew after a clear, else the keys appended since.
+  void IndexNewKeys();
   size_t NextGuess = 0;
+  // The keys of each index from 0 to ChainedIndexes - 1 chained in list order: the
+  // first position of an index, and for each position the next one of its index (-1
+  // ends a chain). Indexes never change, levels may (from outside): a lookup reads
+  // the levels of the keys of its chain from the keys themselves, so it finds what a
+  // scan of the list finds. Other indexes are looked up by a scan.
+  static constexpr int ChainedIndexes = 4096;
+  std::vector<int> ChainHead, ChainTail, ChainNext;
+  unsigned IndexedGeneration = 0;
 };
 
 using TTarvikWireList = TElementList<TTarvikWire>;

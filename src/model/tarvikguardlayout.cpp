@@ -80,8 +80,13 @@ void DecodeGuardZone(const uint8_t* record, TTarvikGuardZone& zone) {
 // A key without a code is unassigned: its record stays all zero, zone included, as
 // it is after a save, which leaves such keys out.
 void EncodeGuardKey(const TTarvikKey& key, uint8_t* record) {
+  // Most slots hold no key, and no digits pad to a code of zeros.
+  if (key.Digits.empty()) {
+    std::fill(record, record + GuardKeyStride, uint8_t(0));
+    return;
+  }
   DigitsToKeyCode(key.Digits, record);
-  record[7] = key.Digits.empty() ? 0 : uint8_t(key.ZoneIndex);
+  record[7] = uint8_t(key.ZoneIndex);
 }
 
 void DecodeGuardKey(const uint8_t* record, TTarvikKey& key) {
@@ -91,9 +96,9 @@ void DecodeGuardKey(const uint8_t* record, TTarvikKey& key) {
 }
 
 void EncodeAliceEntry(const std::string& cards, uint8_t* entry) {
-  std::string digits = cards.substr(0, 8);
-  digits.resize(8, '0');
-  for (int k = 0; k < 4; ++k) entry[k] = HexPairToByte({digits[size_t(2 * k + 1)], digits[size_t(2 * k)]});
+  // The first eight digits, zeros for the missing ones; a byte holds the later digit of its pair high.
+  const auto digit = [&](size_t at) { return at < cards.size() ? cards[at] : '0'; };
+  for (size_t k = 0; k < 4; ++k) entry[k] = HexPairToByte({digit(2 * k + 1), digit(2 * k)});
 }
 
 std::string DecodeAliceEntry(const uint8_t* entry) {

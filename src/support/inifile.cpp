@@ -1,5 +1,6 @@
 #include "support/inifile.h"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 
@@ -18,6 +19,7 @@ char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;  // the usual case, settled in one comparison of the bytes
   for (size_t i = 0; i < a.size(); ++i)
     if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   return true;
@@ -29,13 +31,18 @@ std::string Folded(const std::string& name) {
   return folded;
 }
 
-// Calls line(text) for each line, whatever its line end (CR LF, LF or CR).
+// Calls line(text) for each line, whatever its line end (CR LF, LF or CR). The next
+// CR and the next LF are each searched for in one scan of the bytes rather than
+// with a test of every byte against both.
 template <class Line>
 void ForEachLine(std::string_view text, Line line) {
-  size_t start = 0;
+  constexpr size_t none = std::string_view::npos;
+  size_t start = 0, cr = text.find('\r'), lf = text.find('\n');
   while (start < text.size()) {
-    const size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
+    if (cr != none && cr < start) cr = text.find('\r', start);
+    if (lf != none && lf < start) lf = text.find('\n', start);
+    const size_t end = std::min(cr, lf);
+    if (end == none) {
       line(text.substr(start));
       return;
     }
@@ -121,10 +128,16 @@ void TIniFile::SetText(const std::string& text) {
 }
 
 std::string TIniFile::GetText() const {
-  std::string text;
+  size_t size = 0;
   for (const TSection& section : Sections) {
-    text += "[" + section.Name + "]\r\n";
-    for (const TEntry& entry : section.Entries) text += entry.Key + "=" + entry.Value + "\r\n";
+    size += section.Name.size() + 4;
+    for (const TEntry& entry : section.Entries) size += entry.Key.size() + entry.Value.size() + 3;
+  }
+  std::string text;
+  text.reserve(size);
+  for (const TSection& section : Sections) {
+    text.append("[").append(section.Name).append("]\r\n");
+    for (const TEntry& entry : section.Entries) text.append(entry.Key).append("=").append(entry.Value).append("\r\n");
   }
   return text;
 }
@@ -167,7 +180,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int64_t value) {
-  WriteString(section, key, std::to_string(value));
+  SetEntry(SectionFor(section), key, std::to_string(value));
 }
 
 const TIniFile::TSection* TIniFile::FindSection(const std::string& name) const {
@@ -195,19 +208,29 @@ const TIniFile::TEntry* TIniFile::FindKey(const TSection& section, const std::st
 }
 
 TIniFile::TSection& TIniFile::SectionFor(const std::string& name) {
+  // Writers fill one section after another: the last one is tried before the index.
+  if (!Sections.empty() && SameName(Sections.back().Name, name)) return Sections.back();
   const auto [position, added] = SectionIndex.emplace(Folded(name), Sections.size());
   if (added) Sections.push_back({name, {}, {}});
   return Sections[position->second];
 }
 
-void TIniFile::SetEntry(TSection& section, const std::string& key, const std::string& value) {
-  if (TEntry* entry = const_cast<TEntry*>(FindKey(section, key))) {
-    entry->Value = value;
+void TIniFile::SetEntry(TSection& section, const std::string& key, std::string value) {
+  if (!section.KeyIndex.empty()) {
+    const auto [position, added] = section.KeyIndex.emplace(Folded(key), section.Entries.size());
+    if (added)
+      section.Entries.push_back({key, std::move(value)});
+    else
+      section.Entries[position->second].Value = std::move(value);
     return;
   }
-  section.Entries.push_back({key, value});
+  if (TEntry* entry = const_cast<TEntry*>(FindKey(section, key))) {
+    entry->Value = std::move(value);
+    return;
+  }
+  // Room for the keys of an element section, so that its entries are not moved as it fills.
+  if (section.Entries.empty()) section.Entries.reserve(KeysWithoutIndex);
+  section.Entries.push_back({key, std::move(value)});
   if (section.Entries.size() == KeysWithoutIndex + 1)
     for (size_t i = 0; i < section.Entries.size(); ++i) section.KeyIndex.emplace(Folded(section.Entries[i].Key), i);
-  else if (!section.KeyIndex.empty())
-    section.KeyIndex.emplace(Folded(key), section.Entries.size() - 1);
 }

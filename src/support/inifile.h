@@ -52,7 +52,7 @@ private:
   // The section of that name, added at the end when missing.
   TSection& SectionFor(const std::string& name);
   // Sets the key's value in place, or appends the key.
-  static void SetEntry(TSection& section, const std::string& key, const std::string& value);
+  static void SetEntry(TSection& section, const std::string& key, std::string value);
   static const TEntry* FindKey(const TSection& section, const std::string& key);
   std::vector<TSection> Sections;
   TIndex SectionIndex;

@@ -221,6 +221,7 @@ TEST_P(TableCodeCell, ImportsUnchangedOrNamesTheCause) {
   if (!GetParam().Value) {
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0].Text(), GetParam().Error);
+    EXPECT_EQ(keys.Rows, ElementTables(*panel).back().Rows);  // a refused text changes nothing
     return;
   }
   ASSERT_TRUE(errors.empty()) << errors[0].Text();

@@ -110,6 +110,38 @@ TEST(TarvikLists, LookupsFindTheirElementInListsMadeInOrderAndOutOfIt) {
   EXPECT_EQ(keys.FindByLevel(1, 3, false), added);
   EXPECT_EQ(keys.Count(), 7);
 }
+
+// FindByLevel keeps the keys by index; what is done to the list outside it (a level
+// set, a key added through Find, a clear and as many keys again) must not make it
+// miss a key or return another.
+TEST(TarvikLists, FindByLevelFollowsChangesMadeOutsideIt) {
+  TTarvikKeyList keys;
+  for (int i = 0; i < 3; ++i) keys.FindByLevel(0, i, true);
+  keys.Items(1)->Level = 2;
+  EXPECT_EQ(keys.FindByLevel(0, 1, false), nullptr);
+  EXPECT_EQ(keys.FindByLevel(2, 1, false), keys.Items(1));
+  TTarvikKey* appended = keys.Find(7, true);
+  EXPECT_EQ(keys.FindByLevel(0, 7, false), appended);
+  EXPECT_EQ(keys.FindByLevel(0, 2, false), keys.Items(2));
+
+  keys.Clear();
+  for (int i = 0; i < 4; ++i) keys.Find(i, true);
+  keys.Items(2)->Level = 3;
+  EXPECT_EQ(keys.FindByLevel(0, 3, false), keys.Items(3));
+  EXPECT_EQ(keys.FindByLevel(0, 7, false), nullptr);
+  EXPECT_EQ(keys.FindByLevel(3, 2, false), keys.Items(2));
+  EXPECT_EQ(keys.FindByLevel(0, 2, false), nullptr);
+  EXPECT_EQ(keys.FindByLevel(0, 1, true), keys.Items(1));
+  EXPECT_EQ(keys.Count(), 4);
+
+  // Indexes far outside the panels' are found too.
+  for (int index : {-1, 100000}) {
+    TTarvikKey* key = keys.FindByLevel(1, index, true);
+    EXPECT_EQ(keys.FindByLevel(0, 0, false), keys.Items(0));
+    EXPECT_EQ(keys.FindByLevel(1, index, false), key) << index;
+    EXPECT_EQ(keys.FindByLevel(0, index, false), nullptr) << index;
+  }
+}
 TEST(TarvikNewConfiguration, ClearsImageAndWiresWithoutDuplicates) {
   TBarePanel panel;
   panel.NewConfiguration();
