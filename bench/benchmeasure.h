@@ -5,9 +5,12 @@
 // panel's memory (one request per line, the fewest reply frames carrying the line's
 // bytes, the CRC exchange and the end of the session), not from what crossed the
 // bus. For a write it is the panel's pacing: the two fills with their results, the
-// 100 ms pause, 10 ms for every write frame sent but the last, which counts its bus
-// time only, and the CRC exchange. Each line also gives the whole time the
-// command-line tool takes for it, and the hardware profile of the simulation.
+// 100 ms pause, the write frames arriving 10 ms apart (the first one's bus time and
+// 10 ms for every further one: no gap after the last), and the CRC exchange. A write
+// runs on a living panel without a receive buffer: its state cycle and its demo
+// scenario send higher-priority frames all the while, and a write frame arriving
+// while the one before is still being stored is lost. Each line also gives the whole
+// time the command-line tool takes for it, and the hardware profile of the simulation.
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
@@ -67,7 +70,7 @@ inline double WritePacingMinSeconds(const TSimTrace& trace) {
   const double fill = FrameSeconds(MakeFrame(cmdMemoryFill + ConfigAreaStart, {0xF0, 0x27, 0}));
   const double result = FrameSeconds(MakeFrame(cmdWriteResult, {0}));
   const std::vector<TTracedFrame> writes = trace.With(cmdMemoryWrite);
-  const double frames = writes.empty() ? 0 : 0.010 * double(writes.size() - 1) + FrameSeconds(writes.back().Frame);
+  const double frames = writes.empty() ? 0 : FrameSeconds(writes.front().Frame) + 0.010 * double(writes.size() - 1);
   return 2 * (fill + result) + 0.100 + frames + CrcExchangeSeconds();
 }
 
@@ -82,7 +85,7 @@ struct TWriteMeasure {
   double ElapsedS = 0;
   double WholeS = 0;
   double PacingMinS = 0;
-  uint64_t Dropped = 0;  // write frames and fills the strict panel dropped
+  uint64_t Lost = 0;  // write frames and fills the strict panel lost
 };
 
 // "<prefix>read <variant> <image> profile=P elapsed_s=X whole_s=W wire_min_s=Y ratio=Z dup_frames=N"
@@ -94,12 +97,12 @@ inline void PrintRead(const char* prefix, const char* variant, const char* image
   std::fflush(stdout);
 }
 
-// "<prefix>write <variant> <image> profile=P elapsed_s=X whole_s=W pacing_min_s=Y ratio=Z dropped=N"
+// "<prefix>write <variant> <image> profile=P elapsed_s=X whole_s=W pacing_min_s=Y ratio=Z lost=N"
 inline void PrintWrite(const char* prefix, const char* variant, const char* image, const char* profile,
                        const TWriteMeasure& m) {
-  std::printf("%swrite %s %s profile=%s elapsed_s=%.3f whole_s=%.3f pacing_min_s=%.3f ratio=%.2f dropped=%llu\n",
+  std::printf("%swrite %s %s profile=%s elapsed_s=%.3f whole_s=%.3f pacing_min_s=%.3f ratio=%.2f lost=%llu\n",
               prefix, variant, image, profile, m.ElapsedS, m.WholeS, m.PacingMinS,
-              m.PacingMinS > 0 ? m.ElapsedS / m.PacingMinS : 0.0, static_cast<unsigned long long>(m.Dropped));
+              m.PacingMinS > 0 ? m.ElapsedS / m.PacingMinS : 0.0, static_cast<unsigned long long>(m.Lost));
   std::fflush(stdout);
 }
 
@@ -153,11 +156,17 @@ public:
     Installation->WithPanel([&](TPanelSim&, TSimBus&, TSimAdapter&) { seconds = ::WritePacingMinSeconds(Trace); });
     return seconds;
   }
-  uint64_t Dropped() {
-    uint64_t dropped = 0;
+  // What a write meets: no receive buffer in the panel, and its demo scenario running
+  // beside its state cycle; false with the scenario's error.
+  bool LiveForWrite(std::string& error) {
+    Installation->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { panel.ReceiveBuffer = 0; });
+    return Installation->UseScenario("", error);
+  }
+  uint64_t Lost() {
+    uint64_t lost = 0;
     Installation->WithPanel(
-        [&](TPanelSim& panel, TSimBus&, TSimAdapter&) { dropped = panel.EarlyWrites() + panel.EarlyFills(); });
-    return dropped;
+        [&](TPanelSim& panel, TSimBus&, TSimAdapter&) { lost = panel.EarlyWrites() + panel.EarlyFills(); });
+    return lost;
   }
 
 private:

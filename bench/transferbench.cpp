@@ -4,7 +4,7 @@
 // panel) on a 50 kbit/s bus in real time, set against the least time each transfer
 // can take, under the real hardware profile and then the ideal one (or the one named:
 // tarvik-bench [real|ideal]); then the packet parser's throughput. Fails when the
-// panel dropped a frame that came too early.
+// panel lost a frame that came too early.
 #include <unistd.h>
 
 #include <chrono>
@@ -59,14 +59,16 @@ public:
                                             : LoadGuardConfig(panel.get(), SavedPath());
     std::remove(SavedPath().c_str());
     if (!loaded.Ok()) return Fail(loaded.Message);
+    std::string error;
+    if (!Site->LiveForWrite(error)) return Fail(error);
     const auto start = TClock::now();
     if (!Open() || !Session->Connect(std::move(panel)) || !Authorise()) return Fail(Session ? Session->Error() : "");
     const bool written = Measure([&] { return Session->WriteConfiguration(); }, cmdMemoryFill, measure.ElapsedS);
     measure.WholeS = SecondsSince(start);
     measure.PacingMinS = Site->WritePacingMinSeconds();
-    measure.Dropped = Site->Dropped();
+    measure.Lost = Site->Lost();
     Close();
-    if (measure.Dropped != 0) return Fail("the panel dropped " + std::to_string(measure.Dropped) + " frames that came too early");
+    if (measure.Lost != 0) return Fail("the panel lost " + std::to_string(measure.Lost) + " frames that came too early");
     return written;
   }
 

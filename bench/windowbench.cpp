@@ -84,11 +84,13 @@ public:
   }
   // Writes back the configuration the read brought.
   bool Write(TWriteMeasure& measure) {
+    std::string error;
+    if (!Site->LiveForWrite(error)) return Fail(error);
     const bool written =
         Measure(Form->actSaveToDevice, cmdMemoryFill, "Конфигурация успешно записана", measure.ElapsedS, measure.WholeS);
     measure.PacingMinS = Site->WritePacingMinSeconds();
-    measure.Dropped = Site->Dropped();
-    if (measure.Dropped != 0) return Fail("the panel dropped " + std::to_string(measure.Dropped) + " frames that came too early");
+    measure.Lost = Site->Lost();
+    if (measure.Lost != 0) return Fail("the panel lost " + std::to_string(measure.Lost) + " frames that came too early");
     return written;
   }
 

@@ -121,6 +121,8 @@ void TCANReadThread::InitDevice() {
     }
     uint32_t version = 0;
     if (Handle->GetDriverVersion(version) == FT_OK) SetInfo(Driver, FtDriverVersionText(version));
+    LinkFrameUs = Handle->UsbFrameUs();
+    GappedStart = TArbitrationEstimate(ReceiveLagUs(LinkFrameUs));
     IsOpened = Handle->ResetDevice() == FT_OK;
   } catch (...) {
     IsOpened = false;

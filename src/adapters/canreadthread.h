@@ -97,6 +97,9 @@ public:
   // microsecond tick (TickUs) at which the last one was written out whole.
   bool Holding() const { return TxHolding; }
   uint64_t LastWrittenUs() const { return TxWrittenUs; }
+  // The device's USB frame (d2xx.h), once it is open: a frame written out begins on
+  // the bus only at the start of one.
+  uint32_t UsbFrameUs() const { return LinkFrameUs; }
   TFenraStatistics Statistics() const { return Stats.Snapshot(); }
   void SetStatistics(const TFenraStatistics& stats) { Stats.Assign(stats); }
 
@@ -134,6 +137,7 @@ private:
   std::atomic<bool> ResetRequest{false};
   std::atomic<bool> TxHolding{false};
   std::atomic<uint64_t> TxWrittenUs{0};
+  std::atomic<uint32_t> LinkFrameUs{1000};
 
   std::unique_ptr<TFtDevice> Handle;
   mutable std::mutex InfoLock;  // the texts below
@@ -158,10 +162,10 @@ private:
   uint64_t HeldDueUs = 0;
   bool TxGapped = false;
   // The thread sees a frame at most this late after its end: the latency timer, its
-  // own nap, a 1 ms USB frame each way (one of them the way of the packet to the bus)
-  // and a margin for the adapter's processing.
-  static constexpr uint64_t ReceiveLagUs = LatencyTimerMs * 1000 + NapLimitUs + 2 * 1000 + 500;
-  TArbitrationEstimate GappedStart{ReceiveLagUs};
+  // own nap, a USB frame each way (one of them the way of the packet to the bus) and
+  // a margin for the adapter's processing.
+  static uint64_t ReceiveLagUs(uint32_t usbFrameUs) { return LatencyTimerMs * 1000 + NapLimitUs + 2 * usbFrameUs + 500; }
+  TArbitrationEstimate GappedStart{ReceiveLagUs(1000)};
   std::mutex TxLock;
   std::mutex RxLock;
   std::array<uint8_t, BufferSize> RxBuffer{};

@@ -70,6 +70,9 @@ public:
   virtual FT_STATUS SetRts(bool on) = 0;
   virtual FT_STATUS GetDeviceInfo(TFtDeviceDetail& detail) = 0;
   virtual FT_STATUS GetDriverVersion(uint32_t& version) = 0;
+  // USB full speed carries bytes between host and device at the start of 1 ms frames
+  // only; a device linked without such frames gives 0.
+  virtual uint32_t UsbFrameUs() const { return 1000; }
 };
 
 // Enumeration and opening.

@@ -59,6 +59,8 @@ public:
   // The I/O thread holds a frame back until its gap after the last frame with a gap
   // has passed, timed where the frame is written to the device.
   bool HoldsFrames() const override { return true; }
+  // The USB frame of the open device; a full-speed one until it is open.
+  uint32_t LinkFrameUs() const override { return Worker ? Worker->UsbFrameUs() : 1000; }
   bool SendHeldFrame(const TCanFrame& frame, uint32_t gapUs) override;
   // Queues an adapter command payload; false without a thread.
   bool SendAdapterCommand(const uint8_t* bytes, size_t length);

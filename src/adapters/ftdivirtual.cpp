@@ -57,6 +57,7 @@ public:
     if (status == FT_OK) detail = Unit->Detail();
     return status;
   }
+  uint32_t UsbFrameUs() const override { return uint32_t(Unit->UsbFrame()); }
   FT_STATUS GetDriverVersion(uint32_t& version) override {
     version = VirtualFtDriverVersion;
     return Unit->HostCheck();

@@ -75,6 +75,11 @@ void TVirtualFtUnit::SetUsbFrame(uint64_t frameUs) {
   UsbFrameUs = frameUs;
 }
 
+uint64_t TVirtualFtUnit::UsbFrame() const {
+  std::lock_guard guard(Lock);
+  return UsbFrameUs;
+}
+
 uint8_t TVirtualFtUnit::LatencyMs() const {
   std::lock_guard guard(Lock);
   return Latency;

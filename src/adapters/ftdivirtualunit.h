@@ -58,6 +58,7 @@ public:
   // USB full speed: bytes released by the latency timer or a packet's payload reach
   // the host at the start of the next frame of this length (0 = at once).
   void SetUsbFrame(uint64_t frameUs);
+  uint64_t UsbFrame() const;
   uint8_t LatencyMs() const;
 
   // Runs f(model) under the unit's lock.

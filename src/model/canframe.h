@@ -38,5 +38,8 @@ public:
   // may hand it over early. A sink that sends at once cannot (HoldsFrames is false):
   // it sends the frame as SendFrame does, and the caller keeps the gap itself.
   virtual bool HoldsFrames() const { return false; }
+  // Frames handed over begin on the bus only at the start of a link frame of this
+  // length (an adapter on USB full speed: 1 ms); 0 = as soon as they are handed over.
+  virtual uint32_t LinkFrameUs() const { return 0; }
   virtual bool SendHeldFrame(const TCanFrame& frame, uint32_t /*gapUs*/) { return SendFrame(frame); }
 };

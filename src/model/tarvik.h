@@ -23,11 +23,17 @@ constexpr int EventCounterAddress = 0x001C;  // linear event log: counter word, 
 // an answer before the exchange is given up.
 constexpr uint64_t ExchangeTimeoutMs = 5000;
 // The panel takes one write frame per 10 ms, counted from the frame's arrival (its
-// end on the bus); the margin covers rounding between the clocks. The gap between
-// two write frames grows by what the second is shorter on the bus than the first,
-// and by the jitter of the way to the bus then (WriteGapBefore).
-constexpr uint64_t WriteGapUs = 10'050;
-constexpr uint64_t WriteHandOverJitterUs = 1000;
+// end on the bus); the margin covers rounding between the clocks. WriteGapUs is the
+// gap between the starts of two frames of the same length.
+constexpr uint64_t WriteStoreUs = 10'000;
+constexpr uint64_t WriteGapMarginUs = 50;
+constexpr uint64_t WriteGapUs = WriteStoreUs + WriteGapMarginUs;
+// The gap from handing a write frame over to handing over the next, of these bus
+// times, so that the next arrives WriteStoreUs after it: longer by what the next is
+// shorter, shorter by what it is longer. Where frames begin on the bus only at the
+// start of a link frame (linkFrameUs, 0 = none), the bus sees the gap less up to one
+// link frame, in whole link frames: the need is rounded up to whole link frames.
+uint32_t WriteGapBetween(uint64_t lastBusUs, uint64_t nextBusUs, uint64_t linkFrameUs);
 constexpr const char* WriteCrcMismatchText = "!Ошибка записи конфигурации (не совпадает CRC)!";
 
 using TImage = std::array<uint8_t, ImageSize>;
@@ -245,13 +251,12 @@ protected:
   // and is removed; false when the head is not a stage line.
   bool TakeStageLine(TRequestQueue& queue);
   bool SendNextLine(uint64_t now, bool& processed);
-  // What the head line of the write queue does: sends a frame (built into frame),
+  // What a line of the write queue does: sends a frame (built into frame),
   // sends nothing and goes, or waits for its length.
   enum TWriteLine { wlSend, wlSkip, wlWait };
-  TWriteLine HeadWriteLine(TCanFrame& frame) const;
-  // The gap to keep before the write frame after the last one sent: WriteGapUs, and
-  // when this one is shorter on the bus, the difference and the hand-over jitter, so
-  // that it still arrives 10 ms after the one before.
+  TWriteLine WriteLineFrame(const std::string& line, TCanFrame& frame) const;
+  // The gap to keep before the write frame after the last one sent (WriteGapBetween,
+  // over the adapter's link), so that it arrives 10 ms after the one before.
   uint32_t WriteGapBefore(const TCanFrame& frame) const;
   // When the next write frame, with this gap, may go; 0 while the last one is still
   // on its way in the adapter. An adapter that holds frames back times the gap itself

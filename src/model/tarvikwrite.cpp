@@ -102,10 +102,18 @@ void TTarvik::HandleWriteResult(const uint8_t* data, int length) {
   }
 }
 
+// The bus time between the starts is a whole number of link frames and more than the
+// gap less one link frame, so at least the need rounded up to whole link frames.
+uint32_t WriteGapBetween(uint64_t lastBusUs, uint64_t nextBusUs, uint64_t linkFrameUs) {
+  const uint64_t need = WriteStoreUs + lastBusUs - nextBusUs;  // a frame is far shorter than the store
+  const uint64_t linked = linkFrameUs == 0 ? need : (need + linkFrameUs - 1) / linkFrameUs * linkFrameUs;
+  return uint32_t(linked + WriteGapMarginUs);
+}
+
 uint32_t TTarvik::WriteGapBefore(const TCanFrame& frame) const {
   if (WriteSentUs == 0) return uint32_t(WriteGapUs);
-  const uint64_t last = PanelBusFrameUs(LastWriteFrame), next = PanelBusFrameUs(frame);
-  return uint32_t(WriteGapUs + (last > next ? last - next + WriteHandOverJitterUs : 0));
+  const uint64_t link = Adapter ? Adapter->LinkFrameUs() : 0;
+  return WriteGapBetween(PanelBusFrameUs(LastWriteFrame), PanelBusFrameUs(frame), link);
 }
 
 uint64_t TTarvik::NextWriteAllowedUs(uint32_t gapUs) const {
@@ -117,11 +125,13 @@ uint64_t TTarvik::NextWriteAllowedUs(uint32_t gapUs) const {
   return std::max(WriteSentUs, left) + gapUs - HandOverLeadUs;
 }
 
+// Lines that send nothing (stage lines among them) go with the next one that does.
 uint64_t TTarvik::WriteDueUs() const {
   if (ErasePending) return EraseDueUs;
-  if (WriteQueue.empty()) return 0;
   TCanFrame frame;
-  if (HeadWriteLine(frame) != wlSend) return 0;
+  const auto sending = std::find_if(WriteQueue.begin(), WriteQueue.end(),
+                                    [&](const std::string& line) { return WriteLineFrame(line, frame) != wlSkip; });
+  if (sending == WriteQueue.end() || WriteLineFrame(*sending, frame) != wlSend) return 0;
   const uint64_t allowed = NextWriteAllowedUs(WriteGapBefore(frame));
   return allowed != 0 ? allowed : TickUs() + TransmitPollUs;
 }
@@ -148,8 +158,7 @@ bool TTarvik::WriteStep() {
 
 // An item that fits neither a frame nor the image is dropped unsent, as is the end
 // marker (address 0); a line of length 0 is kept and tried again on the next call.
-TTarvik::TWriteLine TTarvik::HeadWriteLine(TCanFrame& frame) const {
-  const std::string& line = WriteQueue.front();
+TTarvik::TWriteLine TTarvik::WriteLineFrame(const std::string& line, TCanFrame& frame) const {
   const int address = QueueNumber(QueueName(line));
   const int length = QueueNumber(QueueValue(line));
   frame = TCanFrame{};
@@ -173,7 +182,7 @@ TTarvik::TWriteLine TTarvik::HeadWriteLine(TCanFrame& frame) const {
 bool TTarvik::SendNextLine(uint64_t now, bool& processed) {
   if (TakeStageLine(WriteQueue)) return processed = true;
   TCanFrame frame;
-  const TWriteLine kind = HeadWriteLine(frame);
+  const TWriteLine kind = WriteLineFrame(WriteQueue.front(), frame);
   if (kind == wlWait) return false;
   if (kind == wlSend) {
     const uint32_t gapUs = WriteGapBefore(frame);

@@ -1,5 +1,7 @@
 #include "session/panelsession.h"
 
+#include <algorithm>
+
 #include "model/tarvikpanels.h"
 #include "model/tarvikutils.h"
 #include "support/textescape.h"
@@ -13,7 +15,11 @@ constexpr unsigned SyncWaitMs = 30000;
 constexpr unsigned UidRepeatMs = 1000;
 constexpr unsigned KeyWaitMs = 3000;
 constexpr unsigned TransferLimitMs = 30 * 60 * 1000;
-constexpr uint64_t SettleMs = 100;
+// The end of the programming session has left the adapter within this, and reached
+// the panel this long after it left: the way over USB and the adapter, its bus time,
+// and a frame of the panel's that may hold it back.
+constexpr uint64_t SettleLimitMs = 100;
+constexpr uint64_t SettleAfterSentMs = 10;
 
 const char* const ExchangeError = "Ошибка обмена с устройством.";
 const char* const NoPanel = "Прибор не отвечает: нет сообщений состояния на шине.";
@@ -171,9 +177,16 @@ bool TPanelSession::WriteConfiguration() {
   };
   if (!RunUntil(finished, TransferLimitMs, ExchangeError)) return false;
   if (!TakeResult()) return false;
-  // Let the end of the programming session reach the panel.
-  for (const uint64_t end = Tick64() + SettleMs; Tick64() < end;) Turn();
+  SettleSessionEnd();
   return true;
+}
+
+// Lets the end of the programming session reach the panel before the link may close.
+void TPanelSession::SettleSessionEnd() {
+  const uint64_t limit = Tick64() + SettleLimitMs;
+  uint64_t lastSentUs = 0;
+  while (Tick64() < limit && PanelObject->Adapter->Transmitting(lastSentUs)) Turn();
+  for (const uint64_t end = std::min(limit, Tick64() + SettleAfterSentMs); Tick64() < end;) Turn();
 }
 
 bool TPanelSession::ReadEvents() {

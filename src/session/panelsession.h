@@ -38,6 +38,7 @@ public:
 private:
   // One 10 ms turn: received frames to the panel object, then its requests.
   void Turn();
+  void SettleSessionEnd();
   bool Fail(const std::string& message);
   // True (and the busy message as the error) while the panel object is busy.
   bool RefuseWhileBusy();

@@ -39,6 +39,10 @@ TEST_F(FenraE2eTest, ReadsAndWritesTheConfigurationOfBothVariants) {
     Panel().Relays.Find(63, true)->DelayTime = 0x85;
     ASSERT_TRUE(Session->Synchronise() && Session->Authorise(MasterKey())) << Session->Error();
     ASSERT_TRUE(Session->WriteConfiguration()) << Session->Error();
+    // The end of the programming session reached the panel before the write returned.
+    bool programming = true;
+    Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { programming = panel.ProgrammingMode(); });
+    EXPECT_FALSE(programming);
     const TImage memory = PanelMemory();
     const TImage expected = WrittenImage(Panel());
     EXPECT_TRUE(SameConfiguration(expected, memory));

@@ -7,6 +7,7 @@
 
 #include "model/canbits.h"
 #include "model/tarvik.h"
+#include "model/tarvikcommands.h"
 #include "support/ticks.h"
 
 namespace {
@@ -373,12 +374,12 @@ TEST_F(Transfer, WriteErasesInTwoHalvesThenSendsTheChangedItems) {
   EXPECT_EQ(Panel.StageDone, 1);
   EXPECT_TRUE(Panel.MasterAccess);
   // The next frame waits its 10 ms and the margin for the transport; being a byte
-  // shorter on the bus, it also waits the difference and the hand-over jitter, so
-  // that it arrives 10 ms after the first one.
+  // shorter on the bus, it also waits the difference, so that it arrives 10 ms after
+  // the first one.
   const uint64_t shorter = 20 * uint64_t(CanFrameBits(MakeFrame(0x18710020, {1, 2, 3})) -
                                          CanFrameBits(MakeFrame(0x18714FFE, {9, 8})));
-  EXPECT_EQ(Panel.WriteDueUs(), Now * 1000 + WriteGapUs + shorter + WriteHandOverJitterUs);
-  Now += 11;
+  EXPECT_EQ(Panel.WriteDueUs(), Now * 1000 + WriteGapUs + shorter);
+  Now += 10;
   EXPECT_FALSE(Panel.WriteStep());
   EXPECT_EQ(Last().Id, 0x18710020u);
   Now += 1;
@@ -520,6 +521,39 @@ TEST_F(Transfer, WriteResultsThatStopTheWrite) {
 // A received frame moves the latest start of the frame handed over only when it can
 // have won arbitration over it: ended after the hand-over and begun before the
 // handed frame could start (its bus time and the receive lag before its receipt).
+// Whatever the moment of the hand-over, a write frame handed over the gap after the
+// one before arrives 10 ms after it, for every pair of frame lengths, on a link that
+// hands frames on at once and on one that does so at the start of 1 ms frames; and
+// the gap asks for no more than that needs: the difference in length counts both
+// ways, and the link frame only where there is one.
+TEST(WritePacing, GapLetsEveryFrameArriveTenMillisecondsAfterTheOneBefore) {
+  std::vector<uint64_t> busTimes;  // the shortest and the longest frames of each length
+  for (uint8_t length = 1; length <= 8; ++length) {
+    for (uint8_t fill : {0x00, 0xFF}) {
+      TCanFrame frame;
+      frame.Id = cmdMemoryWrite + (fill ? 0x4A5Fu : 0x0020u);
+      frame.Len = length;
+      frame.Data.fill(fill);
+      busTimes.push_back(PanelBusFrameUs(frame));
+    }
+  }
+  for (uint64_t link : {uint64_t(0), uint64_t(1000)}) {
+    const auto begins = [link](uint64_t handedUs) { return link == 0 ? handedUs : (handedUs + link - 1) / link * link; };
+    for (uint64_t last : busTimes) {
+      for (uint64_t next : busTimes) {
+        SCOPED_TRACE(std::to_string(link) + " " + std::to_string(last) + " " + std::to_string(next));
+        const uint64_t gap = WriteGapBetween(last, next, link);
+        const uint64_t rounding = link == 0 ? 0 : link - 1;
+        EXPECT_LE(gap, WriteStoreUs + last - next + WriteGapMarginUs + rounding);
+        for (uint64_t handed = 5000; handed < 6000; handed += 37) {
+          const uint64_t lastArrives = begins(handed) + last, nextArrives = begins(handed + gap) + next;
+          EXPECT_GE(nextArrives - lastArrives, WriteStoreUs) << handed;
+        }
+      }
+    }
+  }
+}
+
 TEST(ArbitrationEstimate, CountsOnlyFramesThatCanHaveWonTheBus) {
   const TCanFrame state = MakeFrame(0x08100000, {1, 2, 3, 4, 5, 6, 7, 8});
   const uint64_t stateUs = PanelBusFrameUs(state), lagUs = 2000, handedUs = 100'000;

@@ -253,7 +253,7 @@ TEST_P(PanelTransfer, WriteKeepsThePanelsPaceOnTheBus) {
                (other.Frame.Id & CanCommandMask) != cmdMemoryWrite;
       });
       const uint64_t last = busUs(writes[i - 1].Frame), next = busUs(writes[i].Frame);
-      const uint64_t allowed = WriteGapUs + (last > next ? last - next + WriteHandOverJitterUs : 0);
+      const uint64_t allowed = WriteGapBetween(last, next, 0);
       if (alone) EXPECT_LE(writes[i].QueuedUs - writes[i - 1].QueuedUs, allowed) << i;
     }
     const std::vector<TTracedFrame> fills = trace.With(cmdMemoryFill);
