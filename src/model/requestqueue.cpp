@@ -12,6 +12,11 @@ std::string QueueValue(const std::string& line) {
   return star == std::string::npos ? std::string() : line.substr(star + 1);
 }
 
+bool HasQueueName(std::string_view line, std::string_view name) {
+  const auto star = line.find('*');
+  return star == std::string_view::npos ? name.empty() : line.substr(0, star) == name;
+}
+
 int QueueNumber(const std::string& text) {
   int value = 0;
   const auto* end = text.data() + text.size();

@@ -146,7 +146,7 @@ void TTarvik::HandleMemoryBlock(int address, const uint8_t* data, int length) {
 void TTarvik::AccountData(int address, int length) {
   const std::string name = std::to_string(address);
   const auto line = std::find_if(ReadQueue.begin(), ReadQueue.end(),
-                                 [&](const std::string& item) { return QueueName(item) == name; });
+                                 [&](const std::string& item) { return HasQueueName(item, name); });
   if (line != ReadQueue.end()) {
     LastDataTime = Tick32();
     LastProgressTime = Tick64();

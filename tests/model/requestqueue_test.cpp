@@ -18,6 +18,9 @@ TEST(RequestQueue, SplitsLinesAtTheFirstStar) {
   for (const auto& c : cases) {
     EXPECT_EQ(QueueName(c.Line), c.Name) << c.Line;
     EXPECT_EQ(QueueValue(c.Line), c.Value) << c.Line;
+    EXPECT_TRUE(HasQueueName(c.Line, c.Name)) << c.Line;
+    EXPECT_FALSE(HasQueueName(c.Line, c.Name + "0")) << c.Line;
+    if (!c.Name.empty()) EXPECT_FALSE(HasQueueName(c.Line, c.Name.substr(1))) << c.Line;
   }
   EXPECT_EQ(ItemLine(256, 64), "256*64");
 }
