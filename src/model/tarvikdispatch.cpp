@@ -81,7 +81,9 @@ void HandleStatus(TTarvik& panel, const TFrameData& data) {
   CheckVariant(panel, data);
   panel.Status = DecodeStatus(data);
   const bool programming = panel.Status.ModeFlags & ModeProgramming;
-  const bool granted = panel.MasterAccess;
+  // A write that has sent its last frame gives up MasterAccess itself while it waits
+  // for the CRC, but the panel stays in programming mode until it answers.
+  const bool granted = panel.MasterAccess || panel.WritePrepared;
   if (!programming) panel.SessionEnding = false;
   panel.MasterAccess = programming && !panel.SessionEnding;
   if (granted && !programming) panel.ProgrammingLost();

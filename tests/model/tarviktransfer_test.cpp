@@ -399,6 +399,29 @@ TEST_F(Transfer, WriteErasesInTwoHalvesThenSendsTheChangedItems) {
   EXPECT_EQ(Payload(Last()), std::vector<uint8_t>{1});
 }
 
+// A panel that restarts ends the write at once, also when the restart comes after the
+// last frame, while the write waits for the CRC without MasterAccess of its own.
+TEST_F(Transfer, RestartWhileTheWriteWaitsForItsCrcEndsItAtOnce) {
+  Panel.WriteItems = {{0x0020, {1, 2, 3}}};
+  Panel.MasterAccess = true;
+  Panel.SystemUid = 0x2222;
+  Panel.StartConfigWrite();
+  Receive(0x18770000, {0});
+  Now += 100;
+  Panel.WriteStep();
+  Receive(0x18770000, {0});
+  EXPECT_TRUE(Panel.WriteStep());
+  ASSERT_EQ(Last().Id, 0x18740020u);  // the CRC request
+  ASSERT_FALSE(Panel.MasterAccess);
+  ASSERT_NE(Panel.Deadline, 0u);
+  Receive(0x00000000, {0x0F, 0, 0x00, 0x43, 0x0C, 0, 0, 0});  // guard status, not programming
+  EXPECT_EQ(Panel.ResultText, WriteCrcMismatchText);
+  EXPECT_FALSE(Panel.Writing);
+  EXPECT_FALSE(Panel.WritePrepared);
+  EXPECT_EQ(Panel.Deadline, 0u);
+  EXPECT_EQ(Panel.SystemUid, -1);
+}
+
 // The next write frame is handed over 3 ms before its gap ends, counted from when the
 // frame before it left the adapter, and carries the gap for the adapter to keep.
 TEST_F(Transfer, AdapterThatHoldsFramesIsHandedTheNextOneEarlyWithItsGap) {
