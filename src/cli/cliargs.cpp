@@ -4,6 +4,7 @@
 #include <cctype>
 #include <istream>
 
+#include "model/tarvikutils.h"
 #include "support/filesys.h"
 
 namespace {
@@ -66,11 +67,7 @@ bool ParseCliArgs(const std::vector<std::string>& args, const std::set<std::stri
   return true;
 }
 
-bool KeyDigitsValid(const std::string& key) {
-  constexpr size_t MaxKeyDigits = 14;
-  return !key.empty() && key.size() <= MaxKeyDigits &&
-         std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
-}
+bool KeyDigitsValid(const std::string& key) { return !key.empty() && IsKeyCodeText(key); }
 
 bool ReadKeySource(TCliArgs& args, std::istream& in, std::string& error, TExitCode& code) {
   const auto file = args.Option("key-file");

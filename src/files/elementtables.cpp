@@ -486,7 +486,7 @@ std::string CheckValue(const TTableColumn& column, const std::string& text) {
     case vfWires: return text.size() == CodeDigits(column) && IsHex(text) ? "" : "ожидается 64 шестнадцатеричные цифры";
     case vfKeyCode: return IsKeyCodeText(text) ? "" : "ожидается код ключа до 14 шестнадцатеричных цифр";
     case vfCards:
-      return text.empty() || (text.size() == size_t(AliceCardCount) && IsHex(text)) ? ""
+      return text.empty() || (text.size() == CodeDigits(column) && IsHex(text)) ? ""
                                                                                      : "ожидается 8 шестнадцатеричных цифр";
     default: break;
   }

@@ -42,12 +42,10 @@ bool ReadGuardKeySections(TIniReader& reader, TTarvikKeyList& keys) {
     // The level names the key table; the panel has only four.
     const int slots = GuardKeySlots(level);
     if (slots == 0) return reader.RefuseValue(section, "KeyLevel", level);
-    std::optional<int> index;
+    if (*present >= slots) return reader.RefuseValue(section, "KeyIndex", *present);
     std::string digits;
-    if (!reader.ReadElementIndex(section, "KeyIndex", slots, index) ||
-        !reader.ReadKeyCode(section, "Digits", digits))
-      return false;
-    TTarvikKey* key = keys.FindByLevel(level, *index, true);
+    if (!reader.ReadKeyCode(section, "Digits", digits)) return false;
+    TTarvikKey* key = keys.FindByLevel(level, int(*present), true);
     key->ZoneIndex = reader.ReadInt(section, "ZoneIndex", key->ZoneIndex);
     key->Digits = std::move(digits);
     key->AliceCards = ini.ReadString(section, "AliceCards", "");

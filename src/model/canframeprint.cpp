@@ -93,11 +93,7 @@ std::string CandumpLogLine(const TCanLogItem& item) {
   std::snprintf(head, sizeof head, "(%010" PRIu64 ".%06" PRIu64 ") %s %08X#", item.TimeUs / 1000000,
                 item.TimeUs % 1000000, CandumpInterface, unsigned(item.Id & 0x1FFFFFFF));
   std::string line = head;
-  static const char digits[] = "0123456789ABCDEF";
-  for (int i = 0; i < item.Length(); ++i) {
-    line += digits[item.Bytes()[i] >> 4];
-    line += digits[item.Bytes()[i] & 0x0F];
-  }
+  for (int i = 0; i < item.Length(); ++i) AppendHexByte(line, item.Bytes()[i]);
   return line + (item.Direction == TCanDirection::Sent ? " T" : " R");
 }
 

@@ -136,11 +136,14 @@ void HandleDisplayText(TTarvik& panel, int parameter, const TFrameData& data) {
 }  // namespace
 
 void TTarvik::DispatchFrame(uint32_t id, const uint8_t* data, int length) {
-  TCanFrame received;
-  received.Id = id;
-  received.Len = uint8_t(std::clamp(length, 0, 8));
-  if (data) std::copy_n(data, received.Len, received.Data.begin());
-  LastWriteStart.Received(received, TickUs());
+  // Only write frames still to go are paced by what may have held the last one back.
+  if (!WriteQueue.empty()) {
+    TCanFrame received;
+    received.Id = id;
+    received.Len = uint8_t(std::clamp(length, 0, 8));
+    if (data) std::copy_n(data, received.Len, received.Data.begin());
+    LastWriteStart.Received(received, TickUs());
+  }
   const TFrameData frame(data, length);
   const int p = CanParameter(id);
   switch (CanCommand(id)) {

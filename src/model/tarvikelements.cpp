@@ -27,26 +27,16 @@ void TTarvikKeyList::IndexNewKeys() {
 
 TTarvikKey* TTarvikKeyList::FindByLevel(int level, int index, bool create) {
   const auto matches = [&](const TTarvikKey& key) { return key.Level == level && key.Index == index; };
-  // The loops over every key ask in list order: the key after the last one found is
-  // tried first. Creating through here never makes a second key of a level and index,
-  // so the key found there is the only match (only fire keys change their level, and
-  // those are looked up by index).
-  if (NextGuess < Elements.size() && matches(*Elements[NextGuess])) return Elements[NextGuess++].get();
   IndexNewKeys();
-  const auto found = [&](size_t position) {
-    NextGuess = position + 1;
-    return Elements[position].get();
-  };
   if (index >= 0 && index < ChainedIndexes) {
     const int head = size_t(index) < ChainHead.size() ? ChainHead[size_t(index)] : -1;
     for (int position = head; position >= 0; position = ChainNext[size_t(position)])
-      if (Elements[size_t(position)]->Level == level) return found(size_t(position));
+      if (Elements[size_t(position)]->Level == level) return Elements[size_t(position)].get();
   } else {
     for (size_t position = 0; position < Elements.size(); ++position)
-      if (matches(*Elements[position])) return found(position);
+      if (matches(*Elements[position])) return Elements[position].get();
   }
   if (!create) return nullptr;
-  NextGuess = Elements.size() + 1;
   TTarvikKey* key = Append(index);
   key->Level = uint8_t(level);
   if (level == 0) key->AliceCards = "00000000";

@@ -145,7 +145,6 @@ public:
 private:
   // Brings the chains up to the elements: anew after a clear, else the keys appended since.
   void IndexNewKeys();
-  size_t NextGuess = 0;
   // The keys of each index from 0 to ChainedIndexes - 1 chained in list order: the
   // first position of an index, and for each position the next one of its index (-1
   // ends a chain). Indexes never change, levels may (from outside): a lookup reads

@@ -61,12 +61,16 @@ std::string DurationText(uint32_t seconds) {
   return TwoDigits(seconds / 3600) + ":" + TwoDigits(seconds / 60 % 60) + ":" + TwoDigits(seconds % 60);
 }
 
+void AppendHexByte(std::string& out, uint8_t byte) {
+  out += HexDigits[byte >> 4];
+  out += HexDigits[byte & 0x0F];
+}
+
 std::string HexDump(const uint8_t* bytes, size_t count) {
   std::string text = "[";
   for (size_t i = 0; i < count; ++i) {
     if (i > 0) text += ' ';
-    text += HexDigits[bytes[i] >> 4];
-    text += HexDigits[bytes[i] & 0x0F];
+    AppendHexByte(text, bytes[i]);
   }
   return text + "]";
 }

@@ -6,6 +6,8 @@
 
 // 3725 -> "01:02:05"; whole days as "1 сутки" / "N суток".
 std::string DurationText(uint32_t seconds);
+// Two upper-case hex digits of byte appended to out.
+void AppendHexByte(std::string& out, uint8_t byte);
 // "[10 02 AB]"; "[]" for no bytes.
 std::string HexDump(const uint8_t* bytes, size_t count);
 std::string HexDumpOfText(const std::string& text);

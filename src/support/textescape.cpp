@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "support/rfutils.h"
+
 namespace {
 
 bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
@@ -38,10 +40,8 @@ bool IsC1Control(const std::string& text, size_t at, size_t length) {
 }
 
 void AppendEscaped(std::string& out, uint8_t byte) {
-  static const char digits[] = "0123456789ABCDEF";
   out += "\\x";
-  out += digits[byte >> 4];
-  out += digits[byte & 0x0F];
+  AppendHexByte(out, byte);
 }
 
 }  // namespace
