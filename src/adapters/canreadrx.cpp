@@ -105,7 +105,8 @@ void TCANReadThread::DeliverFrame(uint32_t id, uint8_t length, const uint8_t* da
   frame.Id = id;
   frame.Len = std::min<uint8_t>(length, 8);
   std::memcpy(frame.Data.data(), data, frame.Len);
-  GappedStart.Received(frame, TickUs());
+  const uint64_t now = TickUs();
+  GappedStart.Received(frame, now, ClearedUs != 0 && now > ClearedUs ? now - ClearedUs : 0);
   if (Events.OnFrameRaw) Events.OnFrameRaw(*this, frame);
   Owner.FrameQueue.PushData(id, frame.Len, frame.Data.data());
 }

@@ -143,6 +143,7 @@ void TCANReadThread::RunLoop() {
 bool TCANReadThread::Pass() {
   const uint64_t pushes = Owner.PacketQueue.PushCount();
   uint32_t waiting = 0, backlog = 0, events = 0;
+  LookUs = TickUs();
   if (Handle->GetStatus(waiting, backlog, events) != FT_OK) {
     Warn("Ошибка FT_GetStatus()");
     return false;
@@ -169,6 +170,7 @@ std::chrono::microseconds TCANReadThread::NapUs() const {
 
 bool TCANReadThread::ReadDevice(uint32_t waiting, bool& idle) {
   const size_t room = RxBuffer.size() - RxCount;
+  if (waiting == 0) ClearedUs = LookUs;
   if (waiting == 0 || room == 0) return true;
   const uint32_t asked = static_cast<uint32_t>(std::min<size_t>(waiting, room));
   uint32_t got = 0;
@@ -180,6 +182,7 @@ bool TCANReadThread::ReadDevice(uint32_t waiting, bool& idle) {
   if (got == 0) return true;
   idle = false;
   TakeInReceived(got);
+  if (got == waiting) ClearedUs = LookUs;
   return true;
 }
 

@@ -161,11 +161,17 @@ private:
   // The gaps count from there.
   uint64_t HeldDueUs = 0;
   bool TxGapped = false;
-  // The thread sees a frame at most this late after its end: the latency timer, its
-  // own nap, a USB frame each way (one of them the way of the packet to the bus) and
-  // a margin for the adapter's processing.
-  static uint64_t ReceiveLagUs(uint32_t usbFrameUs) { return LatencyTimerMs * 1000 + NapLimitUs + 2 * usbFrameUs + 500; }
+  // A frame reaches the host at most this late after its end: the latency timer, a
+  // USB frame each way (one of them the way of the packet to the bus) and a margin
+  // for the adapter's processing. The thread sees it later still by the time since it
+  // last looked at the device and took all it showed: its nap, and any time the
+  // machine did not let it run.
+  static uint64_t ReceiveLagUs(uint32_t usbFrameUs) { return LatencyTimerMs * 1000 + 2 * usbFrameUs + 500; }
   TArbitrationEstimate GappedStart{ReceiveLagUs(1000)};
+  // When the thread last asked the device what waits, and when it last did so and
+  // then took everything the device showed: bytes read later reached the host after it.
+  uint64_t LookUs = 0;
+  uint64_t ClearedUs = 0;
   std::mutex TxLock;
   std::mutex RxLock;
   std::array<uint8_t, BufferSize> RxBuffer{};

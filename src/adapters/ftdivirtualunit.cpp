@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 using std::chrono::steady_clock;
 
@@ -58,6 +59,12 @@ void TVirtualFtUnit::SetReadChunk(uint32_t maxBytes) {
 void TVirtualFtUnit::Stall(std::chrono::milliseconds duration) {
   std::lock_guard guard(Lock);
   StalledUntil = steady_clock::now() + duration;
+}
+
+void TVirtualFtUnit::FreezeHostAfterNextWrite(std::chrono::milliseconds duration) {
+  std::lock_guard guard(Lock);
+  FreezeAfterWrite = duration;
+  FreezeArmed = false;
 }
 
 void TVirtualFtUnit::SetClock(std::function<uint64_t()> nowUs) {
@@ -130,6 +137,7 @@ FT_STATUS TVirtualFtUnit::HostWrite(const uint8_t* bytes, uint32_t count) {
   Model->Pump();
   if (PulledOut()) return FT_IO_ERROR;
   if (count) Model->HostWrite(bytes, count);
+  if (count && FreezeAfterWrite.count() != 0) FreezeArmed = true;
   return FT_OK;
 }
 
@@ -145,6 +153,7 @@ FT_STATUS TVirtualFtUnit::HostTake(uint8_t* bytes, uint32_t count, uint32_t& tak
 }
 
 FT_STATUS TVirtualFtUnit::HostStatus(uint32_t& rxBytes) {
+  FreezeHostIfArmed();
   std::lock_guard guard(Lock);
   rxBytes = 0;
   if (!IsPlugged) return FT_IO_ERROR;
@@ -183,6 +192,19 @@ FT_STATUS TVirtualFtUnit::HostBaudRate(uint32_t bitsPerSecond) {
 bool TVirtualFtUnit::PulledOut() {
   if (Model->PullsPlug()) IsPlugged = false;
   return !IsPlugged;
+}
+
+// Sleeps outside the lock, so that test code can reach the model meanwhile.
+void TVirtualFtUnit::FreezeHostIfArmed() {
+  std::chrono::milliseconds duration{0};
+  {
+    std::lock_guard guard(Lock);
+    if (!FreezeArmed) return;
+    duration = FreezeAfterWrite;
+    FreezeArmed = false;
+    FreezeAfterWrite = std::chrono::milliseconds(0);
+  }
+  std::this_thread::sleep_for(duration);
 }
 
 bool TVirtualFtUnit::Stalled() const { return steady_clock::now() < StalledUntil; }

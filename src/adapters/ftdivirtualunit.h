@@ -50,6 +50,9 @@ public:
   // For this long from now reads deliver nothing and the status shows nothing waiting;
   // 0 ends a stall.
   void Stall(std::chrono::milliseconds duration);
+  // The machine keeps the host's thread from running: its first status query after
+  // its next write returns only this much later (the device runs on meanwhile).
+  void FreezeHostAfterNextWrite(std::chrono::milliseconds duration);
   // The clock of the latency timer, in microseconds (tests move it by hand); an
   // empty function restores the steady clock.
   void SetClock(std::function<uint64_t()> nowUs);
@@ -94,6 +97,7 @@ private:
   // is gone from that call on.
   bool PulledOut();
   bool Stalled() const;
+  void FreezeHostIfArmed();
   size_t Take(uint8_t* bytes, size_t count);
   size_t Available() const;
   // What the host may read now under the latency timer: all that waits once a
@@ -113,6 +117,8 @@ private:
   bool OpenElsewhere = false;
   uint32_t ReadChunk = 0;
   std::chrono::steady_clock::time_point StalledUntil{};
+  std::chrono::milliseconds FreezeAfterWrite{0};
+  bool FreezeArmed = false;
   std::deque<TInjection> Injected;
   uint64_t ModelDelivered = 0;
   uint8_t Latency = FtDefaultLatencyMs;

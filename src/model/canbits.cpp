@@ -71,9 +71,10 @@ int CanFrameBits(const TCanFrame& frame) {
 
 uint64_t PanelBusFrameUs(const TCanFrame& frame) { return uint64_t(CanFrameBits(frame)) * 1'000'000 / PanelBusBitRate; }
 
-void TArbitrationEstimate::Received(const TCanFrame& frame, uint64_t nowUs) {
+void TArbitrationEstimate::Received(const TCanFrame& frame, uint64_t nowUs, uint64_t unseenUs) {
   if (StartUs == 0 || nowUs <= StartUs) return;
-  const uint64_t seen = std::min(nowUs, PanelBusFrameUs(frame) + std::min(ReceiveLagUs, nowUs));
+  const uint64_t lag = ReceiveLagUs == UnboundedLagUs ? ReceiveLagUs : ReceiveLagUs + std::min(unseenUs, nowUs);
+  const uint64_t seen = std::min(nowUs, PanelBusFrameUs(frame) + std::min(lag, nowUs));
   const uint64_t earliestBegin = nowUs - seen;
   if (earliestBegin < StartUs) StartUs = nowUs;
 }

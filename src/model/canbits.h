@@ -22,8 +22,10 @@ uint64_t PanelBusFrameUs(const TCanFrame& frame);
 // it ended after the frame was handed over and began before that frame could start;
 // the frame then began at that one's end at the latest. Received frames are seen late,
 // by at most the receive lag (which also covers the way of the handed frame to the
-// bus), so one counts when it can have begun early enough. Without a bound on the lag
-// every frame received after the hand-over counts.
+// bus) plus however long the receiver had not looked for frames (unseenUs: a thread
+// the machine kept from running sees frames that much later), so one counts when it
+// can have begun early enough. Without a bound on the lag every frame received after
+// the hand-over counts.
 class TArbitrationEstimate {
 public:
   static constexpr uint64_t UnboundedLagUs = UINT64_MAX;
@@ -31,7 +33,7 @@ public:
 
   void Reset() { StartUs = 0; }
   void Handed(uint64_t nowUs) { StartUs = nowUs; }
-  void Received(const TCanFrame& frame, uint64_t nowUs);
+  void Received(const TCanFrame& frame, uint64_t nowUs, uint64_t unseenUs = 0);
   // 0 before any frame was handed over.
   uint64_t LatestStartUs() const { return StartUs; }
 

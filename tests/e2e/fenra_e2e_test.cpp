@@ -111,6 +111,63 @@ TEST_F(FenraE2eTest, HeldFramesGoOnTheBusTheirGapApart) {
   }
 }
 
+namespace {
+
+// Queues a burst of frames that win arbitration over everything else.
+class TBurstNode : public TSimNode {
+public:
+  void ReceiveFrame(const TCanFrame&) override {}
+  void Burst(int frames) {
+    for (int i = 0; i < frames; ++i) Send(MakeFrame(0x00000001, {1, 2, 3, 4, 5, 6, 7, 8}));
+  }
+};
+
+}  // namespace
+
+// A held frame kept off the bus by a burst of the panel's traffic goes on at the
+// burst's end; the host's thread, kept from running until just after that, sees the
+// whole burst late at once and must still hold the next frame its gap after the
+// first one's real start.
+TEST_F(FenraE2eTest, AThreadTheMachineKeptFromRunningStillHoldsTheGap) {
+  Build(1);
+  TSimTrace trace;
+  TBurstNode burst;
+  Site->WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) {
+    bus.Attach(trace);
+    bus.Attach(burst);
+  });
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(Session->Connect()) << Session->Error();
+  TCanFrame frame;
+  for (const uint64_t end = Tick64() + TCANReadThread::QuietPeriodMs + 50; Tick64() < end; Link->Wait(1))
+    while (Link->Receive(frame)) {
+    }
+  constexpr uint32_t Held = 0x1FF00000, GapUs = 10050;
+  uint64_t burstUs = 0;
+  Site->WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) {
+    trace.Clear();
+    burst.Burst(70);  // about 21 ms at 500 kbit/s
+    burstUs = 70 * bus.FrameTimeUs(MakeFrame(0x00000001, {1, 2, 3, 4, 5, 6, 7, 8}));
+  });
+  Site->AdapterUnit().FreezeHostAfterNextWrite(std::chrono::milliseconds(burstUs / 1000 + 5));
+  TFenra& adapter = Link->Adapter();
+  ASSERT_TRUE(adapter.SendHeldFrame(MakeFrame(Held, {0}), GapUs));
+  ASSERT_TRUE(adapter.SendHeldFrame(MakeFrame(Held + 1, {1}), GapUs));
+  for (const uint64_t end = Tick64() + burstUs / 1000 + 60; Tick64() < end; Link->Wait(1))
+    while (Link->Receive(frame)) {
+    }
+
+  std::vector<TTracedFrame> held;
+  Site->WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) {
+    for (const TTracedFrame& traced : trace.All())
+      if ((traced.Frame.Id & 0xFFF00000u) == Held) held.push_back(traced);
+    bus.Detach(trace);
+    bus.Detach(burst);
+  });
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_GE(held[1].EndUs - held[0].EndUs, GapUs) << "the second frame came too soon after the first";
+}
+
 // Noise between and inside packets, and reads that end at odd points of a packet.
 TEST_F(FenraE2eTest, ReadSurvivesGarbageAndSplitReads) {
   Build(1);

@@ -601,6 +601,15 @@ TEST(ArbitrationEstimate, CountsOnlyFramesThatCanHaveWonTheBus) {
     for (uint64_t at : c.ReceivedUs) estimate.Received(state, at);
     EXPECT_EQ(estimate.LatestStartUs(), c.LatestStartUs) << c.What;
   }
+  // A receiver kept from looking for 5 ms sees frames 5 ms later: one that seems to
+  // have begun after the frame could start may have begun before it.
+  const uint64_t lateUs = handedUs + stateUs + lagUs + 5000;
+  for (uint64_t unseenUs : {0, 5000, 5001}) {
+    TArbitrationEstimate estimate(lagUs);
+    estimate.Handed(handedUs);
+    estimate.Received(state, lateUs, unseenUs);
+    EXPECT_EQ(estimate.LatestStartUs(), unseenUs > 5000 ? lateUs : handedUs) << unseenUs;
+  }
   // Without a bound on the lag every frame received after the hand-over counts.
   TArbitrationEstimate unbounded;
   unbounded.Handed(handedUs);
