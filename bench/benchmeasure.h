@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/tarvikcommands.h"
@@ -155,6 +156,24 @@ public:
     double seconds = 0;
     Installation->WithPanel([&](TPanelSim&, TSimBus&, TSimAdapter&) { seconds = ::WritePacingMinSeconds(Trace); });
     return seconds;
+  }
+  // A command-line run meets a panel that has been running for a while: it opens the
+  // adapter half a status period after the panel's last status, what it waits on
+  // average to hear the panel name its variant. Nothing else moves the bus while the
+  // adapter is closed, so the wait pumps it.
+  void JoinMidStatusCycle() {
+    uint64_t markUs = 0, periodUs = 0, heardUs = 0;
+    Installation->WithPanel([&](TPanelSim& panel, TSimBus& bus, TSimAdapter&) {
+      markUs = bus.NowUs();
+      periodUs = panel.StatusPeriodUs;
+    });
+    for (bool due = false; !due; std::this_thread::sleep_for(std::chrono::milliseconds(1)))
+      Installation->WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) {
+        bus.Pump();
+        for (const TTracedFrame& traced : Trace.All())
+          if (heardUs == 0 && traced.Frame.Id < 0x10000 && traced.EndUs > markUs) heardUs = traced.EndUs;
+        due = heardUs != 0 && bus.NowUs() >= heardUs + periodUs / 2;
+      });
   }
   // What a write meets: no receive buffer in the panel, and its demo scenario running
   // beside its state cycle; false with the scenario's error.

@@ -40,6 +40,7 @@ public:
   // and opened by its key, the configuration read and saved.
   bool Read(TReadMeasure& measure) {
     measure.WireMinS = Site->ReadWireMinSeconds();
+    Site->JoinMidStatusCycle();
     const auto start = TClock::now();
     if (!Open() || !Session->Connect() || !Authorise()) return Fail(Session ? Session->Error() : "");
     if (!Measure([&] { return Session->ReadConfiguration(); }, cmdMemoryRead, measure.ElapsedS)) return false;
@@ -61,6 +62,7 @@ public:
     if (!loaded.Ok()) return Fail(loaded.Message);
     std::string error;
     if (!Site->LiveForWrite(error)) return Fail(error);
+    Site->JoinMidStatusCycle();
     const auto start = TClock::now();
     if (!Open() || !Session->Connect(std::move(panel)) || !Authorise()) return Fail(Session ? Session->Error() : "");
     const bool written = Measure([&] { return Session->WriteConfiguration(); }, cmdMemoryFill, measure.ElapsedS);

@@ -241,8 +241,11 @@ void TSimAdapter::DropRead() {
   ToHostRead = 0;
 }
 
+// A reset clears the chip's buffers: frames the adapter took from the bus before it,
+// while nobody had the device open, never reach the host.
 void TSimAdapter::HostReset() {
   FromHost.clear();
+  Pump();
   DropRead();
 }
 
