@@ -1,12 +1,16 @@
-// The element kinds of both variants as tables. Each column names the element's
-// member it reads and writes, so one description serves reading, checking and storing.
+// The element kinds of both variants as tables. Each column after the element's index
+// is one of the element's settings (model/elementsettings.h), read and written through
+// the setting its key names, so one description serves reading, checking and storing.
 #include "files/elementtables.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <functional>
+#include <initializer_list>
+#include <type_traits>
 
+#include "model/elementsettings.h"
 #include "model/tarvikeditvalues.h"
 #include "model/tarvikfire.h"
 #include "model/tarvikfireedit.h"
@@ -15,35 +19,30 @@
 
 namespace {
 
-template <class T>
-struct TMember {
-  int T::*Int = nullptr;
-  uint8_t T::*Byte = nullptr;
-  bool T::*Flag = nullptr;
-  TWireSet T::*Set = nullptr;
-  std::string T::*Text = nullptr;
-  uint8_t (T::*Get)() const = nullptr;
-  void (T::*Put)(int) = nullptr;
-};
-
+// A column of the element's settings: the setting it reads and writes is the one its
+// key names.
 template <class T>
 struct TColumnDef {
   TTableColumn Column;
-  TMember<T> Member;
+  const TSetting<T>* Setting;
 };
 
 template <class T>
-using TDefs = std::vector<TColumnDef<T>>;
-
-template <class T>
-std::string StoredValue(const T& element, const TMember<T>& m) {
-  if (m.Int) return std::to_string(element.*m.Int);
-  if (m.Byte) return std::to_string(element.*m.Byte);
-  if (m.Flag) return element.*m.Flag ? "1" : "0";
-  if (m.Set) return SetToHex(element.*m.Set);
-  if (m.Text) return element.*m.Text;
-  return std::to_string((element.*m.Get)());
+TColumnDef<T> SettingColumn(TTableColumn column) {
+  const TSetting<T>* setting = SettingNamed<T>(column.Key);
+  return {std::move(column), setting};
 }
+
+// The columns of a kind: the element's index first, then its settings in column order.
+template <class T>
+struct TDefs {
+  TTableColumn Index;
+  std::vector<TColumnDef<T>> Settings;
+
+  TDefs(TTableColumn index, std::initializer_list<TTableColumn> settings) : Index(std::move(index)) {
+    for (const TTableColumn& column : settings) Settings.push_back(SettingColumn<T>(column));
+  }
+};
 
 bool ParseNumber(const std::string& text, int& value) {
   const char* end = text.data() + text.size();
@@ -66,31 +65,44 @@ bool IsHex(const std::string& text) {
 }
 
 template <class T>
-void StoreValue(T& element, const TMember<T>& m, const std::string& text) {
-  if (m.Text) element.*m.Text = UpperCase(text);
-  else if (m.Set) element.*m.Set = HexToSet(text);
-  else if (m.Int) element.*m.Int = NumberOr0(text);
-  else if (m.Byte) element.*m.Byte = uint8_t(NumberOr0(text));
-  else if (m.Flag) element.*m.Flag = NumberOr0(text) != 0;
-  else if (m.Put) (element.*m.Put)(NumberOr0(text));
+std::string StoredValue(const T& element, const TSetting<T>& setting) {
+  return setting.Visit([&element](const auto& place) -> std::string {
+    const auto& value = SettingValue(element, place);
+    using V = std::decay_t<decltype(value)>;
+    if constexpr (std::is_same_v<V, std::string>) return value;
+    else if constexpr (std::is_same_v<V, TWireSet>) return SetToHex(value);
+    else return std::to_string(int(value));
+  });
+}
+
+template <class T>
+void StoreValue(T& element, const TSetting<T>& setting, const std::string& text) {
+  setting.Visit([&element, &text](const auto& place) {
+    using V = std::decay_t<decltype(SettingValue(element, place))>;
+    if constexpr (std::is_same_v<V, std::string>) SetSettingValue(element, place, UpperCase(text));
+    else if constexpr (std::is_same_v<V, TWireSet>) SetSettingValue(element, place, HexToSet(text));
+    else SetSettingValue(element, place, NumberOr0(text));
+  });
 }
 
 template <class T>
 TTableRow RowOf(const T& element, const TDefs<T>& defs) {
-  TTableRow row;
-  for (const auto& def : defs) row.push_back(StoredValue(element, def.Member));
+  TTableRow row = {std::to_string(element.Index)};
+  for (const auto& def : defs.Settings) row.push_back(StoredValue(element, *def.Setting));
   return row;
 }
 
+// The id columns are the element's own, found by them: only the columns after them are stored.
 template <class T>
 void StoreRow(T& element, const TDefs<T>& defs, const TTableRow& row, int idColumns) {
-  for (size_t c = size_t(idColumns); c < defs.size() && c < row.size(); ++c) StoreValue(element, defs[c].Member, row[c]);
+  for (size_t c = size_t(idColumns); c <= defs.Settings.size() && c < row.size(); ++c)
+    StoreValue(element, *defs.Settings[c - 1].Setting, row[c]);
 }
 
 template <class T>
 std::vector<TTableColumn> Columns(const TDefs<T>& defs) {
-  std::vector<TTableColumn> columns;
-  for (const auto& def : defs) columns.push_back(def.Column);
+  std::vector<TTableColumn> columns = {defs.Index};
+  for (const auto& def : defs.Settings) columns.push_back(def.Column);
   return columns;
 }
 
@@ -183,37 +195,28 @@ TElementList<TTarvikFireExtSiren>& FireExtSirens(TTarvikFire& p) { return p.ExtS
 
 // The fire panel keeps neither the zone nor the delays of a wire.
 TDefs<TTarvikWire> WireDefs(int variant) {
-  using W = TTarvikWire;
-  const TColumnDef<W> index = {Index("WireIndex", "Шлейф"), {.Int = &W::Index}};
-  const TColumnDef<W> reaction = {Listed("WireReaction", "Время реакции", Reactions),
-                                  {.Get = &W::WireReaction, .Put = &W::SetWireReaction}};
+  const TTableColumn index = Index("WireIndex", "Шлейф");
+  const TTableColumn reaction = Listed("WireReaction", "Время реакции", Reactions);
   if (variant == 2)
     return {index,
             {Listed("WireType", "Тип шлейфа", {"Отключен", "Пожарный на обрыв", "Дымовой двухпроводный"}),
-             {.Byte = &W::WireType}},
-            reaction,
-            {Listed("WireMode", "Режим", {"4 состояния", "5 состояний"}), {.Get = &W::WireMode, .Put = &W::SetWireMode}},
-            {{"Verification", "Верификация", vfFlag, 0, 1, {"Без верификации", "С верификацией"}},
-             {.Flag = &W::Verification}}};
+             reaction,
+             Listed("WireMode", "Режим", {"4 состояния", "5 состояний"}),
+             {"Verification", "Верификация", vfFlag, 0, 1, {"Без верификации", "С верификацией"}}}};
   return {index,
-          {Listed("WireType", "Тип шлейфа", {"Отключен", "Охранный", "Охранный 24ч", "Тревожный"}),
-           {.Byte = &W::WireType}},
-          reaction,
-          {Number("WireMode", "Режим", 3), {.Get = &W::WireMode, .Put = &W::SetWireMode}},
-          {OneBased("ZoneIndex", "Номер зоны", 256), {.Byte = &W::ZoneIndex}},
-          {Number("DelayIn", "Задержка на вход, сек"), {.Byte = &W::DelayIn}},
-          {Number("DelayOut", "Задержка на выход, сек"), {.Byte = &W::DelayOut}}};
+          {Listed("WireType", "Тип шлейфа", {"Отключен", "Охранный", "Охранный 24ч", "Тревожный"}), reaction,
+           Number("WireMode", "Режим", 3), OneBased("ZoneIndex", "Номер зоны", 256),
+           Number("DelayIn", "Задержка на вход, сек"), Number("DelayOut", "Задержка на выход, сек")}};
 }
 
 TDefs<TTarvikRelay> RelayDefs(std::vector<std::string> types, std::vector<std::string> offModes, int troubles) {
-  using R = TTarvikRelay;
-  TDefs<R> defs = {{Index("RelayIndex", "Реле"), {.Int = &R::Index}},
-                   {Listed("RelayType", "Функция реле", std::move(types)), {.Byte = &R::RelayType}},
-                   {Listed("OffMode", "Отключение", std::move(offModes)), {.Byte = &R::OffMode}},
-                   {Time("DelayTime", "Время задержки"), {.Byte = &R::DelayTime}},
-                   {Time("WorkTime", "Время работы"), {.Byte = &R::WorkTime}},
-                   {Wires("WiresMask"), {.Set = &R::WiresMask}}};
-  if (troubles) defs.push_back({Bits("TroublesMask", "Неисправности", troubles, RelayTroubleTexts), {.Byte = &R::TroublesMask}});
+  TDefs<TTarvikRelay> defs = {Index("RelayIndex", "Реле"),
+                              {Listed("RelayType", "Функция реле", std::move(types)),
+                               Listed("OffMode", "Отключение", std::move(offModes)), Time("DelayTime", "Время задержки"),
+                               Time("WorkTime", "Время работы"), Wires("WiresMask")}};
+  if (troubles)
+    defs.Settings.push_back(
+        SettingColumn<TTarvikRelay>(Bits("TroublesMask", "Неисправности", troubles, RelayTroubleTexts)));
   return defs;
 }
 
@@ -230,20 +233,16 @@ const char* const GuardLevelNames[] = {"ХОЗ", "ГЗ", "МОНТЕР", "МАС
 constexpr int GuardLevels = 4;
 
 TDefs<TTarvikKey> KeyDefs(int variant) {
-  using K = TTarvikKey;
-  const TColumnDef<K> index = {Index("KeyIndex", "Ключ"), {.Int = &K::Index}};
-  const TColumnDef<K> code = {{"Digits", "Ключ / пин", vfKeyCode, 0, 0, {}}, {.Text = &K::Digits}};
+  const TTableColumn index = Index("KeyIndex", "Ключ");
+  const TTableColumn code = {"Digits", "Ключ / пин", vfKeyCode, 0, 0, {}};
   if (variant == 2)
     return {index,
-            code,
-            {Listed("KeyLevel", "Уровень доступа",
-                    {"Не назначен", "Уровень доступа 1", "Уровень доступа 2", "Уровень доступа 3"}),
-             {.Byte = &K::Level}}};
+            {code, Listed("KeyLevel", "Уровень доступа",
+                          {"Не назначен", "Уровень доступа 1", "Уровень доступа 2", "Уровень доступа 3"})}};
   return {index,
-          {Listed("KeyLevel", "Уровень", {GuardLevelNames, GuardLevelNames + GuardLevels}), {.Byte = &K::Level}},
-          code,
-          {OneBased("ZoneIndex", "Зона", 256), {.Int = &K::ZoneIndex}},
-          {{"AliceCards", "Номера для карточек АСОС Алеся", vfCards, 0, AliceNumberMax, {}}, {.Text = &K::AliceCards}}};
+          {Listed("KeyLevel", "Уровень", {GuardLevelNames, GuardLevelNames + GuardLevels}), code,
+           OneBased("ZoneIndex", "Зона", 256),
+           {"AliceCards", "Номера для карточек АСОС Алеся", vfCards, 0, AliceNumberMax, {}}}};
 }
 
 TTarvikKey GuardBlankKey(int level, int index) {
@@ -301,19 +300,17 @@ std::vector<TKind> GuardKinds() {
   kinds.push_back(ListKind<TTarvikWire, TTarvik>("wires", "Шлейф", "Шлейфы", 256, WireDefs(1), PanelWires));
   kinds.push_back(ListKind<Z, TTarvikGuard>(
       "zones", "Зона ШС", "Зоны ШС", 256,
-      {{Index("ZoneIndex", "Зона"), {.Int = &Z::Index}},
-       {Number("AckTime", "Интервал ожидания нажатия кнопки подтверждения / снятия, сек"), {.Byte = &Z::AckTime}},
-       {Number("AckButtonIndex", "Номер кнопки подтверждения / снятия", 32), {.Byte = &Z::AckButtonIndex}},
-       {Number("BypassWireIndex", "Шлейф обхода"), {.Byte = &Z::BypassWireIndex}}},
+      {Index("ZoneIndex", "Зона"),
+       {Number("AckTime", "Интервал ожидания нажатия кнопки подтверждения / снятия, сек"),
+        Number("AckButtonIndex", "Номер кнопки подтверждения / снятия", 32), Number("BypassWireIndex", "Шлейф обхода")}},
       GuardZones));
   kinds.push_back(ListKind<S, TTarvikGuard>(
       "sirens", "Внутреннее СЗО", "Внутренние СЗО", 2,
-      {{Index("SirenIndex", "СЗО"), {.Int = &S::Index}},
+      {Index("SirenIndex", "СЗО"),
        {Bits("SirenType", "Использование СЗО", 0x1F,
              {"По тревоге в любом охранном ШС", "По тревоге в любом тревожном ШС", "По вскрытию прибора или модулей",
               "По подбору ключа", "По остальным тревогам"}),
-        {.Byte = &S::SirenType}},
-       {Time("WorkTime", "Время работы"), {.Byte = &S::WorkTime}}},
+        Time("WorkTime", "Время работы")}},
       GuardSirens));
   kinds.push_back(ListKind<TTarvikRelay, TTarvik>(
       "relays", "Реле", "Реле", 64,
@@ -331,33 +328,27 @@ std::vector<TKind> FireKinds() {
   using E = TTarvikFireExtSiren;
   std::vector<TKind> kinds;
   kinds.push_back(ListKind<TTarvikWire, TTarvik>("wires", "Шлейф", "Шлейфы", 256, WireDefs(2), PanelWires));
-  kinds.push_back(ListKind<Z, TTarvikFire>("zones", "Зона оповещения", "Зоны оповещения", 64,
-                                           {{Index("ZoneIndex", "Зона"), {.Int = &Z::Index}},
-                                            {Listed("ZoneType", "Тип зоны оповещения", {"Отключена", "Пожар"}),
-                                             {.Byte = &Z::ZoneType}},
-                                            {Wires("WiresMask"), {.Set = &Z::WiresMask}},
-                                            {Time("DelayTime", "Время задержки"), {.Byte = &Z::DelayTime}},
-                                            {Time("WorkTime", "Время работы"), {.Byte = &Z::WorkTime}},
-                                            {Listed("OffMode", "Отключение", FireOffModes), {.Byte = &Z::OffMode}}},
-                                           FireZones));
+  kinds.push_back(ListKind<Z, TTarvikFire>(
+      "zones", "Зона оповещения", "Зоны оповещения", 64,
+      {Index("ZoneIndex", "Зона"),
+       {Listed("ZoneType", "Тип зоны оповещения", {"Отключена", "Пожар"}), Wires("WiresMask"),
+        Time("DelayTime", "Время задержки"), Time("WorkTime", "Время работы"),
+        Listed("OffMode", "Отключение", FireOffModes)}},
+      FireZones));
   kinds.push_back(ListKind<E, TTarvikFire>(
       "extsirens", "Выносное СЗО", "Выносные СЗО", 256,
-      {{Index("SirenIndex", "СЗО"), {.Int = &E::Index}},
-       {Listed("SirenType", "Функция СЗО", {"Отключено", "По пожару в зоне СЗО"}), {.Byte = &E::SirenType}},
-       {{"DelayTime", "Задержка, сек", vfDelay30, 0, ExtSirenDelayMaxSeconds / ExtSirenDelayStep, {}},
-        {.Byte = &E::DelayTime}},
-       {OneBased("ZoneIndex", "Номер зоны", 16), {.Byte = &E::ZoneIndex}}},
+      {Index("SirenIndex", "СЗО"),
+       {Listed("SirenType", "Функция СЗО", {"Отключено", "По пожару в зоне СЗО"}),
+        {"DelayTime", "Задержка, сек", vfDelay30, 0, ExtSirenDelayMaxSeconds / ExtSirenDelayStep, {}},
+        OneBased("ZoneIndex", "Номер зоны", 16)}},
       FireExtSirens));
   kinds.push_back(ListKind<I, TTarvikFire>(
       "intsirens", "Внутреннее СЗО", "Внутренние СЗО", 2,
-      {{Index("SirenIndex", "СЗО"), {.Int = &I::Index}},
+      {Index("SirenIndex", "СЗО"),
        {Listed("SirenType", "Функция СЗО",
                {"Отключено", "По пожару", "По пожару или вниманию", "Дублирование звуковых сигналов"}),
-        {.Byte = &I::SirenType}},
-       {Listed("WorkMode", "Режим работы", {"Пульсирующий 1 Гц", "Постоянный"}), {.Byte = &I::WorkMode}},
-       {Wires("WiresMask"), {.Set = &I::WiresMask}},
-       {Time("WorkTime", "Время работы"), {.Byte = &I::WorkTime}},
-       {Listed("OffMode", "Отключение", FireOffModes), {.Byte = &I::OffMode}}},
+        Listed("WorkMode", "Режим работы", {"Пульсирующий 1 Гц", "Постоянный"}), Wires("WiresMask"),
+        Time("WorkTime", "Время работы"), Listed("OffMode", "Отключение", FireOffModes)}},
       FireIntSirens));
   kinds.push_back(ListKind<TTarvikRelay, TTarvik>(
       "relays", "Реле", "Реле", 64,

@@ -1,8 +1,11 @@
 // Element tables as CSV files: the export, the import's checks and the round trip.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <random>
 
+#include "files/configini.h"
 #include "files/csvtext.h"
 #include "files/tablefiles.h"
 #include "filetest.h"
@@ -117,6 +120,66 @@ TEST(TableFiles, FileHoldsHeaderAndElementsInUse) {
   const std::string text = TableCsvText(ElementTables(*panel)[0]);
   EXPECT_EQ(text, "\xEF\xBB\xBFWireIndex;WireType;WireReaction;WireMode;Verification\r\n4;2;0;0;1\r\n");
 }
+
+// Every table's columns in file order, as the files users already have name them.
+TEST(TableFiles, EveryTableKeepsItsColumns) {
+  const auto headers = [](const TTarvik& panel) {
+    std::map<std::string, std::string> found;
+    for (const TElementTable& table : ElementTables(panel))
+      for (const TTableColumn& column : table.Columns) found[table.Name] += column.Key + ";";
+    return found;
+  };
+  const std::string relay = "RelayIndex;RelayType;OffMode;DelayTime;WorkTime;WiresMask;";
+  EXPECT_EQ(headers(*NewPanel<TTarvikGuard>()),
+            (std::map<std::string, std::string>{
+                {"wires", "WireIndex;WireType;WireReaction;WireMode;ZoneIndex;DelayIn;DelayOut;"},
+                {"zones", "ZoneIndex;AckTime;AckButtonIndex;BypassWireIndex;"},
+                {"sirens", "SirenIndex;SirenType;WorkTime;"},
+                {"relays", relay + "TroublesMask;"},
+                {"keys", "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards;"}}));
+  EXPECT_EQ(headers(*NewPanel<TTarvikFire>()),
+            (std::map<std::string, std::string>{
+                {"wires", "WireIndex;WireType;WireReaction;WireMode;Verification;"},
+                {"zones", "ZoneIndex;ZoneType;WiresMask;DelayTime;WorkTime;OffMode;"},
+                {"extsirens", "SirenIndex;SirenType;DelayTime;ZoneIndex;"},
+                {"intsirens", "SirenIndex;SirenType;WorkMode;WiresMask;WorkTime;OffMode;"},
+                {"relays", relay + "TroublesMask;"},
+                {"qdrelays", relay},
+                {"keys", "KeyIndex;Digits;KeyLevel;"}}));
+}
+
+// A column holds the element's value that the configuration archive keeps under the
+// same key: the archive lists its fields apart from the tables, so a column bound to
+// another field of the element shows here.
+class TableColumnValue : public testing::TestWithParam<int> {};
+
+TEST_P(TableColumnValue, IsTheArchiveValueOfItsKey) {
+  auto panel = GetParam() == 1 ? std::unique_ptr<TTarvik>(NewPanel<TTarvikGuard>())
+                               : std::unique_ptr<TTarvik>(NewPanel<TTarvikFire>());
+  std::mt19937 bytes{uint32_t(GetParam())};
+  for (int address = ConfigAreaStart; address <= ConfigAreaEnd; ++address)
+    panel->Image[size_t(address)] = uint8_t(bytes());
+  panel->DecodeImage();
+  const TIniFile ini = GetParam() == 1 ? GuardConfigIni(dynamic_cast<TTarvikGuard&>(*panel))
+                                       : FireConfigIni(dynamic_cast<TTarvikFire&>(*panel));
+  // The archive's sections of each table, keys aside (their sections hold codes only).
+  const std::map<std::string, std::string> sections = {
+      {"wires", "Wire"},       {"zones", "Zone"},         {"sirens", "Siren"},      {"relays", "Relay"},
+      {"extsirens", "ExtSiren"}, {"intsirens", "IntSiren"}, {"qdrelays", "RelayQd"}};
+  int compared = 0;
+  for (const TElementTable& table : ElementTables(*panel)) {
+    if (table.Name == "keys") continue;
+    for (int number = 1; ini.SectionExists(sections.at(table.Name) + std::to_string(number)); ++number) {
+      const std::string section = sections.at(table.Name) + std::to_string(number);
+      const TTableRow& row = table.Rows.at(size_t(ini.ReadInt64(section, table.Columns[0].Key, -1)));
+      for (size_t c = 1; c < table.Columns.size(); ++c, ++compared)
+        ASSERT_EQ(row[c], ini.ReadString(section, table.Columns[c].Key, "?")) << section << " " << table.Columns[c].Key;
+    }
+  }
+  EXPECT_GT(compared, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVariants, TableColumnValue, testing::Values(1, 2));
 
 struct TRefusal {
   const char* Name;

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/configchange.h"
 #include "model/tarvikitems.h"
-#include "ui/main/configchange.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // or redone step changed shown in the grid, the list and the frame.
 #include <QPushButton>
 
-#include "ui/main/configchange.h"
+#include "model/configchange.h"
 #include "ui/main/editsteps.h"
 #include "ui/main/main.h"
 

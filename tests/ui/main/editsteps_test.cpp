@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 
+#include "model/configchange.h"
 #include "model/tarvikfire.h"
 #include "model/tarvikguard.h"
 #include "session/siminstallation.h"
@@ -27,7 +28,6 @@
 #include "ui/frames/frametest.h"
 #include "ui/frames/guard/guardframes.h"
 #include "ui/frames/modulefields.h"
-#include "ui/main/configchange.h"
 #include "ui/main/editsteps.h"
 #include "ui/waitfor.h"
 #include "ui/widgets/checklistbox.h"

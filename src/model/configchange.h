@@ -2,12 +2,13 @@
 // What one edit changed in a configuration, element by element and field by field, so
 // that the edit can be undone and redone.
 //
-// Only the settings the user edits are taken: the elements' own settings and those of
-// the object (name, address, date, module addresses, clock correction ...). An
-// element's number and what the panel reports of it (the state of a wire or zone, a
-// relay being on, the wires counted into a zone) are neither taken nor written back,
-// and nothing else the panel object holds (its image, the modules and troubles heard
-// on the bus, the clock, the key last reported) is ever looked at.
+// Only the settings the user edits are taken: the elements' own settings, as
+// model/elementsettings.h lists them, and those of the object (name, address, date,
+// module addresses, clock correction ...). An element's number and what the panel
+// reports of it (the state of a wire or zone, a relay being on, the wires counted into
+// a zone) are neither taken nor written back, and nothing else the panel object holds
+// (its image, the modules and troubles heard on the bus, the clock, the key last
+// reported) is ever looked at.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,8 @@ struct TObjectSettings {
   uint8_t VerificationTime = 0;
   bool BpsLinkCheck = false;
   uint32_t BpsSerial = 0;
+
+  bool operator==(const TObjectSettings&) const = default;
 };
 
 // The element numbers (Index) of one kind that an edit changed.

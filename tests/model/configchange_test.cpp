@@ -8,7 +8,7 @@
 #include "model/tarvik.h"
 #include "model/tarvikitems.h"
 #include "model/tarvikpanels.h"
-#include "ui/main/configchange.h"
+#include "model/configchange.h"
 
 namespace {
 
