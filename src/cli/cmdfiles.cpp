@@ -39,8 +39,8 @@ TExitCode RunConvert(const TCliArgs& args, std::ostream&, std::ostream& err) {
   if (variant == 0) return UsageError("--variant guard|fire is required", err);
   for (const std::string& path : args.Positional)
     if (!KnownKind(path)) return UsageError(path + ": unknown file kind", err);
-  auto panel = NewPanel(variant);
-  TCliResult loaded = LoadByExtension(*panel, args.Positional[0]);
+  std::unique_ptr<TTarvik> panel;
+  const TCliResult loaded = LoadConfigurationArgument(args.Positional[0], variant, panel);
   if (!loaded.Ok()) return Report(loaded, err);
   return Report(SaveByExtension(*panel, args.Positional[1]), err);
 }
@@ -50,8 +50,8 @@ TExitCode RunShow(const TCliArgs& args, std::ostream& out, std::ostream& err) {
   const int variant = VariantOption(args);
   if (variant == 0) return UsageError("--variant guard|fire is required", err);
   if (!KnownKind(args.Positional[0])) return UsageError(args.Positional[0] + ": unknown file kind", err);
-  auto panel = NewPanel(variant);
-  TCliResult loaded = LoadByExtension(*panel, args.Positional[0]);
+  std::unique_ptr<TTarvik> panel;
+  const TCliResult loaded = LoadConfigurationArgument(args.Positional[0], variant, panel);
   if (!loaded.Ok()) return Report(loaded, err);
   out << ConfigurationSummary(*panel);
   return ecOk;

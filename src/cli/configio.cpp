@@ -1,8 +1,6 @@
 #include "cli/configio.h"
 
-#include <sys/stat.h>
-
-#include "files/configfile.h"
+#include "files/configload.h"
 #include "model/tarvikpanels.h"
 #include "support/filesys.h"
 
@@ -14,23 +12,6 @@ TCliResult FromFileResult(const TFileResult& result, const std::string& path, co
   if (result.Ok()) return {};
   const std::string message = result.Message.empty() ? path + ": cannot " + action : result.Message;
   return Fail(ecInput, message);
-}
-
-TCliResult CheckDump(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return Fail(ecInput, path + ": no such file");
-  if (!S_ISREG(info.st_mode)) return Fail(ecInput, path + ": not a regular file");
-  if (info.st_size > ImageSize)
-    return Fail(ecInput, path + ": too large for a memory image (" + std::to_string(info.st_size) + " bytes, at most " +
-                             std::to_string(ImageSize) + ")");
-  return {};
-}
-
-TCliResult LoadDumpFile(TTarvik& panel, const std::string& path) {
-  TCliResult checked = CheckDump(path);
-  if (!checked.Ok()) return checked;
-  if (!panel.LoadDump(path)) return Fail(ecInput, path + ": cannot read the memory image");
-  return {};
 }
 
 TCliResult SaveWrittenImage(TTarvik& panel, const std::string& path) {
@@ -51,18 +32,16 @@ std::unique_ptr<TTarvik> NewPanel(int variant) {
   return panel;
 }
 
-TCliResult LoadByExtension(TTarvik& panel, const std::string& path) {
+TCliResult LoadConfigurationArgument(const std::string& path, int variant, std::unique_ptr<TTarvik>& panel) {
   const std::string ext = FileExtension(path);
-  if (ext == ".cfg") {
-    const TFileResult result = IsGuard(panel) ? LoadGuardConfig(&panel, path) : LoadFireConfig(&panel, path);
-    return FromFileResult(result, path, "read");
-  }
-  if (ext == ".keys") {
-    if (!IsGuard(panel)) return Fail(ecInput, path + ": key files hold guard panel keys only");
-    return FromFileResult(LoadKeys(&panel, path), path, "read");
-  }
-  if (ext == ".bin") return LoadDumpFile(panel, path);
-  return Fail(ecUsage, path + ": unknown file kind (expected .cfg, .keys or .bin)");
+  const TConfigFileKind kind = ext == ".bin"    ? TConfigFileKind::Dump
+                               : ext == ".keys" ? TConfigFileKind::Keys
+                                                : TConfigFileKind::Archive;
+  if (kind == TConfigFileKind::Archive && ext != ".cfg")
+    return Fail(ecUsage, path + ": unknown file kind (expected .cfg, .keys or .bin)");
+  TLoadedConfiguration loaded = LoadConfigurationFile(path, variant, kind);
+  panel = std::move(loaded.Panel);
+  return FromFileResult(loaded.Result, path, "read");
 }
 
 TCliResult CheckSaveTarget(int variant, const std::string& path) {

@@ -16,8 +16,10 @@ struct TCliResult {
 // A panel object of the variant (1 guard, 2 fire) holding a new configuration.
 std::unique_ptr<TTarvik> NewPanel(int variant);
 
-// ".cfg" archive, ".keys" key file (guard), ".bin" memory dump.
-TCliResult LoadByExtension(TTarvik& panel, const std::string& path);
+// A configuration file named on the command line, loaded into a new panel object of
+// the variant (1 guard, 2 fire): ".cfg" archive, ".keys" key file (guard), ".bin"
+// memory dump, the extension in any letter case.
+TCliResult LoadConfigurationArgument(const std::string& path, int variant, std::unique_ptr<TTarvik>& panel);
 // ".cfg" archive, ".keys" key file (guard), ".bin" the memory a write leaves.
 TCliResult SaveByExtension(TTarvik& panel, const std::string& path);
 

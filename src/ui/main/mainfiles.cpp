@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QTreeWidget>
 
-#include "files/configfile.h"
+#include "files/configload.h"
 #include "ui/main/apptitle.h"
 #include "ui/main/filedialogs.h"
 #include "ui/services/dialogservice.h"
@@ -28,16 +28,11 @@ TFileDialogRequest FileRequest(const QString& documents, bool full) {
   return request;
 }
 
-// A dump larger than the image is not read, and that is not an error.
-bool DumpLoaded(TTarvik& panel, const QString& path) {
-  if (panel.LoadDump(path.toStdString())) return true;
-  const QFileInfo info(path);
-  return info.isFile() && info.size() > ImageSize;
-}
-
-// A file that is not an archive at all (a dump opened under another extension) is
-// reported like a damaged one, so that the user learns the file was not read.
-bool IsLoadError(const TFileResult& result) {
+// A dump larger than the image is not read, and that is not an error. A file that is
+// not an archive at all (a dump opened under another extension) is reported like a
+// damaged one, so that the user learns the file was not read.
+bool IsLoadError(const TFileResult& result, TConfigFileKind kind) {
+  if (kind == TConfigFileKind::Dump) return !result.Ok() && result.Status != TFileStatus::TooLarge;
   return result.ShownAsLoadError() || result.Status == TFileStatus::NotArchive;
 }
 
@@ -96,7 +91,6 @@ void TMainForm::LoadConfigurationFile(bool full) {
   if (path.isEmpty()) return;
   RememberFolder(path);
   ForgetFrames();
-  Panel->NewConfiguration();
   if (!LoadFile(path, full)) {
     Dialogs().Message(this, TMessageKind::Error, ApplicationTitle, LoadErrorMessage);
     return;
@@ -107,14 +101,17 @@ void TMainForm::LoadConfigurationFile(bool full) {
 
 bool TMainForm::OpenConfiguration(const QString& path, int dumpVariant) {
   if (!ConfirmDiscardChanges()) return false;
-  const bool dump = path.endsWith(".bin", Qt::CaseSensitive);
+  const std::string source = path.toStdString();
+  const TConfigFileKind kind = ConfigFileKindOf(source);
   // A missing key file would load as nothing at all, which is no error for the loader.
-  const int variant = !QFileInfo(path).isFile() ? 0 : dump ? dumpVariant : ConfigFileVariant(path.toStdString());
-  if (variant != 0) {
-    if (!Panel || Panel->Variant != variant) MakeConfiguration(variant);
-    Panel->NewConfiguration();
-  }
-  if (variant == 0 || !LoadFile(path, !path.endsWith(".keys", Qt::CaseSensitive))) {
+  const int variant = !QFileInfo(path).isFile()       ? 0
+                      : kind == TConfigFileKind::Dump ? dumpVariant
+                                                      : ConfigFileVariant(source);
+  // The object's own variant counts too: one that has heard a panel of the other
+  // variant says so in Variant, but still holds a configuration of its own kind.
+  if (variant != 0 && (!Panel || Panel->Variant != variant || Panel->ConfigVariant() != variant))
+    MakeConfiguration(variant);
+  if (variant == 0 || !LoadFile(path, kind != TConfigFileKind::Keys)) {
     Dialogs().Message(this, TMessageKind::Error, ApplicationTitle, LoadErrorMessage);
     return false;
   }
@@ -124,18 +121,18 @@ bool TMainForm::OpenConfiguration(const QString& path, int dumpVariant) {
 }
 
 bool TMainForm::LoadFile(const QString& path, bool full) {
-  // Only ".bin" in exactly these letters is a dump; any other name is read as the variant's files.
-  if (path.endsWith(".bin", Qt::CaseSensitive)) {
-    if (!DumpLoaded(*Panel, path)) return false;
+  // Only ".bin" in exactly these letters is a dump; any other name is read as the
+  // variant's files, the fire variant's always as an archive.
+  const std::string source = path.toStdString();
+  const bool guard = Panel->Variant == 1;
+  const TConfigFileKind kind = ConfigFileKindOf(source) == TConfigFileKind::Dump ? TConfigFileKind::Dump
+                               : guard && !full                                  ? TConfigFileKind::Keys
+                                                                                 : TConfigFileKind::Archive;
+  if (IsLoadError(LoadConfigurationInto(*Panel, Panel->Variant, source, kind), kind)) return false;
+  if (kind == TConfigFileKind::Dump) {
     ConfigurationStored({});
     return true;
   }
-  const std::string source = path.toStdString();
-  const bool guard = Panel->Variant == 1;
-  const TFileResult result = !guard ? LoadFireConfig(Panel.get(), source)
-                             : full ? LoadGuardConfig(Panel.get(), source)
-                                    : LoadKeys(Panel.get(), source);
-  if (IsLoadError(result)) return false;
   SetFileTitle(path);
   // A guard key file fills only the keys of an emptied configuration, which no file holds.
   if (!guard || full) {
