@@ -202,12 +202,12 @@ class TTransferClock {
 public:
   void Watch(TTarvik& panel, uint32_t firstCommand) {
     Start = End = {};
-    panel.OnFrameSent = [this, firstCommand](TTarvik&, const TCanFrame& frame) {
+    Listener = panel.OnFrameSent.Subscribe([this, firstCommand](TTarvik&, const TCanFrame& frame) {
       const uint32_t command = frame.Id & CanCommandMask;
       const auto now = std::chrono::steady_clock::now();
       if (command == firstCommand && !Started()) Start = now;
       if (command == cmdSessionEnd && Started()) End = now;
-    };
+    });
   }
   bool Started() const { return Start != std::chrono::steady_clock::time_point{}; }
   bool Ended() const { return End != std::chrono::steady_clock::time_point{}; }
@@ -215,4 +215,5 @@ public:
 
 private:
   std::chrono::steady_clock::time_point Start{}, End{};
+  TSubscription Listener;
 };

@@ -3,7 +3,6 @@
 // image, its elements, the state it reports and the transfers that move its memory.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "model/canbits.h"
@@ -13,6 +12,7 @@
 #include "model/tarvikevents.h"
 #include "model/tarvikmodules.h"
 #include "support/datetime.h"
+#include "support/observerlist.h"
 
 constexpr int ImageSize = 32768;
 constexpr int ConfigAreaStart = 0x0020;
@@ -37,6 +37,10 @@ uint32_t WriteGapBetween(uint64_t lastBusUs, uint64_t nextBusUs, uint64_t linkFr
 constexpr const char* WriteCrcMismatchText = "!Ошибка записи конфигурации (не совпадает CRC)!";
 
 using TImage = std::array<uint8_t, ImageSize>;
+
+// What a key applied to the panel asks of it; the value travels in the key frame.
+// Only a presentation opens programming access.
+enum class TKeyMode : uint8_t { Present = 2, Test = 8, AutostartOff = 9, AutostartOn = 10 };
 
 // The decoded status message of the panel.
 struct TPanelStatus {
@@ -106,8 +110,8 @@ public:
   // The key whose presentation last granted programming access (empty when the last
   // one answered did not); presented again when the panel restarts during a read.
   std::string AccessKey;
-  // A key presented for programming access (mode 2, remembered) awaits the panel's
-  // report; ends with the report of that key or with the exchange's deadline.
+  // A key presented for programming access (TKeyMode::Present, remembered) awaits the
+  // panel's report; ends with the report of that key or with the exchange's deadline.
   bool KeyChecking = false;
   // Set by the caller while an operation waits for the panel's synchronisation.
   bool SyncWaiting = false;
@@ -131,10 +135,14 @@ public:
   TTarvikKeyList Keys;
   TTarvikRelayList Relays;
 
-  std::function<void(TTarvik&)> OnConfigRead, OnSystemUid, OnStatus, OnClock, OnKey, OnModule, OnEventsRead;
-  std::function<void(TTarvik&, int index, const std::string& text)> OnWireState, OnRelayState, OnZoneState,
-      OnOutputState;
-  std::function<void(TTarvik&, const TCanFrame&)> OnFrameSent;
+  // What the object reports to the windows, sessions and tools that listen to it.
+  using TPanelEvent = TObserverList<TTarvik&>;
+  // An element's state: its index and the text that describes the state.
+  using TStateEvent = TObserverList<TTarvik&, int, const std::string&>;
+  using TFrameEvent = TObserverList<TTarvik&, const TCanFrame&>;
+  TPanelEvent OnConfigRead, OnSystemUid, OnStatus, OnClock, OnKey, OnModule, OnEventsRead;
+  TStateEvent OnWireState, OnRelayState, OnZoneState, OnOutputState;
+  TFrameEvent OnFrameSent;
 
   virtual void KeyReceived(const uint8_t* payload);
   virtual void DecodeItem(int address, const uint8_t* bytes, int length);
@@ -168,7 +176,7 @@ public:
   bool RequestOutputStates(int start);
   bool PressKeypadKey(uint8_t code);
   bool EndSession(bool restart);
-  bool ApplyKey(const std::string& text, bool remember, uint8_t mode);
+  bool ApplyKey(const std::string& text, bool remember, TKeyMode mode);
   bool RequestTroubles();
   bool PollModules();
   bool PollModulesStep();

@@ -87,7 +87,7 @@ void HandleStatus(TTarvik& panel, const TFrameData& data) {
   if (!programming) panel.SessionEnding = false;
   panel.MasterAccess = programming && !panel.SessionEnding;
   if (granted && !programming) panel.ProgrammingLost();
-  if (panel.OnStatus) panel.OnStatus(panel);
+  panel.OnStatus.Notify(panel);
 }
 
 void HandleClock(TTarvik& panel, const TFrameData& data) {
@@ -100,22 +100,23 @@ void HandleClock(TTarvik& panel, const TFrameData& data) {
   parts.Second = data[5];
   TDateTime value = 0;
   panel.PanelClock = TryEncodeDateTime(parts, value) ? value : 0;
-  if (panel.OnClock) panel.OnClock(panel);
+  panel.OnClock.Notify(panel);
 }
 
 void HandleRelayStates(TTarvik& panel, const TFrameData& data) {
   for (int r = 0; r < RelayCount; ++r) {
     const bool on = (data[r / 8] >> (r % 8)) & 1;
     panel.Relays.Find(r, true)->IsOn = on;
-    if (panel.OnRelayState) panel.OnRelayState(panel, r, OutputStateText(on));
+    panel.OnRelayState.Notify(panel, r, OutputStateText(on));
   }
 }
 
-// One block of 64 СЗУ outputs; each block asks for the next, up to the last one.
+// One block of 64 СЗУ outputs; each block asks for the next, up to the last one, while
+// anybody listens to them.
 void HandleOutputStates(TTarvik& panel, int block, const TFrameData& data) {
-  if (!panel.OnOutputState || block > LastOutputBlock) return;
+  if (!panel.OnOutputState.HasListeners() || block > LastOutputBlock) return;
   for (int n = 0; n < OutputsPerBlock; ++n)
-    panel.OnOutputState(panel, OutputsPerBlock * block + n, OutputStateText((data[n / 8] >> (n % 8)) & 1));
+    panel.OnOutputState.Notify(panel, OutputsPerBlock * block + n, OutputStateText((data[n / 8] >> (n % 8)) & 1));
   if (block < LastOutputBlock) panel.RequestOutputStates((block + 1) * OutputsPerBlock);
 }
 
@@ -123,7 +124,7 @@ void HandleUidCheck(TTarvik& panel, const TFrameData& data) {
   const int32_t uid = data.Word(1);
   if (panel.SystemUid != -1 && panel.SystemUid == uid) return;
   panel.SystemUid = uid;
-  if (panel.OnSystemUid) panel.OnSystemUid(panel);
+  panel.OnSystemUid.Notify(panel);
 }
 
 void HandleDisplayText(TTarvik& panel, int parameter, const TFrameData& data) {
@@ -167,7 +168,7 @@ void TTarvik::DispatchFrame(uint32_t id, const uint8_t* data, int length) {
       Deadline = 0;
       if (p == SystemUidAddress) {
         SystemUid = frame.Word(0);
-        if (OnSystemUid) OnSystemUid(*this);
+        OnSystemUid.Notify(*this);
       }
       HandleMemoryData(p, frame.data(), frame.Length);
       break;

@@ -7,11 +7,11 @@
 namespace {
 
 // 16 notification entries, two per byte, low nibble first; then the СЗУ output
-// states are asked for from the first block on.
+// states are asked for from the first block on. Neither is done while nobody listens.
 void ReportNotificationStates(TTarvikFire& panel, const TFrameData& data) {
-  if (!panel.OnZoneState) return;
+  if (!panel.OnZoneState.HasListeners()) return;
   for (int entry = 0; entry < StatesPerFrame; ++entry)
-    panel.OnZoneState(panel, entry, FireNotificationText(StateNibble(data, entry)));
+    panel.OnZoneState.Notify(panel, entry, FireNotificationText(StateNibble(data, entry)));
   panel.RequestOutputStates(0);
 }
 

@@ -13,7 +13,7 @@ void ReportZoneStates(TTarvikGuard& panel, int block, const TFrameData& data) {
     if (index >= GuardZones) return;
     const int code = StateNibble(data, m);
     panel.Zones.Find(index, true)->State = uint8_t(code);
-    if (panel.OnZoneState) panel.OnZoneState(panel, index, GuardZoneStateText(code));
+    panel.OnZoneState.Notify(panel, index, GuardZoneStateText(code));
   }
 }
 

@@ -35,7 +35,7 @@ void ReleaseKey(TTarvik& panel, const uint8_t* payload) {
 }
 
 void NotifyKey(TTarvik& panel) {
-  if (panel.OnKey) panel.OnKey(panel);
+  panel.OnKey.Notify(panel);
 }
 
 }  // namespace

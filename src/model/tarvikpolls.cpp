@@ -11,7 +11,7 @@ constexpr int HighestModuleType = 13;
 // Adds or refreshes the module and tells the user interface when anything changed.
 void UpdateModule(TTarvik& panel, TTarvikModule record) {
   record.UpdateTime = Now();
-  if (panel.Modules.Update(record) && panel.OnModule) panel.OnModule(panel);
+  if (panel.Modules.Update(record)) panel.OnModule.Notify(panel);
 }
 
 bool RequestTroublePage(TTarvik& panel, uint8_t type, uint8_t address, uint16_t page) {

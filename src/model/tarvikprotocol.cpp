@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint64_t ReplyTimeoutMs = 2000;
-constexpr uint8_t KeyModePresent = 2;
 
 }  // namespace
 
@@ -23,7 +22,7 @@ bool TTarvik::SendFrame(uint32_t id, const uint8_t* data, int length, uint32_t g
   frame.Len = uint8_t(data ? std::clamp(length, 0, 8) : 0);
   if (frame.Len > 0) std::memcpy(frame.Data.data(), data, frame.Len);
   const bool sent = gapUs != 0 ? Adapter->SendHeldFrame(frame, gapUs) : Adapter->SendFrame(frame);
-  if (OnFrameSent) OnFrameSent(*this, frame);
+  OnFrameSent.Notify(*this, frame);
   return sent;
 }
 
@@ -71,15 +70,15 @@ bool TTarvik::EndSession(bool restart) {
   return SendFrame(cmdSessionEnd, data, 1);
 }
 
-bool TTarvik::ApplyKey(const std::string& text, bool remember, uint8_t mode) {
+bool TTarvik::ApplyKey(const std::string& text, bool remember, TKeyMode mode) {
   const std::string padded = PadKeyDigits(text);
   PendingKey = remember ? padded : std::string();
-  if (mode == KeyModePresent) SessionEnding = false;
-  KeyChecking = remember && mode == KeyModePresent;
+  if (mode == TKeyMode::Present) SessionEnding = false;
+  KeyChecking = remember && mode == TKeyMode::Present;
   uint8_t data[8] = {};
   DigitsToKeyCode(padded, data);
   if (ScramblesKeys()) ScrambleKeyCode(data, SystemUid);
-  data[7] = mode;
+  data[7] = uint8_t(mode);
   // Only a remembered key's report can be told apart as its answer, so only its
   // check waits against a deadline.
   if (KeyChecking) Deadline = Tick64() + ReplyTimeoutMs;
@@ -90,5 +89,5 @@ void TTarvik::ProgrammingLost() {
   if (WritePrepared || Writing) return EndInterruptedWrite();
   if (!Reading || AccessKey.empty()) return;
   RegainingAccess = true;
-  ApplyKey(AccessKey, false, KeyModePresent);
+  ApplyKey(AccessKey, false, TKeyMode::Present);
 }

@@ -51,6 +51,6 @@ void ReportWireStates(TTarvik& panel, int block, const TFrameData& data, std::st
     if (index >= PanelWires) return;
     const int code = StateNibble(data, m);
     panel.Wires.Find(index, true)->State = uint8_t(code);
-    if (panel.OnWireState) panel.OnWireState(panel, index, text(code));
+    panel.OnWireState.Notify(panel, index, text(code));
   }
 }

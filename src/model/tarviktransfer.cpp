@@ -39,7 +39,7 @@ void FinishEventLogRead(TTarvik& panel) {
   panel.Reading = false;
   panel.ParseEventLog();
   panel.ResultText = "*Журнал событий прочитан";
-  if (panel.OnEventsRead) panel.OnEventsRead(panel);
+  panel.OnEventsRead.Notify(panel);
 }
 
 // The counter said there is nothing to read.
@@ -61,7 +61,7 @@ void ReportCrc(TTarvik& panel, bool match) {
     panel.BusyText = "Обработка данных. Подождите, пожалуйста...";
     panel.DecodeImage();
     panel.HasConfig = true;
-    if (panel.OnConfigRead) panel.OnConfigRead(panel);
+    panel.OnConfigRead.Notify(panel);
     panel.BusyText.clear();
   } else if (panel.Writing) {
     panel.Writing = false;

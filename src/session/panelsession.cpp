@@ -66,9 +66,10 @@ bool TPanelSession::WaitForVariant(int& variant) {
 void TPanelSession::AttachPanel(std::unique_ptr<TTarvik> panel) {
   PanelObject = std::move(panel);
   PanelObject->Adapter = &Link.Sink();
-  PanelObject->OnKey = [this](TTarvik&) { KeyReported = true; };
-  PanelObject->OnEventsRead = [this](TTarvik&) { EventsRead = true; };
-  PanelObject->OnConfigRead = [this](TTarvik&) { ConfigRead = true; };
+  PanelListeners.clear();
+  PanelListeners.push_back(PanelObject->OnKey.Subscribe([this](TTarvik&) { KeyReported = true; }));
+  PanelListeners.push_back(PanelObject->OnEventsRead.Subscribe([this](TTarvik&) { EventsRead = true; }));
+  PanelListeners.push_back(PanelObject->OnConfigRead.Subscribe([this](TTarvik&) { ConfigRead = true; }));
 }
 
 bool TPanelSession::Connect(int expectedVariant) {
@@ -148,7 +149,7 @@ bool TPanelSession::Authorise(const std::string& key) {
   if (PanelObject->MasterAccess) return true;
   const std::string entered = EnteredKeyText(key);
   KeyReported = false;
-  PanelObject->ApplyKey(entered, true, 2);
+  PanelObject->ApplyKey(entered, true, TKeyMode::Present);
   // The key deadline ends the wait before its own limit does.
   if (!RunUntil([&] { return KeyReported; }, KeyWaitMs, KeyError)) return false;
   // The first key report answers the check, as in the program's window.

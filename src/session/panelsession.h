@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "session/panellink.h"
 #include "model/tarvik.h"
@@ -49,6 +50,8 @@ private:
 
   TPanelLink& Link;
   std::unique_ptr<TTarvik> PanelObject;
+  // The session's listeners on the panel object; replaced with it.
+  std::vector<TSubscription> PanelListeners;
   std::string Failure;
   bool KeyReported = false;
   bool EventsRead = false;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint8_t PresentMode = 2;
 constexpr int CodeBytes = KeyCodeSize;
 constexpr uint8_t FireMasterLevel = 3;
 constexpr uint8_t FireKeyEvent = 5;  // "УД 1, ключ: %d"
@@ -41,7 +40,7 @@ bool IsBlank(const uint8_t* code) {
 // modes need no reply. The report carries the code as it came, and level 0 for a key
 // the panel does not know.
 void TPanelSim::HandleKey(const TCanFrame& frame) {
-  if (frame.Len < 8 || frame.Data[7] != PresentMode) return;
+  if (frame.Len < 8 || frame.Data[7] != uint8_t(TKeyMode::Present)) return;
   uint8_t code[CodeBytes];
   std::copy_n(frame.Data.begin(), CodeBytes, code);
   if (PanelVariant == 1) ScrambleKeyCode(code, SystemUid());

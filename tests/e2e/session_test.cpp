@@ -27,9 +27,9 @@ protected:
     ASSERT_TRUE(Run->Connect(std::move(panel))) << Run->Error();
     ASSERT_TRUE(Run->Synchronise()) << Run->Error();
     ASSERT_TRUE(Run->Authorise(Link->Sim.DefaultMasterKey())) << Run->Error();
-    Run->Panel().OnFrameSent = [this](TTarvik&, const TCanFrame& frame) {
+    SessionEndWatch = Run->Panel().OnFrameSent.Subscribe([this](TTarvik&, const TCanFrame& frame) {
       if ((frame.Id & CanCommandMask) == cmdSessionEnd) SessionEnds.push_back(frame.Data[0]);
-    };
+    });
   }
   // Nothing of an exchange is left running.
   void ExpectIdle() {
@@ -44,6 +44,7 @@ protected:
   std::unique_ptr<TVirtualLink> Link;
   std::unique_ptr<TPanelSession> Run;
   std::vector<uint8_t> SessionEnds;  // byte 0 of every end of session sent: 1 = restart
+  TSubscription SessionEndWatch;
 };
 
 // Every request the panel must answer has its deadline: a fill, the CRC, a read.

@@ -30,10 +30,6 @@ TBytes Payload(const TCanFrame& frame) { return TBytes(frame.Data.begin(), frame
 // A state event recorded as its index and text.
 using TStateLog = std::vector<std::pair<int, std::string>>;
 
-std::function<void(TTarvik&, int, const std::string&)> Into(TStateLog& log) {
-  return [&log](TTarvik&, int index, const std::string& text) { log.emplace_back(index, text); };
-}
-
 // A guard and a fire panel on one recording sink, with time under the test's hand.
 class PanelProtocol : public testing::Test {
 protected:
@@ -48,14 +44,19 @@ protected:
     panel.DispatchFrame(id, data.data(), int(data.size()));
   }
   const TCanFrame& LastSent() const { return Sink.Frames.back(); }
-  // Assigns an event that counts its calls.
-  const int& CountCalls(std::function<void(TTarvik&)>& event) {
+  // Listens to an event, counting its calls.
+  const int& CountCalls(TTarvik::TPanelEvent& event) {
     int& count = Counts.emplace_back(0);
-    event = [&count](TTarvik&) { ++count; };
+    Listeners.push_back(event.Subscribe([&count](TTarvik&) { ++count; }));
     return count;
+  }
+  void Record(TTarvik::TStateEvent& event, TStateLog& log) {
+    Listeners.push_back(
+        event.Subscribe([&log](TTarvik&, int index, const std::string& text) { log.emplace_back(index, text); }));
   }
 
   std::deque<int> Counts;  // references stay valid as it grows
+  std::vector<TSubscription> Listeners;
   uint64_t Ticks = 100000;
   TRecordingSink Sink;
   TTarvikGuard Guard;
@@ -68,7 +69,8 @@ protected:
 
 TEST_F(PanelProtocol, SendReturnsTheAdapterResultAndReportsTheFrame) {
   std::vector<TCanFrame> reported;
-  Guard.OnFrameSent = [&](TTarvik&, const TCanFrame& frame) { reported.push_back(frame); };
+  const TSubscription listener =
+      Guard.OnFrameSent.Subscribe([&](TTarvik&, const TCanFrame& frame) { reported.push_back(frame); });
   const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   EXPECT_TRUE(Guard.SendFrame(0x18710100, data, 3));
   Sink.Accept = false;
@@ -129,7 +131,7 @@ TEST_F(PanelProtocol, ClockRequestArmsTheDeadlineThatItsReplyMeets) {
 
 TEST_F(PanelProtocol, FireKeyCheckEndsWhenTheStatusShowedProgrammingModeFirst) {
   const int& keys = CountCalls(Fire.OnKey);
-  Fire.ApplyKey("0102030405060A", true, 2);
+  Fire.ApplyKey("0102030405060A", true, TKeyMode::Present);
   TBytes report = Payload(LastSent());
   report[7] = 3;
   Feed(Fire, 0x00000000, {0x0F, 0, 0x04, 0x03, 0x0C, 0, 0, 0});  // programming bit, fire variant
@@ -165,7 +167,7 @@ TEST_F(PanelProtocol, StatusSentBeforeTheSessionEndedGrantsNoAccess) {
   EXPECT_TRUE(Fire.MasterAccess);
   // So it does after a key is presented.
   Fire.EndSession(false);
-  Fire.ApplyKey("0102030405060A", true, 2);
+  Fire.ApplyKey("0102030405060A", true, TKeyMode::Present);
   Feed(Fire, 0x00000000, programming);
   EXPECT_TRUE(Fire.MasterAccess);
 }
@@ -182,7 +184,7 @@ TEST_F(PanelProtocol, ReadRequestOf256BytesSendsCountZero) {
 
 TEST_F(PanelProtocol, GuardKeyIsScrambledWithTheSystemUid) {
   Guard.SystemUid = 0x1234;  // scramble base 0x26
-  EXPECT_TRUE(Guard.ApplyKey("0593", true, 2));
+  EXPECT_TRUE(Guard.ApplyKey("0593", true, TKeyMode::Present));
   EXPECT_EQ(Guard.PendingKey, "05930000000000");
   EXPECT_EQ(Guard.Deadline, Ticks + 2000);
   EXPECT_EQ(LastSent().Id, 0x08430000u);
@@ -191,7 +193,7 @@ TEST_F(PanelProtocol, GuardKeyIsScrambledWithTheSystemUid) {
 
 TEST_F(PanelProtocol, FireKeyTravelsUnscrambled) {
   Fire.SystemUid = 0x1234;
-  Fire.ApplyKey("0102030405060A", false, 9);
+  Fire.ApplyKey("0102030405060A", false, TKeyMode::AutostartOff);
   EXPECT_EQ(Fire.PendingKey, "");
   EXPECT_EQ(Fire.Deadline, 0u);  // only a key presentation waits for the answer
   EXPECT_EQ(Payload(LastSent()), (TBytes{0x0A, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, 9}));
@@ -200,7 +202,7 @@ TEST_F(PanelProtocol, FireKeyTravelsUnscrambled) {
 TEST_F(PanelProtocol, PresentedKeyIsReleasedAndReportedWhenThePanelAnswersIt) {
   Guard.SystemUid = 0x1234;
   const int& keys = CountCalls(Guard.OnKey);
-  Guard.ApplyKey("0593", true, 2);
+  Guard.ApplyKey("0593", true, TKeyMode::Present);
   TBytes report = Payload(LastSent());
   report[7] = 3;
   Sink.Frames.clear();
@@ -225,7 +227,7 @@ TEST_F(PanelProtocol, PresentedKeyIsReleasedAndReportedWhenThePanelAnswersIt) {
 
 TEST_F(PanelProtocol, GuardKeyReportDependsOnTheCurrentUid) {
   Guard.SystemUid = 0x1234;
-  Guard.ApplyKey("0593", false, 2);
+  Guard.ApplyKey("0593", false, TKeyMode::Present);
   const TBytes report = Payload(LastSent());
   Guard.SystemUid = 0x1334;
   Feed(Guard, 0x08400000, report);
@@ -267,7 +269,7 @@ TEST_F(PanelProtocol, GuardKeyKeepsTheDeadlineOfATransfer) {
 TEST_F(PanelProtocol, GuardMasterKeyAnswersThePendingKeyAlsoWhenAccessWasGrantedBefore) {
   const int& keys = CountCalls(Guard.OnKey);
   Guard.SystemUid = 0x0000;
-  Guard.ApplyKey("0593", true, 2);
+  Guard.ApplyKey("0593", true, TKeyMode::Present);
   TBytes report = Payload(LastSent());
   report[7] = 7;
   Sink.Frames.clear();
@@ -277,7 +279,7 @@ TEST_F(PanelProtocol, GuardMasterKeyAnswersThePendingKeyAlsoWhenAccessWasGranted
   EXPECT_EQ(Sink.Frames.size(), 1u);  // released
 
   // The status showed programming mode before the report came.
-  Guard.ApplyKey("0593", true, 2);
+  Guard.ApplyKey("0593", true, TKeyMode::Present);
   Sink.Frames.clear();
   Feed(Guard, 0x08400000, report);
   EXPECT_EQ(keys, 2);
@@ -317,7 +319,7 @@ TEST_F(PanelProtocol, FireKeyLevels) {
 
 TEST_F(PanelProtocol, FirePendingKeyIsReleasedAndReported) {
   const int& keys = CountCalls(Fire.OnKey);
-  Fire.ApplyKey("0102030405060A", true, 2);
+  Fire.ApplyKey("0102030405060A", true, TKeyMode::Present);
   TBytes report = Payload(LastSent());
   report[7] = 1;
   Sink.Frames.clear();
@@ -463,8 +465,8 @@ TEST_F(PanelProtocol, UidMemoryReplyFiresEveryTime) {
 
 TEST_F(PanelProtocol, WireStatesByVariant) {
   TStateLog guardLog, fireLog;
-  Guard.OnWireState = Into(guardLog);
-  Fire.OnWireState = Into(fireLog);
+  Record(Guard.OnWireState, guardLog);
+  Record(Fire.OnWireState, fireLog);
   const TBytes data = {0x21, 0x00, 0x98, 0xFC};
   Feed(Guard, 0x10100001, data);
   Feed(Fire, 0x10100001, data);
@@ -485,7 +487,7 @@ TEST_F(PanelProtocol, WireStatesByVariant) {
 
 TEST_F(PanelProtocol, WireStatesBeyondTheLastWireAreDropped) {
   TStateLog log;
-  Guard.OnWireState = Into(log);
+  Record(Guard.OnWireState, log);
   Feed(Guard, 0x1010000F, {0x11});
   Feed(Guard, 0x10100010, {0x11});
   EXPECT_EQ(log.size(), 16u);
@@ -495,7 +497,7 @@ TEST_F(PanelProtocol, WireStatesBeyondTheLastWireAreDropped) {
 
 TEST_F(PanelProtocol, GuardZoneStates) {
   TStateLog log;
-  Guard.OnZoneState = Into(log);
+  Record(Guard.OnZoneState, log);
   Feed(Guard, 0x1016000F, {0x62, 0xC7});
   ASSERT_EQ(log.size(), 16u);
   EXPECT_EQ(log[0], (std::pair<int, std::string>{240, "АВАР"}));
@@ -508,14 +510,14 @@ TEST_F(PanelProtocol, GuardZoneStates) {
   EXPECT_EQ(Guard.Zones.Find(256, false), nullptr);
 
   TStateLog fireLog;
-  Fire.OnZoneState = Into(fireLog);
+  Record(Fire.OnZoneState, fireLog);
   Feed(Fire, 0x10160000, {0x11});
   EXPECT_TRUE(fireLog.empty());
 }
 
 TEST_F(PanelProtocol, RelayStates) {
   TStateLog log;
-  Guard.OnRelayState = Into(log);
+  Record(Guard.OnRelayState, log);
   Feed(Guard, 0x08200000, {0x00, 0x04, 0, 0, 0, 0, 0, 0x80});
   ASSERT_EQ(log.size(), 64u);
   EXPECT_EQ(log[10], (std::pair<int, std::string>{10, "ВКЛ"}));
@@ -530,7 +532,7 @@ TEST_F(PanelProtocol, OutputStatesWalkTheFourBlocks) {
   Feed(Guard, 0x08220000, {0xFF});
   EXPECT_TRUE(Sink.Frames.empty());  // nobody listens: no chain
 
-  Guard.OnOutputState = Into(log);
+  Record(Guard.OnOutputState, log);
   const std::pair<uint32_t, int> steps[] = {{0x08220000, 64}, {0x08220001, 128}, {0x08220002, 192}};
   for (const auto& [id, next] : steps) {
     Sink.Frames.clear();
@@ -557,7 +559,7 @@ TEST_F(PanelProtocol, FireNotificationStates) {
   Feed(Fire, 0x08360000, {0x33});
   EXPECT_TRUE(Sink.Frames.empty());
 
-  Fire.OnZoneState = Into(log);
+  Record(Fire.OnZoneState, log);
   Feed(Fire, 0x08360005, {0xB3, 0x6E, 0x75, 0x00, 0x00, 0x00, 0x00, 0x06});
   ASSERT_EQ(log.size(), 16u);
   const char* expected[] = {"А.РАБ", "Р.РАБ", "Р.НОРМ", "А.НОРМ", "-", "-"};
@@ -569,7 +571,7 @@ TEST_F(PanelProtocol, FireNotificationStates) {
   EXPECT_EQ(Payload(LastSent()), (TBytes{0}));
 
   TStateLog guardLog;
-  Guard.OnZoneState = Into(guardLog);
+  Record(Guard.OnZoneState, guardLog);
   Feed(Guard, 0x08360000, {0x33});
   EXPECT_TRUE(guardLog.empty());
 }
@@ -714,7 +716,7 @@ TEST_F(PanelProtocol, TroubleTextPartsReachTheTrouble) {
 
 TEST_F(PanelProtocol, KeyReportMeetsThePresentationDeadlineOnBothVariants) {
   for (TTarvik* panel : {static_cast<TTarvik*>(&Guard), static_cast<TTarvik*>(&Fire)}) {
-    panel->ApplyKey("0593", true, 2);
+    panel->ApplyKey("0593", true, TKeyMode::Present);
     ASSERT_NE(panel->Deadline, 0u);
     TBytes report = Payload(LastSent());
     report[7] = 0;

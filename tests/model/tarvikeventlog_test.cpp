@@ -46,7 +46,7 @@ protected:
   void SetUp() override {
     SetTickSource([this] { return Now; });
     Panel.Adapter = &Sink;
-    Panel.OnEventsRead = [this](TTarvik&) { ++EventsRead; };
+    EventsReadListener = Panel.OnEventsRead.Subscribe([this](TTarvik&) { ++EventsRead; });
   }
   void TearDown() override { SetTickSource({}); }
 
@@ -80,6 +80,7 @@ protected:
   TRecordingSink Sink;
   TTarvikGuard Panel;
   int EventsRead = 0;
+  TSubscription EventsReadListener;
   int Requests = 0;
 };
 

@@ -296,10 +296,10 @@ TEST_F(Transfer, CrcReplyEndsTheTransfer) {
     panel.SystemUid = 0x1234;
     std::string busyWhileDecoding;
     int configRead = 0;
-    panel.OnConfigRead = [&](TTarvik& p) {
+    const TSubscription listener = panel.OnConfigRead.Subscribe([&](TTarvik& p) {
       ++configRead;
       busyWhileDecoding = p.BusyText;
-    };
+    });
     const uint16_t crc = c.Match ? panel.ExpectedCrc : uint16_t(panel.ExpectedCrc ^ 1);
     const uint8_t reply[4] = {0, 0, uint8_t(crc), uint8_t(crc >> 8)};
     panel.DispatchFrame(0x18750000, reply, 4);

@@ -47,14 +47,15 @@ public:
     else
       Panel = std::make_unique<TTarvikGuard>();
     Panel->Adapter = &Port;
-    Panel->OnConfigRead = [this](TTarvik&) { ++ConfigReads; };
-    Panel->OnEventsRead = [this](TTarvik&) { ++EventsReads; };
-    Panel->OnKey = [this](TTarvik&) { ++KeyReports; };
-    Panel->OnModule = [this](TTarvik&) { ++ModuleReports; };
-    Panel->OnFrameSent = [this](TTarvik&, const TCanFrame& frame) {
+    PanelListeners.clear();
+    PanelListeners.push_back(Panel->OnConfigRead.Subscribe([this](TTarvik&) { ++ConfigReads; }));
+    PanelListeners.push_back(Panel->OnEventsRead.Subscribe([this](TTarvik&) { ++EventsReads; }));
+    PanelListeners.push_back(Panel->OnKey.Subscribe([this](TTarvik&) { ++KeyReports; }));
+    PanelListeners.push_back(Panel->OnModule.Subscribe([this](TTarvik&) { ++ModuleReports; }));
+    PanelListeners.push_back(Panel->OnFrameSent.Subscribe([this](TTarvik&, const TCanFrame& frame) {
       Sent.push_back({Tick64(), frame});
       if (OnSent) OnSent(frame);
-    };
+    }));
     return *Panel;
   }
 
@@ -94,11 +95,11 @@ public:
     Panel->RequestSystemUid();
     return RunUntil([this] { return Panel->SystemUid != -1; }, 2000);
   }
-  // Presents the key as the key entry dialog does (remembered, mode 2) and waits for
+  // Presents the key as the key entry dialog does (remembered, a presentation) and waits for
   // the panel's report, or for the release of a key that needs no report.
   void PresentKey(const std::string& digits) {
     const int reports = KeyReports;
-    Panel->ApplyKey(digits, true, 2);
+    Panel->ApplyKey(digits, true, TKeyMode::Present);
     RunUntil([&] { return KeyReports != reports || Panel->PendingKey.empty(); }, 2000);
   }
   bool Authorise() {
@@ -138,6 +139,7 @@ public:
   TPanelSim Sim;
   TSimPort Port;
   std::unique_ptr<TTarvik> Panel;
+  std::vector<TSubscription> PanelListeners;
   std::vector<TSentFrame> Sent;
   std::function<void(const TCanFrame&)> OnSent;
   // Each received frame after the panel object had it, and each turn before bus time

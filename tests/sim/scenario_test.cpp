@@ -202,10 +202,13 @@ protected:
     std::string error;
     ASSERT_TRUE(ParseScenario(text, variant, *scenario, error)) << error;
     Rig->Sim.SetScenario(scenario);
-    Rig->Panel->OnWireState = [this](TTarvik&, int index, const std::string& text) { Wires[index] = text; };
-    Rig->Panel->OnRelayState = [this](TTarvik&, int index, const std::string& text) { Relays[index] = text; };
-    Rig->Panel->OnZoneState = [this](TTarvik&, int index, const std::string& text) { Zones[index] = text; };
-    Rig->Panel->OnOutputState = [this](TTarvik&, int index, const std::string& text) { Outputs[index] = text; };
+    const auto into = [](std::map<int, std::string>& states) {
+      return [&states](TTarvik&, int index, const std::string& text) { states[index] = text; };
+    };
+    Listeners.push_back(Rig->Panel->OnWireState.Subscribe(into(Wires)));
+    Listeners.push_back(Rig->Panel->OnRelayState.Subscribe(into(Relays)));
+    Listeners.push_back(Rig->Panel->OnZoneState.Subscribe(into(Zones)));
+    Listeners.push_back(Rig->Panel->OnOutputState.Subscribe(into(Outputs)));
   }
   // Runs until scenario time seconds, then lets the answers arrive.
   void RunTo(double seconds) {
@@ -219,6 +222,7 @@ protected:
 
   std::unique_ptr<TPanelRig> Rig;
   std::map<int, std::string> Wires, Relays, Zones, Outputs;
+  std::vector<TSubscription> Listeners;
 };
 
 TEST_F(ScenarioRun, GuardWireAlarmAndBack) {

@@ -138,6 +138,8 @@ private:
 
   TFenra* Adapter;
   TTarvik* Bound = nullptr;
+  // The window's listeners on Bound, dropped when another panel object is attached.
+  std::vector<TSubscription> BoundListeners;
   std::string ModelName;
   TPanelStatus StatusCopy, PreviousStatus;
   uint64_t LastModuleRefresh = 0;

@@ -89,31 +89,25 @@ void TDiagForm::ShowLamps(const TPanelStatus& status) {
 QTreeWidgetItem* TDiagForm::PanelNode() const { return tvModules->topLevelItem(0); }
 
 void TDiagForm::SetPanelEvents(TTarvik& panel) {
-  panel.OnStatus = [this](TTarvik&) { RebuildTree(); };
-  panel.OnModule = [this](TTarvik&) { RebuildTree(); };
-  panel.OnWireState = [this](TTarvik&, int index, const std::string& text) {
-    sgLines->SetStateCell(index, QString::fromStdString(text));
-  };
-  panel.OnRelayState = [this](TTarvik&, int index, const std::string& text) {
-    sgRelays->SetStateCell(index, QString::fromStdString(text));
+  const auto rebuild = [this](TTarvik&) { RebuildTree(); };
+  const auto intoGrid = [](TStateGrid* grid) {
+    return [grid](TTarvik&, int index, const std::string& text) {
+      if (grid) grid->SetStateCell(index, QString::fromStdString(text));
+    };
   };
   TStateGrid* zones = panel.Variant == 1 ? sgGuardZones : panel.Variant == 2 ? sgZones : nullptr;
-  panel.OnZoneState = [zones](TTarvik&, int index, const std::string& text) {
-    if (zones) zones->SetStateCell(index, QString::fromStdString(text));
-  };
-  panel.OnOutputState = [this](TTarvik&, int index, const std::string& text) {
-    sgSZU->SetStateCell(index, QString::fromStdString(text));
-  };
-  panel.OnFrameSent = [this](TTarvik&, const TCanFrame& frame) { AddCanFrame(frame, TCanDirection::Sent); };
+  BoundListeners.push_back(panel.OnStatus.Subscribe(rebuild));
+  BoundListeners.push_back(panel.OnModule.Subscribe(rebuild));
+  BoundListeners.push_back(panel.OnWireState.Subscribe(intoGrid(sgLines)));
+  BoundListeners.push_back(panel.OnRelayState.Subscribe(intoGrid(sgRelays)));
+  BoundListeners.push_back(panel.OnZoneState.Subscribe(intoGrid(zones)));
+  BoundListeners.push_back(panel.OnOutputState.Subscribe(intoGrid(sgSZU)));
+  BoundListeners.push_back(
+      panel.OnFrameSent.Subscribe([this](TTarvik&, const TCanFrame& frame) { AddCanFrame(frame, TCanDirection::Sent); }));
 }
 
 void TDiagForm::AttachPanel(TTarvik* panel) {
-  if (Bound) {
-    for (auto event : {&TTarvik::OnStatus, &TTarvik::OnModule}) (Bound->*event) = nullptr;
-    for (auto event : {&TTarvik::OnWireState, &TTarvik::OnRelayState, &TTarvik::OnZoneState, &TTarvik::OnOutputState})
-      (Bound->*event) = nullptr;
-    Bound->OnFrameSent = nullptr;
-  }
+  BoundListeners.clear();
   const bool another = panel && panel != Bound;
   Bound = panel;
   TroubleRows->SetPanel(panel);

@@ -21,11 +21,11 @@ void RunDateTimeDialog(TDateTimeForm& form, TTarvik* panel, bool adapterConnecte
   if (Dialogs().Exec(form) == QDialog::Accepted && panel) panel->SetClock(Now());
 }
 
-bool RunApplyKey(TEnterKeyForm& form, TTarvik* panel, uint8_t mode, int& pendingOperation) {
+bool RunApplyKey(TEnterKeyForm& form, TTarvik* panel, TKeyMode mode, TPendingOperation& pendingOperation) {
   if (!panel) return false;
   form.ceKeyPIN->clear();
   if (Dialogs().Exec(form) != QDialog::Accepted) return false;
-  pendingOperation = PendingApplyKey;
+  pendingOperation = TPendingOperation::ApplyKey;
   panel->ApplyKey(form.KeyText().toStdString(), true, mode);
   return true;
 }

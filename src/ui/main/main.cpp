@@ -225,7 +225,7 @@ void TMainForm::SetInitialState() {
   SelectedSerial.clear();
   EnteredKey.clear();
   Connected = false;
-  PendingOperation = 0;
+  PendingOperation = TPendingOperation::None;
   for (QAction* action : {actLoadFromDevice, actSaveToDevice, actDevEventsLog, actDevDateTime, actDevDiag})
     action->setEnabled(false);
   actHelp->setEnabled(!HelpFolder.isEmpty());

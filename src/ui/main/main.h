@@ -20,6 +20,7 @@
 #include "model/tarvikitems.h"
 #include "files/configdiff.h"
 #include "ui/frames/editorframe.h"
+#include "ui/main/pendingoperation.h"
 
 class QAction;
 class QLabel;
@@ -54,19 +55,6 @@ class TStatusPanel;
 class TWireSelectionForm;
 enum class TMessageKind;
 
-// What PendingOperation waits for: an operation held until the panel has answered a
-// key (1, 2, 4; 6 is a key applied from the device menu) or has synchronised (7, 8).
-enum TPendingOperation {
-  poNone = 0,
-  poReadConfig = 1,
-  poWriteConfig = 2,
-  poCompareConfig = 3,
-  poClearEventLog = 4,
-  poReadAfterSync = 7,
-  poWriteAfterSync = 8,
-  poCompareAfterSync = 9,
-};
-
 class TMainForm : public QMainWindow {
   Q_OBJECT
 public:
@@ -84,10 +72,12 @@ public:
   std::unique_ptr<TFenra> Adapter;
   std::unique_ptr<TKeyro> KeyReader;
   std::unique_ptr<TTarvik> Panel;
+  // The window's listeners on Panel, replaced with it.
+  std::vector<TSubscription> PanelListeners;
   std::string SelectedSerial;
   bool Connected = false;
   bool PingEnabled = true;
-  int PendingOperation = 0;
+  TPendingOperation PendingOperation = TPendingOperation::None;
   std::string EnteredKey;
   std::string ReaderLine;
   // The adapter's statistics as the previous status update saw them.
@@ -114,13 +104,13 @@ public:
   bool ExchangeWaitsForPanel() const;
   void FailExchange();
   void ConnectAdapter();
-  // Reads the panel's configuration into the edited panel object (poReadConfig), or
-  // into a second one to compare with (poCompareConfig).
-  void ReadConfiguration(int operation = poReadConfig);
+  // Reads the panel's configuration into the edited panel object (ReadConfig), or
+  // into a second one to compare with (CompareConfig).
+  void ReadConfiguration(TPendingOperation operation = TPendingOperation::ReadConfig);
   void WriteConfiguration();
   // Runs a read (1), a write (2) or an event log clear (4) when the panel grants
   // programming access, else asks for a key and waits for the panel's report of it.
-  void RunAuthorised(int operation);
+  void RunAuthorised(TPendingOperation operation);
   // The device interlock (TTarvik::DeviceBusy): true, after a message box naming what
   // runs, when a device command arrives while another exchange with the panel runs.
   bool RefuseWhileBusy();
@@ -469,6 +459,7 @@ private:
   void StartCompareRead();
   void FinishCompare();
   bool CompareRead = false;
+  TSubscription CompareReadListener;
   // Keeps what the panel held after the read just finished.
   void RememberPanelConfiguration(const TTarvik& read);
 

@@ -5,7 +5,7 @@
 #include <QAction>
 #include <QFileInfo>
 
-#include "files/configfile.h"
+#include "files/configload.h"
 #include "model/tarvikpanels.h"
 #include "ui/dialogs/compareform.h"
 #include "ui/main/filedialogs.h"
@@ -26,20 +26,6 @@ void TakeConnectionState(TTarvik& to, const TTarvik& from) {
   to.Status = from.Status;
 }
 
-bool IsDump(const QString& path) { return path.endsWith(".bin", Qt::CaseSensitive); }
-
-// A file loaded into a new panel object of the variant; false when it cannot be read.
-bool LoadForComparison(TTarvik& panel, const QString& path) {
-  if (IsDump(path)) return panel.LoadDump(path.toStdString());
-  const std::string source = path.toStdString();
-  TFileResult result;
-  if (path.endsWith(".keys", Qt::CaseSensitive))
-    result = LoadKeys(&panel, source);
-  else
-    result = panel.ConfigVariant() == 1 ? LoadGuardConfig(&panel, source) : LoadFireConfig(&panel, source);
-  return result.Ok();
-}
-
 }  // namespace
 
 void TMainForm::ShowDifferences(const TTarvik& other, const QString& otherTitle, TDiffScope scope) {
@@ -53,7 +39,7 @@ void TMainForm::actCompareDeviceExecute() {
     ShowBox(TMessageKind::Warning, NothingToCompare);
     return;
   }
-  ReadConfiguration(poCompareConfig);
+  ReadConfiguration(TPendingOperation::CompareConfig);
 }
 
 void TMainForm::actCompareFileExecute() {
@@ -68,14 +54,16 @@ void TMainForm::actCompareFileExecute() {
   const QString path = Dialogs().OpenFileName(this, request);
   if (path.isEmpty()) return;
   RememberFolder(path);
-  const bool keys = path.endsWith(".keys", Qt::CaseSensitive);
-  std::unique_ptr<TTarvik> file = MakePanel(Panel->ConfigVariant());
-  file->NewConfiguration();
-  if ((keys && Panel->ConfigVariant() != 1) || !LoadForComparison(*file, path)) {
+  // Any file that does not load whole is refused: there would be nothing sound to compare.
+  const std::string source = path.toStdString();
+  const TConfigFileKind kind = ConfigFileKindOf(source);
+  const TLoadedConfiguration file = ::LoadConfigurationFile(source, Panel->ConfigVariant(), kind);
+  if (!file.Result.Ok()) {
     ShowBox(TMessageKind::Error, LoadErrorMessage);
     return;
   }
-  ShowDifferences(*file, QFileInfo(path).fileName(), keys ? TDiffScope::KeyFile : TDiffScope::Whole);
+  ShowDifferences(*file.Panel, QFileInfo(path).fileName(),
+                  kind == TConfigFileKind::Keys ? TDiffScope::KeyFile : TDiffScope::Whole);
 }
 
 void TMainForm::StartCompareRead() {
@@ -84,11 +72,11 @@ void TMainForm::StartCompareRead() {
   TakeConnectionState(*ComparePanel, *Panel);
   ComparePanel->Adapter = Adapter.get();
   CompareRead = false;
-  ComparePanel->OnConfigRead = [this](TTarvik& read) {
+  CompareReadListener = ComparePanel->OnConfigRead.Subscribe([this](TTarvik& read) {
     // The differences window answers the comparison; no success box before it.
     read.ResultText.clear();
     CompareRead = true;
-  };
+  });
   ComparePanel->NewConfiguration();
   ComparePanel->StartConfigRead();
   // The windows bound to the edited object (journal, diagnostics) ask it whether the
@@ -105,7 +93,7 @@ void TMainForm::FinishCompare() {
   UpdateDeviceInterlock();
   if (!std::exchange(CompareRead, false)) return;
   read->Adapter = nullptr;
-  read->OnConfigRead = nullptr;
+  CompareReadListener.Reset();
   RememberPanelConfiguration(*read);
   ShowDifferences(*read, PanelTitle);
 }

@@ -191,9 +191,9 @@ void TMainForm::FailExchange() {
   tmrTimeOut->stop();
   exchange->AbandonExchange();
   if (ComparePanel) FinishCompare();
-  if (!EnteredKey.empty() || PendingOperation == PendingApplyKey) {
+  if (!EnteredKey.empty() || PendingOperation == TPendingOperation::ApplyKey) {
     EnteredKey.clear();
-    PendingOperation = poNone;
+    PendingOperation = TPendingOperation::None;
   }
   UpdateProgress();
   UpdateWait();

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint8_t KeyModePresent = 2;
-
 const char* const NoAdapterError = "Фенра не подключен.";
 const char* const NothingToWrite = "Нечего сохранять: сначала создайте конфигурацию.";
 const char* const SyncWaitText = "Ожидание синхронизации с прибором...";
@@ -26,14 +24,15 @@ const char* const KeyRefused = "Ключ не опознан - доступ за
 const char* const KeyRefusedHint =
     "\r\nЕсли прибор был недавно перезапущен,\r\nдайте ему время на инициализацию и повторите попытку.";
 
-bool HintsRestart(int operation) {
-  return operation == poReadConfig || operation == poWriteConfig || operation == poCompareConfig ||
-         operation == poClearEventLog || operation == 5;
+bool HintsRestart(TPendingOperation operation) {
+  using enum TPendingOperation;
+  return operation == ReadConfig || operation == WriteConfig || operation == CompareConfig ||
+         operation == ClearEventLog;
 }
 
 }  // namespace
 
-void TMainForm::ReadConfiguration(int operation) {
+void TMainForm::ReadConfiguration(TPendingOperation operation) {
   if (!Panel || RefuseWhileBusy()) return;
   if (!Connected) {
     ShowBox(TMessageKind::Error, NoAdapterError);
@@ -52,7 +51,8 @@ void TMainForm::ReadConfiguration(int operation) {
   Panel->RequestSystemUid();
   Panel->BusyText = SyncWaitText;
   Panel->EndSession(false);
-  PendingOperation = operation == poCompareConfig ? poCompareAfterSync : poReadAfterSync;
+  PendingOperation = operation == TPendingOperation::CompareConfig ? TPendingOperation::CompareAfterSync
+                                                                    : TPendingOperation::ReadAfterSync;
   Panel->SyncWaiting = true;
   tmrUID->start();
 }
@@ -74,31 +74,31 @@ void TMainForm::WriteConfiguration() {
   }
   StartExchangeWatch();
   if (Panel->SystemUid != -1) {
-    RunAuthorised(poWriteConfig);
+    RunAuthorised(TPendingOperation::WriteConfig);
     return;
   }
   // tmrConnect asks for the synchronisation every second.
   Panel->BusyText = SyncWaitText;
-  PendingOperation = poWriteAfterSync;
+  PendingOperation = TPendingOperation::WriteAfterSync;
   Panel->SyncWaiting = true;
   tmrUID->start();
 }
 
-void TMainForm::RunAuthorised(int operation) {
+void TMainForm::RunAuthorised(TPendingOperation operation) {
   if (!Panel || RefuseWhileBusy()) return;
   if (Panel->MasterAccess) {
-    PendingOperation = poNone;
-    if (operation == poReadConfig) {
+    PendingOperation = TPendingOperation::None;
+    if (operation == TPendingOperation::ReadConfig) {
       ForgetFrames();
       Panel->NewConfiguration();
       Panel->StartConfigRead();
-    } else if (operation == poCompareConfig) {
+    } else if (operation == TPendingOperation::CompareConfig) {
       StartCompareRead();
-    } else if (operation == poWriteConfig) {
+    } else if (operation == TPendingOperation::WriteConfig) {
       // What the panel held is being replaced.
       PanelCopy.reset();
       Panel->StartConfigWrite();
-    } else if (operation == poClearEventLog) {
+    } else if (operation == TPendingOperation::ClearEventLog) {
       Panel->ClearEventLog();
     }
     return;
@@ -109,30 +109,31 @@ void TMainForm::RunAuthorised(int operation) {
   EnteredKey = EnteredKeyText(FormEnterKey->KeyText().toStdString());
   Panel->BusyText = KeyCheckText;
   PendingOperation = operation;
-  Panel->ApplyKey(EnteredKey, true, KeyModePresent);
+  Panel->ApplyKey(EnteredKey, true, TKeyMode::Present);
 }
 
 void TMainForm::tmrUIDTimer() {
   if (!Panel) return;
   Panel->SyncWaiting = false;
   Panel->BusyText.clear();
-  PendingOperation = poNone;
+  PendingOperation = TPendingOperation::None;
   tmrUID->stop();
   ShowBox(TMessageKind::Error, SyncError);
 }
 
 void TMainForm::PanelSystemUid() {
-  const int operation = PendingOperation;
-  if (operation != poReadAfterSync && operation != poWriteAfterSync && operation != poCompareAfterSync) return;
+  const TPendingOperation operation = PendingOperation;
+  using enum TPendingOperation;
+  if (operation != ReadAfterSync && operation != WriteAfterSync && operation != CompareAfterSync) return;
   Panel->BusyText.clear();
   Panel->SyncWaiting = false;
-  PendingOperation = poNone;
+  PendingOperation = None;
   tmrUID->stop();
   Later([this, operation] {
-    if (operation == poWriteAfterSync)
+    if (operation == WriteAfterSync)
       WriteConfiguration();
     else
-      ReadConfiguration(operation == poCompareAfterSync ? poCompareConfig : poReadConfig);
+      ReadConfiguration(operation == CompareAfterSync ? CompareConfig : ReadConfig);
   });
 }
 
@@ -154,10 +155,10 @@ void TMainForm::PanelKeyReported() {
   const std::string entered = std::exchange(EnteredKey, {});
   if (Panel->SystemUid == -1) {
     Panel->ResultText = std::string("!") + SyncError;
-    PendingOperation = poNone;
+    PendingOperation = TPendingOperation::None;
   } else if (Panel->LastKeyCode.compare(0, entered.size(), entered) != 0 || Panel->LastKeyLevel == 0) {
     Panel->ResultText = std::string("!") + KeyRefused + (HintsRestart(PendingOperation) ? KeyRefusedHint : "");
-    PendingOperation = poNone;
+    PendingOperation = TPendingOperation::None;
   } else {
     Later([this] { RunAuthorised(PendingOperation); });
   }

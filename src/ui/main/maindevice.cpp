@@ -7,13 +7,6 @@
 #include "ui/dialogs/enterkey.h"
 #include "ui/main/main.h"
 
-namespace {
-constexpr uint8_t KeyModePresent = 2;
-constexpr uint8_t KeyModeTest = 8;
-constexpr uint8_t KeyModeAutostartOff = 9;
-constexpr uint8_t KeyModeAutostartOn = 10;
-}  // namespace
-
 void TMainForm::ConnectDeviceActions() {
   connect(actLoadFromDevice, &QAction::triggered, this, &TMainForm::actLoadFromDeviceExecute);
   connect(actSaveToDevice, &QAction::triggered, this, &TMainForm::actSaveToDeviceExecute);
@@ -28,11 +21,11 @@ void TMainForm::ConnectDeviceActions() {
     Panel->EndSession(true);
     SetStatusMessage(CommandSentText);
   });
-  const std::pair<QAction*, uint8_t> keyActions[] = {
-      {actDevApplyKey, KeyModePresent},
-      {actDevApplyKeyTest, KeyModeTest},
-      {actDevApplyKeyAutostartOff, KeyModeAutostartOff},
-      {actDevApplyKeyAutostartOn, KeyModeAutostartOn},
+  const std::pair<QAction*, TKeyMode> keyActions[] = {
+      {actDevApplyKey, TKeyMode::Present},
+      {actDevApplyKeyTest, TKeyMode::Test},
+      {actDevApplyKeyAutostartOff, TKeyMode::AutostartOff},
+      {actDevApplyKeyAutostartOn, TKeyMode::AutostartOn},
   };
   for (const auto& [action, mode] : keyActions)
     connect(action, &QAction::triggered, this, [this, mode = mode] {

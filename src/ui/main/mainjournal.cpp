@@ -9,7 +9,7 @@ void TMainForm::CreateJournalWindow() {
   FormLog->AdapterConnected = [this] { return Connected; };
   FormLog->DeviceBusy = [this] { return Panel ? QString::fromStdString(Panel->DeviceBusyMessage()) : QString(); };
   FormLog->OnExchangeStarting = [this] { StartExchangeWatch(); };
-  FormLog->OnClearPanelLog = [this] { RunAuthorised(poClearEventLog); };
+  FormLog->OnClearPanelLog = [this] { RunAuthorised(TPendingOperation::ClearEventLog); };
   FormLog->OnHelp = [this] { actHelp->trigger(); };
 }
 

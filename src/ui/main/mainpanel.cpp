@@ -29,18 +29,19 @@ void TMainForm::CreatePanel(int variant) {
   if (FormFwUpd) FormFwUpd->AttachPanel(Panel.get());
   if (!Panel) return;
   Panel->Adapter = Adapter.get();
-  Panel->OnConfigRead = [this](TTarvik&) { ConfigurationRead(); };
-  Panel->OnSystemUid = [this](TTarvik&) { PanelSystemUid(); };
-  Panel->OnKey = [this](TTarvik&) {
+  PanelListeners.clear();
+  PanelListeners.push_back(Panel->OnConfigRead.Subscribe([this](TTarvik&) { ConfigurationRead(); }));
+  PanelListeners.push_back(Panel->OnSystemUid.Subscribe([this](TTarvik&) { PanelSystemUid(); }));
+  PanelListeners.push_back(Panel->OnKey.Subscribe([this](TTarvik&) {
     ShowKeyAnswer();
     PanelKeyReported();
-  };
-  Panel->OnEventsRead = [this](TTarvik& panel) {
+  }));
+  PanelListeners.push_back(Panel->OnEventsRead.Subscribe([this](TTarvik& panel) {
     if (FormLog && FormLog->Log() == &panel.EventsLog) FormLog->Rebuild();
-  };
-  Panel->OnClock = [this](TTarvik& panel) {
+  }));
+  PanelListeners.push_back(Panel->OnClock.Subscribe([this](TTarvik& panel) {
     if (FormDateTime) FormDateTime->ShowDeviceClock(panel.PanelClock);
-  };
+  }));
   if (FormDiag) FormDiag->AttachPanel(Panel.get());
   for (QAction* action : {actLoadFromDevice, actDevEventsLog, actDevDateTime, actDevDiag})
     action->setEnabled(true);

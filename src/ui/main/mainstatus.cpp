@@ -80,8 +80,8 @@ int TMainForm::AdapterIcon() const { return StatusPanels[0]->IconIndex(); }
 int TMainForm::ActivityIcon() const { return StatusPanels[1]->IconIndex(); }
 
 void TMainForm::ShowKeyAnswer() {
-  if (!Panel || PendingOperation != PendingApplyKey || !EnteredKey.empty()) return;
-  PendingOperation = poNone;
+  if (!Panel || PendingOperation != TPendingOperation::ApplyKey || !EnteredKey.empty()) return;
+  PendingOperation = TPendingOperation::None;
   const QString code = QString::fromStdString(Panel->LastKeyCode).trimmed();
   SetStatusMessage(Panel->LastKeyLevel == 0
                        ? "Ответ прибора: ключ " + code + " не опознан"

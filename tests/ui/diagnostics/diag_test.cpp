@@ -39,11 +39,6 @@ protected:
       Rig->Sim.SetScenario(steps);
     }
     Form.AttachPanel(Rig->Panel.get());
-    // The rig keeps the frames sent, and the window gets them too.
-    Rig->Panel->OnFrameSent = [this, toForm = Rig->Panel->OnFrameSent](TTarvik& panel, const TCanFrame& frame) {
-      Rig->Sent.push_back({Tick64(), frame});
-      toForm(panel, frame);
-    };
     Form.show();
   }
   // ms of bus time in 10 ms turns, the window's timer every 100 ms.
@@ -418,15 +413,30 @@ TEST_F(Diagnostics, RebindingMovesTheEvents) {
   TTarvik& old = *Rig->Panel;
   auto next = std::make_unique<TTarvikFire>();
   Form.AttachPanel(next.get());
-  EXPECT_FALSE(old.OnStatus);
-  EXPECT_FALSE(old.OnWireState);
-  EXPECT_FALSE(old.OnFrameSent);
-  EXPECT_TRUE(next->OnStatus);
+  EXPECT_FALSE(old.OnStatus.HasListeners());
+  EXPECT_FALSE(old.OnWireState.HasListeners());
+  EXPECT_FALSE(old.OnOutputState.HasListeners());
+  EXPECT_TRUE(next->OnStatus.HasListeners());
   EXPECT_EQ(Form.tvModules->topLevelItemCount(), 0);
   EXPECT_TRUE(Form.pcStates->isTabVisible(Form.pcStates->indexOf(Form.tsZones)));
   Form.AttachPanel(nullptr);
-  EXPECT_FALSE(next->OnStatus);
+  EXPECT_FALSE(next->OnStatus.HasListeners());
   EXPECT_EQ(Form.Panel(), nullptr);
+}
+
+// The window is one listener among others: the rig, standing for the main window,
+// hears the module reports and the frames sent while the window listens to them too,
+// and the frames still once the window lets go.
+TEST_F(Diagnostics, WindowAndOtherListenersAllHearThePanel) {
+  Start(1);
+  PollModules();
+  ASSERT_NE(Node("QT-2", "№ 1"), nullptr);
+  EXPECT_GT(Rig->ModuleReports, 0);
+  EXPECT_FALSE(Rig->SentWith(cmdModulesRequest).empty());
+  Form.AttachPanel(nullptr);
+  const size_t sent = Rig->Sent.size();
+  Rig->Panel->RequestSystemUid();
+  EXPECT_EQ(Rig->Sent.size(), sent + 1);
 }
 
 }  // namespace

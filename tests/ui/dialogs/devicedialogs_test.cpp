@@ -243,11 +243,11 @@ TEST_F(DeviceCommandsTest, DateTimeCancelSendsOnlyTheRequest) {
 }
 
 TEST_F(DeviceCommandsTest, ApplyKeyOkSendsTypedKeyInModeAndMarksItPending) {
-  for (uint8_t mode : {2, 8, 9, 10}) {
+  for (TKeyMode mode : {TKeyMode::Present, TKeyMode::Test, TKeyMode::AutostartOff, TKeyMode::AutostartOn}) {
     Sink.Frames.clear();
     TEnterKeyForm form;
     form.SetKeyText("FFFF");
-    int pending = 0;
+    TPendingOperation pending = TPendingOperation::None;
     Script.OnExec = [&](QDialog&) {
       EXPECT_TRUE(form.KeyText().isEmpty());
       QTest::keyClicks(form.ceKeyPIN, "12ab");
@@ -255,24 +255,24 @@ TEST_F(DeviceCommandsTest, ApplyKeyOkSendsTypedKeyInModeAndMarksItPending) {
     };
     RunApplyKey(form, Panel.get(), mode, pending);
 
-    EXPECT_EQ(pending, 6);
+    EXPECT_EQ(pending, TPendingOperation::ApplyKey);
     ASSERT_EQ(Sink.Frames.size(), 1u) << int(mode);
     EXPECT_EQ(Sink.Frames[0].Id, 0x08430000u);
     EXPECT_EQ(Sink.Frames[0].Len, 8);
-    EXPECT_EQ(Sink.Frames[0].Data[7], mode);
+    EXPECT_EQ(Sink.Frames[0].Data[7], uint8_t(mode));
     EXPECT_EQ(Panel->PendingKey, PadKeyDigits("12AB"));
   }
 }
 
 TEST_F(DeviceCommandsTest, ApplyKeyCancelSendsNothing) {
   TEnterKeyForm form;
-  int pending = 0;
+  TPendingOperation pending = TPendingOperation::None;
   Script.OnExec = [&](QDialog&) {
     QTest::keyClicks(form.ceKeyPIN, "1234");
     return int(QDialog::Rejected);
   };
-  RunApplyKey(form, Panel.get(), 2, pending);
-  EXPECT_EQ(pending, 0);
+  RunApplyKey(form, Panel.get(), TKeyMode::Present, pending);
+  EXPECT_EQ(pending, TPendingOperation::None);
   EXPECT_TRUE(Sink.Frames.empty());
   EXPECT_TRUE(Panel->PendingKey.empty());
 }

@@ -235,7 +235,7 @@ TEST_F(GuardKeyFrame, ZoneGoesToTheSelectedHozKeysAndTheMasterCheckRuns) {
 TEST_F(GuardKeyFrame, KeyReportedByThePanelGoesIntoTheVisibleField) {
   Frame->cbKeyFormat->setCurrentIndex(kfWiegand);
   Guard().LastKeyCode = "000000000000FF";
-  Guard().OnKey(Guard());
+  Guard().OnKey.Notify(Guard());
   EXPECT_EQ(Frame->ceKeyPIN->text(), "255");
   EXPECT_TRUE(Frame->btnApply->isEnabled());
   EXPECT_TRUE(Guard().LastKeyCode.empty());

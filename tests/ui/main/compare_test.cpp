@@ -154,7 +154,7 @@ TEST_F(CompareWindow, TheWriteConfirmationOffersTheDifferencesOnceThePanelWasRea
   for (const auto& question : Script.Questions) EXPECT_EQ(question.Question, TQuestion::YesNoDifferences);
   ASSERT_EQ(ShownLines.size(), 2u);
   EXPECT_EQ(ShownLines[1], ShownLines[0]);
-  EXPECT_EQ(Form->PendingOperation, poNone);
+  EXPECT_EQ(Form->PendingOperation, TPendingOperation::None);
   EXPECT_FALSE(Form->Panel->DeviceBusy());
   TImage after{};
   Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) { after = panel.Memory(); });

@@ -308,7 +308,7 @@ TEST_F(Controller, ReadWaitsForSynchronisationThenAsksForTheKey) {
   };
 
   Form->actLoadFromDevice->trigger();
-  EXPECT_EQ(Form->PendingOperation, 7);
+  EXPECT_EQ(Form->PendingOperation, TPendingOperation::ReadAfterSync);
   EXPECT_EQ(Form->Panel->BusyText, "Ожидание синхронизации с прибором...");
   EXPECT_TRUE(Form->tmrUID->isActive());
   EXPECT_EQ(Form->tmrUID->interval(), 30000);
@@ -321,7 +321,7 @@ TEST_F(Controller, ReadWaitsForSynchronisationThenAsksForTheKey) {
   ASSERT_TRUE(WaitFor([&] { return Script.ModalCount > 0; }));
   EXPECT_EQ(keyField, "");
   EXPECT_FALSE(Form->tmrUID->isActive());
-  EXPECT_EQ(Form->PendingOperation, 0);
+  EXPECT_EQ(Form->PendingOperation, TPendingOperation::None);
   EXPECT_TRUE(WaitFor([&] { return Form->FormProgress->Mode() == 0; }));
   EXPECT_FALSE(Form->Panel->Reading);
 }
@@ -330,16 +330,18 @@ TEST_F(Controller, NoSynchronisationWithin30SecondsDropsTheOperation) {
   ASSERT_NO_FATAL_FAILURE(Build(1, true));
   ASSERT_NO_FATAL_FAILURE(Connect());
   Form->actNewConfGuard->trigger();
-  const std::pair<QAction*, int> actions[] = {{Form->actLoadFromDevice, 7}, {Form->actSaveToDevice, 8}};
+  const std::pair<QAction*, TPendingOperation> actions[] = {
+      {Form->actLoadFromDevice, TPendingOperation::ReadAfterSync},
+      {Form->actSaveToDevice, TPendingOperation::WriteAfterSync}};
   for (const auto& [action, waiting] : actions) {
-    SCOPED_TRACE(waiting);
+    SCOPED_TRACE(int(waiting));
     Script.Messages.clear();
     action->trigger();
     EXPECT_EQ(Form->PendingOperation, waiting);
     EXPECT_TRUE(Form->tmrUID->isActive());
     Form->tmrUIDTimer();
     EXPECT_FALSE(Form->tmrUID->isActive());
-    EXPECT_EQ(Form->PendingOperation, 0);
+    EXPECT_EQ(Form->PendingOperation, TPendingOperation::None);
     EXPECT_TRUE(Form->Panel->BusyText.empty());
     ASSERT_EQ(Script.Messages.size(), 1u);
     EXPECT_EQ(Script.Messages[0].Kind, TMessageKind::Error);
@@ -389,7 +391,7 @@ TEST_F(Controller, UnknownKeyIsRefusedWithTheRestartHint) {
   AnswerKeys("1234");
   Form->actLoadFromDevice->trigger();
   EXPECT_EQ(Form->EnteredKey, "12340000000000");
-  EXPECT_EQ(Form->PendingOperation, 1);
+  EXPECT_EQ(Form->PendingOperation, TPendingOperation::ReadConfig);
   EXPECT_EQ(Form->Panel->BusyText, "Проверка введенного ключа..");
   ASSERT_TRUE(WaitForMessage(5000));
   EXPECT_EQ(Script.Messages[0].Kind, TMessageKind::Error);
@@ -397,7 +399,7 @@ TEST_F(Controller, UnknownKeyIsRefusedWithTheRestartHint) {
             "Ключ не опознан - доступ запрещен!\r\nЕсли прибор был недавно перезапущен,\r\n"
             "дайте ему время на инициализацию и повторите попытку.");
   EXPECT_TRUE(Form->EnteredKey.empty());
-  EXPECT_EQ(Form->PendingOperation, 0);
+  EXPECT_EQ(Form->PendingOperation, TPendingOperation::None);
   EXPECT_TRUE(Form->Panel->BusyText.empty());
   EXPECT_FALSE(Form->Panel->Reading);
 }
@@ -488,7 +490,7 @@ TEST_F(Controller, DeviceCommandsAreRefusedWhileAReadRuns) {
     EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
   // A call that still arrives is refused with a message and changes nothing.
   Form->WriteConfiguration();
-  Form->RunAuthorised(poClearEventLog);
+  Form->RunAuthorised(TPendingOperation::ClearEventLog);
   ASSERT_EQ(Script.Messages.size(), 2u);
   EXPECT_EQ(Script.Messages[0].Kind, TMessageKind::Warning);
   EXPECT_EQ(Message(), "Прибор занят: выполняется чтение данных из прибора.\rДождитесь окончания операции и повторите "
@@ -695,7 +697,7 @@ QTreeWidgetItem* ModuleNode(QTreeWidget& tree, const QString& type, const QStrin
 TEST_F(Controller, FirmwareUpdateRunsFromTheMainWindowAndHoldsOffDeviceCommands) {
   ASSERT_NO_FATAL_FAILURE(Build(1));
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
-  Form->Panel->ApplyKey(MasterKey(), true, 2);
+  Form->Panel->ApplyKey(MasterKey(), true, TKeyMode::Present);
   ASSERT_TRUE(WaitFor([&] { return (Form->Panel->Status.ModeFlags & 0x04) != 0; }));
 
   Form->actFwUpdate->trigger();

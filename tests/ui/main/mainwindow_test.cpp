@@ -740,11 +740,11 @@ TEST_F(MainWindow, DeviceMenuAppliesTypedKeysInTheirModes) {
   for (const auto& [action, mode] : actions) {
     SCOPED_TRACE(mode);
     sent.Frames.clear();
-    Form.PendingOperation = 0;
+    Form.PendingOperation = TPendingOperation::None;
     action->trigger();
     ASSERT_EQ(sent.Frames.size(), 1u);
     EXPECT_EQ(sent.Frames[0].Data[7], mode);
-    EXPECT_EQ(Form.PendingOperation, 6);
+    EXPECT_EQ(Form.PendingOperation, TPendingOperation::ApplyKey);
     EXPECT_EQ(Form.Panel->PendingKey, "1A2B0000000000");
     // Only a presented key waits for the panel's answer, and nothing else goes out meanwhile.
     EXPECT_EQ(Form.Panel->KeyChecking, mode == 2);

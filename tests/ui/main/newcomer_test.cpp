@@ -176,17 +176,17 @@ TEST_F(Newcomer, KeyReportAnswersAKeyAppliedFromTheDeviceMenu) {
   };
   for (const TCase& item : {TCase{7, "Ответ прибора: ключ 12340000000000, уровень 7"},
                             TCase{0, "Ответ прибора: ключ 12340000000000 не опознан"}}) {
-    Form.PendingOperation = PendingApplyKey;
+    Form.PendingOperation = TPendingOperation::ApplyKey;
     Form.Panel->LastKeyCode = "12340000000000";
     Form.Panel->LastKeyLevel = item.Level;
-    Form.Panel->OnKey(*Form.Panel);
+    Form.Panel->OnKey.Notify(*Form.Panel);
     EXPECT_EQ(Form.StatusMessage(), item.Status);
-    EXPECT_EQ(Form.PendingOperation, poNone);
+    EXPECT_EQ(Form.PendingOperation, TPendingOperation::None);
   }
   // A report nobody asked for from the device menu leaves the status bar alone.
   Form.SetStatusMessage("");
   Form.Panel->LastKeyCode = "12340000000000";
-  Form.Panel->OnKey(*Form.Panel);
+  Form.Panel->OnKey.Notify(*Form.Panel);
   EXPECT_EQ(Form.StatusMessage(), "");
 }
 

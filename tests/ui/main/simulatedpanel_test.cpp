@@ -84,7 +84,7 @@ TEST_F(SimulatedPanel, WriteAsksForConfirmationNamingTheObject) {
   EXPECT_EQ(Script.Questions[0].Question, TQuestion::YesNo);
   EXPECT_EQ(Script.Questions[0].Text,
             "Записать конфигурацию «Склад №3» в прибор? Текущая конфигурация прибора будет заменена.");
-  EXPECT_EQ(Form->PendingOperation, poNone);
+  EXPECT_EQ(Form->PendingOperation, TPendingOperation::None);
   EXPECT_EQ(Script.ModalCount, 0);
   EXPECT_TRUE(Form->Panel->BusyText.empty());
 
