@@ -22,11 +22,13 @@ files=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|')
 required=(
   /usr/bin/tarvik-cli
   /usr/bin/tarvik-configurator
+  /usr/bin/tarvik-sim-panel
   "/usr/share/applications/$app_id.desktop"
   "/usr/share/metainfo/$app_id.metainfo.xml"
   "/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
   /usr/share/man/man1/tarvik-cli.1.gz
   /usr/share/man/man1/tarvik-configurator.1.gz
+  /usr/share/man/man1/tarvik-sim-panel.1.gz
   /usr/share/tarvik/help/ConfigTarvik_Introduction.htm
   /usr/lib/udev/rules.d/60-tarvik-ftdi.rules
   /usr/share/doc/tarvik-configurator/copyright
@@ -61,4 +63,5 @@ cli="$root/usr/bin/tarvik-cli"
 "$cli" show "$root/new.cfg" --variant guard >/dev/null
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/tarvik-configurator" --version |
   grep -qxF "tarvik-configurator $version" || fail "tarvik-configurator --version"
+[ "$("$root/usr/bin/tarvik-sim-panel" --version)" = "tarvik-sim-panel $version" ] || fail "tarvik-sim-panel --version"
 echo "check-package: $deb is complete and its programs run"

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth
   dpkg-dev file help2man desktop-file-utils appstream lintian
   libreoffice-calc-nogui can-utils
+  qemu-system-x86 linux-image-amd64 busybox-static cpio
 )
 
 missing=()

@@ -15,8 +15,10 @@ bash scripts/check-package.sh build
 
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVIK_SANITIZE=address,undefined -DTARVIK_BENCH=OFF
 # The fault matrices wait out the panel's deadlines in real time, case after case; they
-# ran above, and their faults meet the sanitizers again in the soak below.
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^(EveryFault|EveryTransferFault)/'
+# ran above, and their faults meet the sanitizers again in the soak below. The guest
+# tests ran above too; each boots a virtual machine under software emulation, too
+# slow to repeat here.
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^(EveryFault|EveryTransferFault)/|^guest\.'
 # Under AddressSanitizer the soak also reports any leak at its end.
 timeout 600 build-asan/tests/tarvik-soak
 # The threaded parts (adapter driver, logger, simulated devices, end to end) under

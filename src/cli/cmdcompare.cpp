@@ -37,9 +37,8 @@ int VariantOption(const TCliArgs& args) { return VariantFromName(args.Option("va
 // Loads a configuration file named on the command line into a new panel object.
 TExitCode LoadInput(const std::string& path, int variant, std::unique_ptr<TTarvik>& panel, std::ostream& err) {
   if (!KnownKind(path)) return UsageError(path + ": unknown file kind", err);
-  panel = NewPanel(variant);
-  const TCliResult loaded = LoadByExtension(*panel, path);
-  if (!loaded.Ok()) return Fail(loaded.Code == ecUsage ? ecUsage : ecInput, loaded.Message, err);
+  const TCliResult loaded = LoadConfigurationArgument(path, variant, panel);
+  if (!loaded.Ok()) return Fail(loaded.Code, loaded.Message, err);
   return ecOk;
 }
 
@@ -59,11 +58,11 @@ TExitCode ReadPanel(const TCliArgs& args, const std::function<void(const TTarvik
 }
 
 TExitCode RunDiff(const TCliArgs& args, std::ostream& out, std::ostream& err) {
-  const bool withPanel = args.Option("sim") || args.Option("device");
+  const bool withPanel = args.Option("sim") || args.Option("device") || args.Option("can");
   std::string message;
   if (withPanel && !TPanelConnection::CheckKeyOptions(args, message)) return UsageError(message, err);
   if (args.Positional.size() != (withPanel ? 1u : 2u))
-    return UsageError("diff needs two files, or one file and --sim or --device", err);
+    return UsageError("diff needs two files, or one file and --sim, --device or --can", err);
   const int variant = VariantOption(args);
   if (variant == 0) return UsageError("--variant guard|fire is required", err);
   std::unique_ptr<TTarvik> left, right;
@@ -148,14 +147,14 @@ const std::vector<TCliCommand>& CompareCommands() {
   static const std::vector<TCliCommand> commands = {
       {"diff",
        "diff A B --variant guard|fire | diff A (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] "
-       "[--sim-scenario FILE] | --device SERIAL) [--key KEY|- | --key-file FILE] --variant guard|fire",
+       "[--sim-scenario FILE] | --device SERIAL | --can IFACE) [--key KEY|- | --key-file FILE] --variant guard|fire",
        "Compares two configurations element by element and prints, for each kind that\n"
        "differs, a line with the number of its elements that differ and then one line per\n"
        "field: \"Шлейф 4: Тип шлейфа: Охранный → Тревожный\" (A's value, then B's). With\n"
-       "--sim or --device the panel's configuration, read as tarvik-cli read reads it, is B.\n"
+       "--sim, --device or --can the panel's configuration, read as tarvik-cli read reads it, is B.\n"
        "A .keys file compares the ГЗ and МОНТЕР keys alone, which it holds. Exit status 0 when they are the same, 4 when\n"
        "they differ, 2 when a file cannot be read, 3 when the panel cannot be read.",
-       {"variant", "sim", "sim-image", "sim-fault", "sim-scenario", "device", "key"}, {}, RunDiff},
+       {"variant", "sim", "sim-image", "sim-fault", "sim-scenario", "device", "can", "key"}, {}, RunDiff},
       {"report", "report IN OUT.pdf --variant guard|fire",
        "Writes the handover report of IN as a PDF: the object, the panel variant, the module\n"
        "addresses and a table of every element in use, with key codes masked but for their\n"

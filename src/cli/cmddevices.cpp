@@ -1,8 +1,10 @@
-// tarvik-cli devices: the FTDI devices attached to this computer.
+// tarvik-cli devices: the FTDI devices attached to this computer and the kernel's CAN
+// interfaces.
 #include <ostream>
 
 #include "adapters/ftdilib.h"
 #include "adapters/ftdilist.h"
+#include "adapters/socketcan.h"
 #include "cli/commands.h"
 
 namespace {
@@ -15,6 +17,7 @@ TExitCode RunDevices(const TCliArgs& args, std::ostream& out, std::ostream& err)
   TLibFtdiBackend usb;
   for (const TFtDeviceDetail& device : ListFtdiDevices(usb))
     out << device.Description << "\t" << device.SerialNumber << "\n";
+  for (const TCanInterfaceInfo& can : ListCanInterfaces()) out << "CAN " << CanInterfaceText(can) << "\t" << can.Name << "\n";
   return ecOk;
 }
 
@@ -24,7 +27,9 @@ const std::vector<TCliCommand>& DeviceCommands() {
   static const std::vector<TCliCommand> commands = {
       {"devices", "devices",
        "Lists the attached FTDI devices, one per line: the description, a tab and the serial\n"
-       "number to give to --device. Nothing is listed when none is attached.",
+       "number to give to --device; then the kernel's CAN interfaces: \"CAN\", the interface\n"
+       "with its kind, bit rate and state, a tab and the name to give to --can. Nothing is\n"
+       "listed when there is neither.",
        {}, {}, RunDevices},
   };
   return commands;

@@ -74,7 +74,8 @@ struct TFlashOptions {
 
 bool ParseFlashOptions(const TCliArgs& args, TFlashOptions& options, std::string& message) {
   if (!TPanelConnection::CheckOptions(args, message)) return false;
-  if (args.Option("device") && !args.Option("key")) message = "--key is required with --device";
+  if ((args.Option("device") || args.Option("can")) && !args.Option("key"))
+    message = args.Option("device") ? "--key is required with --device" : "--key is required with --can";
   else if (!ParseNumber(args.Option("type"), 1, 13, options.Type)) message = "--type needs a module type 1..13";
   else if (args.Option("number") && !ParseNumber(args.Option("number"), 1, 98, options.Number))
     message = "--number needs a module address 1..98";
@@ -182,7 +183,7 @@ TExitCode RunFirmware(const TCliArgs& args, std::ostream& out, std::ostream& err
 const std::vector<TCliCommand>& FirmwareCommands() {
   static const std::vector<TCliCommand> commands = {
       {"firmware",
-       "firmware info FILE.enc | firmware flash (--sim guard|fire [--sim-modules SPEC] | --device SERIAL) "
+       "firmware info FILE.enc | firmware flash (--sim guard|fire [--sim-modules SPEC] | --device SERIAL | --can IFACE) "
        "[--key KEY|- | --key-file FILE] --type T [--number N] [--timeout SECONDS] FILE.enc | firmware sample --type T [--pages N] OUT.enc",
        "info prints the firmware file's information (version, device type, codes, pages) and\n"
        "one line per record: its kind, pages and length; exit 2 for a file that is not valid,\n"
@@ -200,7 +201,7 @@ const std::vector<TCliCommand>& FirmwareCommands() {
        "be reprogrammed too.\n"
        "sample writes a made-up firmware file of N pages (default 1) for module type T, to try\n"
        "the update on the simulated modules.",
-       {"sim", "sim-modules", "device", "key", "type", "number", "timeout", "pages"}, {}, RunFirmware},
+       {"sim", "sim-modules", "device", "can", "key", "type", "number", "timeout", "pages"}, {}, RunFirmware},
   };
   return commands;
 }

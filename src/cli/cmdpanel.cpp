@@ -9,6 +9,7 @@
 #include "session/panelsession.h"
 #include "sim/panelsim.h"
 #include "support/filesys.h"
+#include "support/textescape.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ TExitCode PanelError(const TPanelSession& session, std::ostream& err) {
 }
 
 TExitCode FileError(const std::string& message, std::ostream& err) {
-  err << "tarvik-cli: " << message << "\n";
+  err << "tarvik-cli: " << EscapeControls(message, TLineBreaks::Keep) << "\n";
   return ecInput;
 }
 
@@ -69,13 +70,16 @@ TExitCode RunWrite(const TCliArgs& args, std::ostream&, std::ostream& err) {
   const auto named = args.Option("variant");
   const int variant = named ? VariantFromName(*named) : TPanelConnection::SimVariant(args);
   if (variant == 0)
-    return UsageError(named ? "variant must be guard or fire" : "--variant guard|fire is required with --device", err);
+    return UsageError(named                  ? "variant must be guard or fire"
+                      : args.Option("can") ? "--variant guard|fire is required with --can"
+                                           : "--variant guard|fire is required with --device",
+                      err);
   const auto dump = args.Option("sim-dump-after");
   if (dump && FileExtension(*dump) != ".bin")
     return UsageError(*dump + ": the simulated panel's memory is saved as a .bin memory image", err);
   if (std::string error; dump && !CheckWritableTarget(*dump, error)) return FileError(error, err);
-  auto panel = NewPanel(variant);
-  const TCliResult loaded = LoadByExtension(*panel, args.Positional[0]);
+  std::unique_ptr<TTarvik> panel;
+  const TCliResult loaded = LoadConfigurationArgument(args.Positional[0], variant, panel);
   if (!loaded.Ok()) return ResultError(loaded, err);
   TPanelConnection connection;
   TExitCode code = ecOk;
@@ -104,18 +108,19 @@ TExitCode EventsOfDump(const TCliArgs& args, std::ostream& out, std::ostream& er
   if (variant == 0) return UsageError("--variant guard|fire is required with a dump", err);
   const std::string& path = args.Positional[0];
   if (FileExtension(path) != ".bin") return UsageError(path + ": the journal is read from a .bin memory dump", err);
-  auto panel = NewPanel(variant);
-  const TCliResult loaded = LoadByExtension(*panel, path);
+  std::unique_ptr<TTarvik> panel;
+  const TCliResult loaded = LoadConfigurationArgument(path, variant, panel);
   if (!loaded.Ok()) return FileError(loaded.Message, err);
   return PrintEvents(*panel, args, out, err);
 }
 
 TExitCode RunEvents(const TCliArgs& args, std::ostream& out, std::ostream& err) {
-  if (args.Positional.size() == 1 && !args.Option("sim") && !args.Option("device"))
+  if (args.Positional.size() == 1 && !args.Option("sim") && !args.Option("device") &&
+      !args.Option("can"))
     return EventsOfDump(args, out, err);
   std::string message;
   if (!TPanelConnection::CheckOptions(args, message) || !args.Positional.empty())
-    return UsageError("events needs --sim guard|fire or --device SERIAL, or a dump and --variant", err);
+    return UsageError("events needs --sim guard|fire, --device SERIAL or --can IFACE, or a dump and --variant", err);
   TPanelConnection connection;
   TExitCode code = ecOk;
   if (!connection.Open(args, message, code)) return ConnectionError(message, code, err);
@@ -167,23 +172,23 @@ const std::string& WriteHelp() {
 const std::vector<TCliCommand>& PanelCommands() {
   static const std::vector<TCliCommand> commands = {
       {"read",
-       "read (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-scenario FILE] | --device SERIAL) "
+       "read (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-scenario FILE] | --device SERIAL | --can IFACE) "
        "[--key KEY|- | --key-file FILE] OUT",
-       ReadHelp().c_str(), {"sim", "sim-image", "sim-fault", "sim-scenario", "device", "key"}, {}, RunRead},
+       ReadHelp().c_str(), {"sim", "sim-image", "sim-fault", "sim-scenario", "device", "can", "key"}, {}, RunRead},
       {"write",
        "write (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-scenario FILE] [--sim-dump-after "
-       "DUMP.bin] | --device SERIAL --variant guard|fire) [--key KEY|- | --key-file FILE] IN",
+       "DUMP.bin] | (--device SERIAL | --can IFACE) --variant guard|fire) [--key KEY|- | --key-file FILE] IN",
        WriteHelp().c_str(),
-       {"sim", "sim-image", "sim-fault", "sim-scenario", "sim-dump-after", "device", "variant", "key"}, {}, RunWrite},
+       {"sim", "sim-image", "sim-fault", "sim-scenario", "sim-dump-after", "device", "can", "variant", "key"}, {}, RunWrite},
       {"events",
-       "events (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-scenario FILE] | --device SERIAL) "
+       "events (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-scenario FILE] | --device SERIAL | --can IFACE) "
        "| events DUMP.bin --variant guard|fire [--csv OUT.csv]",
        "Prints the panel's event journal, oldest first, one event per line. With --csv the\n"
        "journal is saved instead as the journal window saves it: a CSV file, newest first,\n"
        "UTF-8 with a byte order mark, semicolon-separated, with the header line\n"
        "Дата;Время;Модуль;Тип;Событие. --sim-scenario FILE makes the simulated panel play the\n"
        "timed steps of FILE meanwhile (see the README).",
-       {"sim", "sim-image", "sim-fault", "sim-scenario", "device", "variant", "csv"}, {}, RunEvents},
+       {"sim", "sim-image", "sim-fault", "sim-scenario", "device", "can", "variant", "csv"}, {}, RunEvents},
   };
   return commands;
 }

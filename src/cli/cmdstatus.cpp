@@ -78,8 +78,8 @@ TExitCode RunStatus(const TCliArgs& args, std::ostream& out, std::ostream& err) 
   }
   TTarvik& panel = session.Panel();
   int statuses = 0, clocks = 0;
-  panel.OnStatus = [&](TTarvik&) { ++statuses; };
-  panel.OnClock = [&](TTarvik&) { ++clocks; };
+  const TSubscription statusListener = panel.OnStatus.Subscribe([&](TTarvik&) { ++statuses; });
+  const TSubscription clockListener = panel.OnClock.Subscribe([&](TTarvik&) { ++clocks; });
   if (atOption) SkipTo(connection, at);
   statuses = 0;
   panel.RequestClock();
@@ -129,7 +129,7 @@ const std::vector<TCliCommand>& StatusCommands() {
   static const std::vector<TCliCommand> commands = {
       {"status",
        "status (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-scenario FILE|none] [--at SECONDS] | "
-       "--device SERIAL)",
+       "--device SERIAL | --can IFACE)",
        "Synchronises with the panel, asks for its clock, polls its modules and troubles and\n"
        "prints the system state as the diagnostics window shows it: the report lines with their\n"
        "markers (\"!\" fault, \"*\" notice, \"+\" normal), a blank line, one line per module found\n"
@@ -139,7 +139,7 @@ const std::vector<TCliCommand>& StatusCommands() {
        "(none: it stays as it is); --at SECONDS moves the scenario on to that time at once and\n"
        "reports the state it has left. Without --at the state of the first status message is\n"
        "reported. Nothing is changed on the panel.",
-       {"sim", "sim-image", "sim-fault", "sim-scenario", "at", "device"}, {}, RunStatus},
+       {"sim", "sim-image", "sim-fault", "sim-scenario", "at", "device", "can"}, {}, RunStatus},
   };
   return commands;
 }

@@ -13,22 +13,23 @@ const char* const SimOptions[] = {"sim-image", "sim-dump-after", "sim-fault", "s
 int TPanelConnection::SimVariant(const TCliArgs& args) { return VariantFromName(args.Option("sim").value_or("")); }
 
 bool TPanelConnection::CheckOptions(const TCliArgs& args, std::string& message) {
-  const bool device = args.Option("device").has_value();
-  if (device && args.Option("sim")) {
-    message = "--sim and --device exclude each other";
+  const bool device = args.Option("device").has_value(), can = args.Option("can").has_value();
+  if (int(device) + int(can) + int(args.Option("sim").has_value()) > 1) {
+    message = "--sim, --device and --can exclude each other";
     return false;
   }
-  if (device) {
+  if (device || can) {
     for (const char* option : SimOptions) {
       if (!args.Option(option)) continue;
       message = std::string("--") + option + " needs --sim";
       return false;
     }
-    if (args.Option("device")->empty()) message = "--device needs the adapter's serial number";
+    if (device && args.Option("device")->empty()) message = "--device needs the adapter's serial number";
+    if (can && args.Option("can")->empty()) message = "--can needs the CAN interface's name";
     return message.empty();
   }
   if (SimVariant(args) == 0) {
-    message = "--sim guard|fire or --device SERIAL is required";
+    message = "--sim guard|fire, --device SERIAL or --can IFACE is required";
     return false;
   }
   TSimFaults faults = 0;
@@ -41,8 +42,8 @@ bool TPanelConnection::CheckKeyOptions(const TCliArgs& args, std::string& messag
     message = "--key takes 1 to 14 hex digits, not \"" + *key + "\"";
     return false;
   }
-  if (!args.Option("device") || args.Option("key")) return true;
-  message = "--key is required with --device";
+  if (args.Option("key") || !(args.Option("device") || args.Option("can"))) return true;
+  message = args.Option("device") ? "--key is required with --device" : "--key is required with --can";
   return false;
 }
 
@@ -54,6 +55,12 @@ bool TPanelConnection::SimFaults(const TCliArgs& args, TSimFaults& faults, std::
 
 bool TPanelConnection::Open(const TCliArgs& args, std::string& message, TExitCode& code,
                             const std::string& scenario) {
+  if (auto can = args.Option("can")) {
+    Can = std::make_unique<TSocketCanLink>();
+    if (Can->Open(*can, message)) return true;
+    code = ecPanel;
+    return false;
+  }
   std::string serial;
   TFtBackend* backend = nullptr;
   if (auto device = args.Option("device")) {
@@ -83,6 +90,11 @@ bool TPanelConnection::Open(const TCliArgs& args, std::string& message, TExitCod
   if (Usb) message = "adapter " + serial + ": " + message;
   code = ecPanel;
   return false;
+}
+
+TPanelLink& TPanelConnection::Link() {
+  if (Can) return *Can;
+  return *Fenra;
 }
 
 std::string TPanelConnection::KeyToPresent(const TCliArgs& args) {

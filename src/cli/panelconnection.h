@@ -2,23 +2,24 @@
 // Where tarvik-cli finds its panel: a simulated installation behind a virtual
 // adapter (--sim guard|fire, with --sim-image as the panel's memory, --sim-fault as its
 // faults and --sim-scenario as what it plays), or a real
-// Fenra adapter on USB (--device SERIAL). Either way the adapter driver and its I/O
-// thread carry the frames at the panel's bus speed.
+// Fenra adapter on USB (--device SERIAL), whose driver and I/O thread carry the frames
+// at the panel's bus speed; or a CAN interface of the kernel (--can IFACE).
 #include <memory>
 #include <string>
 
 #include "adapters/ftdilib.h"
 #include "cli/cliargs.h"
 #include "session/fenralink.h"
+#include "session/socketcanlink.h"
 #include "session/siminstallation.h"
 
 class TPanelConnection {
 public:
-  // Exactly one of --sim and --device, and the --sim-... options only with --sim;
+  // Exactly one of --sim, --device and --can, and the --sim-... options only with --sim;
   // a message for the user otherwise.
   static bool CheckOptions(const TCliArgs& args, std::string& message);
-  // CheckOptions, and a --key of 1 to 14 hex digits, required with --device: a real
-  // panel's МАСТЕР key is not known beforehand.
+  // CheckOptions, and a --key of 1 to 14 hex digits, required with --device and --can:
+  // a real panel's МАСТЕР key is not known beforehand.
   static bool CheckKeyOptions(const TCliArgs& args, std::string& message);
   // The variant named by --sim; 0 with a real adapter.
   static int SimVariant(const TCliArgs& args);
@@ -32,7 +33,7 @@ public:
   bool Open(const TCliArgs& args, std::string& message, TExitCode& code, const std::string& scenario = "none");
   // The simulated installation; nullptr with a real adapter.
   TSimulatedInstallation* Simulation() { return Installation.get(); }
-  TPanelLink& Link() { return *Fenra; }
+  TPanelLink& Link();
 
   // --key (also when read from --key-file or standard input, see ReadKeySource), else
   // the simulated panel's own МАСТЕР key; empty with a real adapter.
@@ -43,6 +44,7 @@ public:
 private:
   std::unique_ptr<TSimulatedInstallation> Installation;
   std::unique_ptr<TLibFtdiBackend> Usb;
+  std::unique_ptr<TSocketCanLink> Can;
   // Last, so that the I/O thread stops before the devices it talks to go away.
   std::unique_ptr<TFenraLink> Fenra;
 };

@@ -72,7 +72,7 @@ TEST_F(CliFirmwareTest, BadFilesAndOptionsAreRefused) {
       {"firmware", 1, "info, flash or sample"},
       {"firmware sample --type 13 " + Path("s.enc"), 1, "--type needs a module type 1..12"},
       {"firmware flash --sim guard " + Path("short.enc"), 1, "--type"},
-      {"firmware flash --type 2 " + Path("short.enc"), 1, "--sim guard|fire or --device"},
+      {"firmware flash --type 2 " + Path("short.enc"), 1, "--sim guard|fire, --device SERIAL or --can IFACE"},
       {"firmware flash --sim guard --type 2 " + Path("short.enc"), 2, "не файл прошивки"},
       {"firmware flash --sim guard --type 3 " + FirmwareFile("qt2.enc", SimFirmwarePages(2, 0, 0)), 2,
        "Модуль не соответствует файлу!"},

@@ -1,0 +1,38 @@
+#include "simpanel/canbridge.h"
+
+namespace {
+
+// How long the bridge waits for the interface at most before it moves the bus on.
+constexpr uint64_t TurnUs = 500;
+
+}  // namespace
+
+TCanBridge::TCanBridge(TSimulatedInstallation& site) : Site(site) {
+  Site.WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) { bus.Attach(Port); });
+}
+
+TCanBridge::~TCanBridge() {
+  Site.WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) { bus.Detach(Port); });
+}
+
+bool TCanBridge::Open(const std::string& interfaceName, std::string& error) {
+  return Socket.Open(interfaceName, error);
+}
+
+bool TCanBridge::Run(const std::atomic<bool>& stop, std::string& error) {
+  while (!stop && Socket.Failure().empty()) {
+    Socket.WaitReadable(TurnUs);
+    Turn();
+  }
+  error = Socket.Failure();
+  return error.empty();
+}
+
+void TCanBridge::Turn() {
+  TCanFrame frame;
+  std::string errorText;
+  for (TCanReceived got; (got = Socket.Receive(frame, errorText)) != TCanReceived::None;)
+    if (got == TCanReceived::Frame) Port.SendFrame(frame);
+  Site.WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) { bus.Pump(); });
+  while (Port.Receive(frame)) Socket.Send(frame);
+}

@@ -1,0 +1,57 @@
+# Shared by the guest tests: run inside the virtual machine of scripts/guest.sh with the
+# paths of tarvik-cli and tarvik-sim-panel as their arguments.
+set -u
+cli=$1
+sim_panel=$2
+failures=0
+
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+# expect STATUS WHAT COMMAND...: runs the command and checks its exit status.
+expect() {
+  local want=$1 what=$2
+  shift 2
+  "$@"
+  local got=$?
+  [ "$got" -eq "$want" ] || fail "$what: exit status $got, expected $want"
+}
+
+vcan() {
+  ip link add "$1" type vcan && ip link set "$1" up
+}
+
+# start_panel IFACE VARIANT [OPTIONS...]: runs the simulated panel in the background;
+# sets panel_pid and key (its МАСТЕР key, from the line it prints).
+start_panel() {
+  local iface=$1
+  shift
+  "$sim_panel" --can "$iface" "$@" >/tmp/panel.out 2>/tmp/panel.err &
+  panel_pid=$!
+  for _ in $(seq 50); do
+    [ -s /tmp/panel.out ] && break
+    sleep 0.1
+  done
+  key=$(awk '{ print $NF }' /tmp/panel.out)
+  [ -n "$key" ] || fail "the simulated panel did not start: $(cat /tmp/panel.err)"
+}
+
+# stop_panel: ends the simulated panel; it fails when it lost a write frame.
+stop_panel() {
+  kill "$panel_pid"
+  wait "$panel_pid"
+  local status=$?
+  [ "$status" -eq 0 ] || fail "the simulated panel ended with $status: $(cat /tmp/panel.err)"
+}
+
+# same_configuration VARIANT A B: the two files hold the same configuration.
+same_configuration() {
+  "$cli" diff --variant "$1" "$2" "$3" >/tmp/diff.out || fail "$2 and $3 differ: $(head -5 /tmp/diff.out)"
+}
+
+finish() {
+  [ "$failures" -eq 0 ] && echo "all passed"
+  exit "$failures"
+}

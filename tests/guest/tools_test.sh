@@ -1,0 +1,40 @@
+# can-utils beside the program: candump records a read that tarvik-cli decode then
+# shows; foreign traffic from cangen during a read changes nothing; an interface
+# taken down during a read ends it with its message and no file.
+. "$(dirname "$0")/lib.sh" "$@"
+
+vcan vcan0
+expect 0 "read through the built-in simulation" "$cli" read --sim guard /tmp/sim.cfg
+start_panel vcan0 guard
+
+candump -L vcan0 >/tmp/read.log &
+dump_pid=$!
+expect 0 "read under candump" "$cli" read --can vcan0 --key "$key" /tmp/dumped.cfg
+sleep 0.2
+kill "$dump_pid"
+same_configuration guard /tmp/sim.cfg /tmp/dumped.cfg
+"$cli" decode /tmp/read.log --variant guard >/tmp/decoded.txt || fail "decode of candump's log failed"
+grep -q "Запрос на чтение памяти конфигурации" /tmp/decoded.txt || fail "the decoded log shows no read request"
+grep -q "Прочитанная информация из памяти конфигурации" /tmp/decoded.txt || fail "the decoded log shows no reply"
+
+# Standard frames of random identifiers, and extended ones of an identifier the panel
+# does not use, all through the read.
+cangen vcan0 -g 4 -I r -L r -D r &
+standard_pid=$!
+cangen vcan0 -g 4 -e -I 1FFF1234 -L r -D r &
+extended_pid=$!
+expect 0 "read amid foreign traffic" "$cli" read --can vcan0 --key "$key" /tmp/busy.cfg
+kill "$standard_pid" "$extended_pid"
+same_configuration guard /tmp/sim.cfg /tmp/busy.cfg
+
+"$cli" read --can vcan0 --key "$key" /tmp/cut.cfg 2>/tmp/cut.err &
+read_pid=$!
+sleep 0.5
+ip link set vcan0 down
+wait "$read_pid"
+status=$?
+[ "$status" -eq 3 ] || fail "a read whose interface went down ended with $status: $(cat /tmp/cut.err)"
+grep -q "vcan0" /tmp/cut.err || fail "the message does not name the interface: $(cat /tmp/cut.err)"
+[ ! -e /tmp/cut.cfg ] || fail "a file was written from a read cut short"
+kill "$panel_pid" 2>/dev/null
+finish
