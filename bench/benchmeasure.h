@@ -53,7 +53,7 @@ inline double CrcExchangeSeconds() {
          FrameSeconds(MakeFrame(cmdCrcReply, {low, high, 0x5A, 0xA5}));
 }
 
-inline double ReadWireMinSeconds(int variant, const TImage& memory) {
+inline double ReadWireMinSeconds(TPanelVariant variant, const TImage& memory) {
   const std::unique_ptr<TTarvik> panel = MakePanel(variant);
   panel->StartConfigRead();
   double seconds = 0;
@@ -120,7 +120,7 @@ inline std::vector<TSimHardwareProfile> BenchProfiles(int argc, char** argv) {
 // panel or the trace holds the adapter's I/O thread off.
 class TBenchSite {
 public:
-  static std::unique_ptr<TBenchSite> Create(int variant, const TBenchImage& image,
+  static std::unique_ptr<TBenchSite> Create(TPanelVariant variant, const TBenchImage& image,
                                             const TSimHardwareProfile& profile, std::string& error) {
     std::unique_ptr<TBenchSite> site(new TBenchSite);
     site->Installation = TSimulatedInstallation::Create(variant, "", error, BenchBitRate);

@@ -68,7 +68,7 @@ bool Fail(const std::string& message) {
 bool RunUpdate(const char* name, const std::string& extraModules, const std::vector<int>& numbers,
                const TSimHardwareProfile& profile) {
   std::string error;
-  auto site = TSimulatedInstallation::Create(1, "", error, PanelBitRate);
+  auto site = TSimulatedInstallation::Create(TPanelVariant::Guard, "", error, PanelBitRate);
   if (!site) return Fail(error);
   if (!extraModules.empty() && !site->AddModules(extraModules, error)) return Fail(error);
   site->UseProfile(profile);

@@ -77,7 +77,8 @@ void Measure(TMainForm& form, const char* variant, const TKind& kind) {
 
 // A window of its own per variant: a new configuration in a window that has applied
 // edits would first ask whether they may be dropped.
-void MeasureVariant(TVirtualFtBackend& devices, int variant, const char* name, const std::vector<TKind>& kinds) {
+void MeasureVariant(TVirtualFtBackend& devices, TPanelVariant variant, const char* name,
+                    const std::vector<TKind>& kinds) {
   TMainForm form(devices);
   form.CreateWindows();
   form.show();
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   TVirtualFtBackend devices;
   MeasureVariant(
-      devices, 1, "guard",
+      devices, TPanelVariant::Guard, "guard",
       {
           {"wire", "Шлейфы", 256,
            [](QWidget& frame, int run) {
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
            [](QWidget& frame, int run) { static_cast<TFrameGuardKey&>(frame).seKeyZone->setValue(1 + run); }},
       });
   MeasureVariant(
-      devices, 2, "fire",
+      devices, TPanelVariant::Fire, "fire",
       {
           {"wire", "Шлейфы", 256,
            [](QWidget& frame, int run) {

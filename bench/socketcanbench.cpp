@@ -14,10 +14,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: tarvik-socketcan-bench IFACE KEY\n");
     return 1;
   }
-  TPanelSim demo(1);
+  TPanelSim demo(TPanelVariant::Guard);
   demo.LoadDefaults();
   TReadMeasure measure;
-  measure.WireMinS = ReadWireMinSeconds(1, demo.Memory());
+  measure.WireMinS = ReadWireMinSeconds(TPanelVariant::Guard, demo.Memory());
 
   TSocketCanLink link;
   std::string error;
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   }
   TPanelSession session(link);
   TTransferClock clock;
-  const bool read = session.Connect(1) && session.Synchronise() && session.Authorise(argv[2]) &&
+  const bool read = session.Connect(TPanelVariant::Guard) && session.Synchronise() && session.Authorise(argv[2]) &&
                     (clock.Watch(session.Panel(), cmdMemoryRead), session.ReadConfiguration());
   if (!read || !clock.Ended()) {
     std::fprintf(stderr, "tarvik-socketcan-bench: %s\n", TerminalText(session.Error()).c_str());

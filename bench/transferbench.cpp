@@ -27,7 +27,7 @@ double SecondsSince(TClock::time_point start) { return std::chrono::duration<dou
 
 class TTransferBench {
 public:
-  TTransferBench(int variant, const TBenchImage& image, const TSimHardwareProfile& profile)
+  TTransferBench(TPanelVariant variant, const TBenchImage& image, const TSimHardwareProfile& profile)
       : Variant(variant), Image(image), Profile(profile) {}
 
   bool Start() {
@@ -44,7 +44,7 @@ public:
     const auto start = TClock::now();
     if (!Open() || !Session->Connect() || !Authorise()) return Fail(Session ? Session->Error() : "");
     if (!Measure([&] { return Session->ReadConfiguration(); }, cmdMemoryRead, measure.ElapsedS)) return false;
-    const TFileResult saved = Variant == 2 ? SaveFireConfig(&Session->Panel(), SavedPath())
+    const TFileResult saved = Variant == TPanelVariant::Fire ? SaveFireConfig(&Session->Panel(), SavedPath())
                                            : SaveGuardConfig(&Session->Panel(), SavedPath());
     if (!saved.Ok()) return Fail(saved.Message);
     measure.WholeS = SecondsSince(start);
@@ -56,7 +56,7 @@ public:
   // file loaded first, then from opening the adapter to the end of the session.
   bool Write(TWriteMeasure& measure) {
     std::unique_ptr<TTarvik> panel = MakePanel(Variant);
-    const TFileResult loaded = Variant == 2 ? LoadFireConfig(panel.get(), SavedPath())
+    const TFileResult loaded = Variant == TPanelVariant::Fire ? LoadFireConfig(panel.get(), SavedPath())
                                             : LoadGuardConfig(panel.get(), SavedPath());
     std::remove(SavedPath().c_str());
     if (!loaded.Ok()) return Fail(loaded.Message);
@@ -109,7 +109,7 @@ private:
     return true;
   }
 
-  const int Variant;
+  const TPanelVariant Variant;
   const TBenchImage Image;
   const TSimHardwareProfile Profile;
   std::unique_ptr<TBenchSite> Site;
@@ -117,7 +117,7 @@ private:
   std::unique_ptr<TPanelSession> Session;
 };
 
-bool RunVariant(int variant, const char* name, const TSimHardwareProfile& profile) {
+bool RunVariant(TPanelVariant variant, const char* name, const TSimHardwareProfile& profile) {
   for (const TBenchImage& image : BenchImages) {
     TTransferBench bench(variant, image, profile);
     TReadMeasure read;
@@ -134,7 +134,8 @@ bool RunVariant(int variant, const char* name, const TSimHardwareProfile& profil
 
 int main(int argc, char** argv) {
   for (const TSimHardwareProfile& profile : BenchProfiles(argc, argv))
-    if (!RunVariant(1, "guard", profile) || !RunVariant(2, "fire", profile)) return 1;
+    if (!RunVariant(TPanelVariant::Guard, "guard", profile) || !RunVariant(TPanelVariant::Fire, "fire", profile))
+      return 1;
   const double parser = ParserMegabytesPerSecond();
   if (parser < 0) {
     std::fprintf(stderr, "tarvik-bench: the parser lost packets\n");

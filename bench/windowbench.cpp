@@ -58,7 +58,8 @@ public:
 
 class TWindowBench {
 public:
-  TWindowBench(int variant, const TBenchImage& image, const TSimHardwareProfile& profile, TBenchDialogs& dialogs)
+  TWindowBench(TPanelVariant variant, const TBenchImage& image, const TSimHardwareProfile& profile,
+               TBenchDialogs& dialogs)
       : Variant(variant), Image(image), Profile(profile), Dialogs(dialogs) {}
 
   bool Start() {
@@ -150,7 +151,7 @@ private:
     return Dialogs.Messages.back() == success || Fail(Dialogs.Messages.back().toStdString());
   }
 
-  const int Variant;
+  const TPanelVariant Variant;
   const TBenchImage Image;
   const TSimHardwareProfile Profile;
   TBenchDialogs& Dialogs;
@@ -158,7 +159,8 @@ private:
   std::unique_ptr<TMainForm> Form;  // last, so that the adapter's thread ends first
 };
 
-bool RunVariant(int variant, const char* name, const TSimHardwareProfile& profile, TBenchDialogs& dialogs) {
+bool RunVariant(TPanelVariant variant, const char* name, const TSimHardwareProfile& profile,
+                TBenchDialogs& dialogs) {
   for (const TBenchImage& image : BenchImages) {
     TWindowBench bench(variant, image, profile, dialogs);
     TReadMeasure read;
@@ -183,6 +185,8 @@ int main(int argc, char** argv) {
   const std::vector<TSimHardwareProfile> profiles = BenchProfiles(argc, argv);
   if (!RunViewBenches() || !RunDiagBench()) return 1;
   for (const TSimHardwareProfile& profile : profiles)
-    if (!RunVariant(1, "guard", profile, dialogs) || !RunVariant(2, "fire", profile, dialogs)) return 1;
+    if (!RunVariant(TPanelVariant::Guard, "guard", profile, dialogs) ||
+        !RunVariant(TPanelVariant::Fire, "fire", profile, dialogs))
+      return 1;
   return 0;
 }

@@ -30,7 +30,7 @@ double Ms(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e
 
 bool BenchJournal() {
   TTarvikGuard panel;
-  const std::vector<TEventRecord> events = GenerateEvents(1, FullLog, Now(), 1);
+  const std::vector<TEventRecord> events = GenerateEvents(TPanelVariant::Guard, FullLog, Now(), 1);
   panel.EventsLog.SetCount(int32_t(events.size()));
   for (size_t i = 0; i < events.size(); ++i) panel.EventsLog.SetEvent(int32_t(i), events[i]);
   TLogForm form;

@@ -93,11 +93,6 @@ bool ReadKeySource(TCliArgs& args, std::istream& in, std::string& error, TExitCo
   return true;
 }
 
-int VariantFromName(const std::string& name) {
-  if (name == "guard") return 1;
-  if (name == "fire") return 2;
-  return 0;
-}
 
 std::string FileExtension(const std::string& path) {
   const auto slash = path.find_last_of('/');

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/panelvariant.h"
+
 // A result that could not be written to standard output ends with ecOutput, the
 // status of a usage error.
 enum TExitCode { ecOk = 0, ecUsage = 1, ecOutput = 1, ecInput = 2, ecPanel = 3, ecDiffer = 4 };
@@ -33,8 +35,6 @@ bool KeyDigitsValid(const std::string& key);
 // unreadable file, or a line that is not a key.
 bool ReadKeySource(TCliArgs& args, std::istream& in, std::string& error, TExitCode& code);
 
-// "guard" -> 1, "fire" -> 2, anything else 0.
-int VariantFromName(const std::string& name);
 
 // The extension of a path in lower case, with its dot (".cfg"), or empty.
 std::string FileExtension(const std::string& path);

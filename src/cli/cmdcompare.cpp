@@ -32,10 +32,11 @@ bool KnownKind(const std::string& path) {
   return ext == ".cfg" || ext == ".keys" || ext == ".bin";
 }
 
-int VariantOption(const TCliArgs& args) { return VariantFromName(args.Option("variant").value_or("")); }
+TPanelVariant VariantOption(const TCliArgs& args) { return VariantFromName(args.Option("variant").value_or("")); }
 
 // Loads a configuration file named on the command line into a new panel object.
-TExitCode LoadInput(const std::string& path, int variant, std::unique_ptr<TTarvik>& panel, std::ostream& err) {
+TExitCode LoadInput(const std::string& path, TPanelVariant variant, std::unique_ptr<TTarvik>& panel,
+                    std::ostream& err) {
   if (!KnownKind(path)) return UsageError(path + ": unknown file kind", err);
   const TCliResult loaded = LoadConfigurationArgument(path, variant, panel);
   if (!loaded.Ok()) return Fail(loaded.Code, loaded.Message, err);
@@ -63,8 +64,8 @@ TExitCode RunDiff(const TCliArgs& args, std::ostream& out, std::ostream& err) {
   if (withPanel && !TPanelConnection::CheckKeyOptions(args, message)) return UsageError(message, err);
   if (args.Positional.size() != (withPanel ? 1u : 2u))
     return UsageError("diff needs two files, or one file and --sim, --device or --can", err);
-  const int variant = VariantOption(args);
-  if (variant == 0) return UsageError("--variant guard|fire is required", err);
+  const TPanelVariant variant = VariantOption(args);
+  if (variant == TPanelVariant::None) return UsageError("--variant guard|fire is required", err);
   std::unique_ptr<TTarvik> left, right;
   if (const TExitCode code = LoadInput(args.Positional[0], variant, left, err); code != ecOk) return code;
   bool keys = FileExtension(args.Positional[0]) == ".keys";
@@ -86,8 +87,8 @@ TExitCode RunDiff(const TCliArgs& args, std::ostream& out, std::ostream& err) {
 // no display is needed for it.
 TExitCode RunReport(const TCliArgs& args, std::ostream&, std::ostream& err) {
   if (args.Positional.size() != 2) return UsageError("report needs an input file and an output .pdf", err);
-  const int variant = VariantOption(args);
-  if (variant == 0) return UsageError("--variant guard|fire is required", err);
+  const TPanelVariant variant = VariantOption(args);
+  if (variant == TPanelVariant::None) return UsageError("--variant guard|fire is required", err);
   const std::string& target = args.Positional[1];
   if (FileExtension(target) != ".pdf") return UsageError(target + ": the report is written as a .pdf file", err);
   if (std::string error; !CheckWritableTarget(target, error)) return Fail(ecInput, error, err);
@@ -109,8 +110,8 @@ TExitCode RunReport(const TCliArgs& args, std::ostream&, std::ostream& err) {
 
 TExitCode RunExport(const TCliArgs& args, std::ostream& out, std::ostream& err) {
   if (args.Positional.size() != 2) return UsageError("export needs an input file and a folder", err);
-  const int variant = VariantOption(args);
-  if (variant == 0) return UsageError("--variant guard|fire is required", err);
+  const TPanelVariant variant = VariantOption(args);
+  if (variant == TPanelVariant::None) return UsageError("--variant guard|fire is required", err);
   std::unique_ptr<TTarvik> panel;
   if (const TExitCode code = LoadInput(args.Positional[0], variant, panel, err); code != ecOk) return code;
   std::vector<std::string> written;
@@ -122,8 +123,8 @@ TExitCode RunExport(const TCliArgs& args, std::ostream& out, std::ostream& err) 
 
 TExitCode RunImport(const TCliArgs& args, std::ostream&, std::ostream& err) {
   if (args.Positional.size() != 3) return UsageError("import needs an input file, a folder and an output file", err);
-  const int variant = VariantOption(args);
-  if (variant == 0) return UsageError("--variant guard|fire is required", err);
+  const TPanelVariant variant = VariantOption(args);
+  if (variant == TPanelVariant::None) return UsageError("--variant guard|fire is required", err);
   const std::string& target = args.Positional[2];
   if (!KnownKind(target)) return UsageError(target + ": unknown file kind", err);
   if (const TCliResult check = CheckSaveTarget(variant, target); !check.Ok())

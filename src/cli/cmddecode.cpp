@@ -54,7 +54,7 @@ TExitCode DecodeStream(std::istream& in, const std::string& name, std::ostream& 
 }
 
 TExitCode RunDecode(const TCliArgs& args, std::ostream& out, std::ostream& err) {
-  if (VariantFromName(args.Option("variant").value_or("")) == 0) {
+  if (VariantFromName(args.Option("variant").value_or("")) == TPanelVariant::None) {
     err << "tarvik-cli: decode needs --variant guard|fire (see --help)\n";
     return ecUsage;
   }

@@ -22,12 +22,12 @@ bool KnownKind(const std::string& path) {
   return ext == ".cfg" || ext == ".keys" || ext == ".bin";
 }
 
-int VariantOption(const TCliArgs& args) { return VariantFromName(args.Option("variant").value_or("")); }
+TPanelVariant VariantOption(const TCliArgs& args) { return VariantFromName(args.Option("variant").value_or("")); }
 
 TExitCode RunNew(const TCliArgs& args, std::ostream&, std::ostream& err) {
   if (args.Positional.size() != 2) return UsageError("new needs a variant and an output file", err);
-  const int variant = VariantFromName(args.Positional[0]);
-  if (variant == 0) return UsageError("variant must be guard or fire", err);
+  const TPanelVariant variant = VariantFromName(args.Positional[0]);
+  if (variant == TPanelVariant::None) return UsageError("variant must be guard or fire", err);
   if (!KnownKind(args.Positional[1])) return UsageError(args.Positional[1] + ": unknown file kind", err);
   auto panel = NewPanel(variant);
   return Report(SaveByExtension(*panel, args.Positional[1]), err);
@@ -35,8 +35,8 @@ TExitCode RunNew(const TCliArgs& args, std::ostream&, std::ostream& err) {
 
 TExitCode RunConvert(const TCliArgs& args, std::ostream&, std::ostream& err) {
   if (args.Positional.size() != 2) return UsageError("convert needs an input and an output file", err);
-  const int variant = VariantOption(args);
-  if (variant == 0) return UsageError("--variant guard|fire is required", err);
+  const TPanelVariant variant = VariantOption(args);
+  if (variant == TPanelVariant::None) return UsageError("--variant guard|fire is required", err);
   for (const std::string& path : args.Positional)
     if (!KnownKind(path)) return UsageError(path + ": unknown file kind", err);
   std::unique_ptr<TTarvik> panel;
@@ -47,8 +47,8 @@ TExitCode RunConvert(const TCliArgs& args, std::ostream&, std::ostream& err) {
 
 TExitCode RunShow(const TCliArgs& args, std::ostream& out, std::ostream& err) {
   if (args.Positional.size() != 1) return UsageError("show needs one input file", err);
-  const int variant = VariantOption(args);
-  if (variant == 0) return UsageError("--variant guard|fire is required", err);
+  const TPanelVariant variant = VariantOption(args);
+  if (variant == TPanelVariant::None) return UsageError("--variant guard|fire is required", err);
   if (!KnownKind(args.Positional[0])) return UsageError(args.Positional[0] + ": unknown file kind", err);
   std::unique_ptr<TTarvik> panel;
   const TCliResult loaded = LoadConfigurationArgument(args.Positional[0], variant, panel);

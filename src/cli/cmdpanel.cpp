@@ -44,8 +44,9 @@ TExitCode RunRead(const TCliArgs& args, std::ostream&, std::ostream& err) {
   const std::string out = args.Positional[0];
   // The output is checked before the panel is talked to; with a real adapter the
   // variant is known only once the panel has been heard.
-  const int simVariant = TPanelConnection::SimVariant(args);
-  if (const TCliResult target = CheckSaveTarget(simVariant == 0 ? 1 : simVariant, out); !target.Ok())
+  const TPanelVariant simVariant = TPanelConnection::SimVariant(args);
+  const TPanelVariant checked = simVariant == TPanelVariant::None ? TPanelVariant::Guard : simVariant;
+  if (const TCliResult target = CheckSaveTarget(checked, out); !target.Ok())
     return ResultError(target, err);
   TPanelConnection connection;
   TExitCode code = ecOk;
@@ -68,8 +69,8 @@ TExitCode RunWrite(const TCliArgs& args, std::ostream&, std::ostream& err) {
   if (args.Positional.size() != 1) return UsageError("write needs one input file", err);
   // The configuration is loaded before connecting, so its variant comes from the options.
   const auto named = args.Option("variant");
-  const int variant = named ? VariantFromName(*named) : TPanelConnection::SimVariant(args);
-  if (variant == 0)
+  const TPanelVariant variant = named ? VariantFromName(*named) : TPanelConnection::SimVariant(args);
+  if (variant == TPanelVariant::None)
     return UsageError(named                  ? "variant must be guard or fire"
                       : args.Option("can") ? "--variant guard|fire is required with --can"
                                            : "--variant guard|fire is required with --device",
@@ -104,8 +105,8 @@ TExitCode PrintEvents(const TTarvik& panel, const TCliArgs& args, std::ostream& 
 }
 
 TExitCode EventsOfDump(const TCliArgs& args, std::ostream& out, std::ostream& err) {
-  const int variant = VariantFromName(args.Option("variant").value_or(""));
-  if (variant == 0) return UsageError("--variant guard|fire is required with a dump", err);
+  const TPanelVariant variant = VariantFromName(args.Option("variant").value_or(""));
+  if (variant == TPanelVariant::None) return UsageError("--variant guard|fire is required with a dump", err);
   const std::string& path = args.Positional[0];
   if (FileExtension(path) != ".bin") return UsageError(path + ": the journal is read from a .bin memory dump", err);
   std::unique_ptr<TTarvik> panel;
@@ -132,8 +133,8 @@ TExitCode RunEvents(const TCliArgs& args, std::ostream& out, std::ostream& err) 
 // What the simulated mode offers: the panels' МАСТЕР keys, which the simulated panel
 // takes by default, and the faults it can be switched to.
 std::string SimulatedPanelHelp() {
-  return "The simulated panel's МАСТЕР key: " + TPanelSim(1).DefaultMasterKey() + " (guard), " +
-         TPanelSim(2).DefaultMasterKey() +
+  return "The simulated panel's МАСТЕР key: " + TPanelSim(TPanelVariant::Guard).DefaultMasterKey() + " (guard), " +
+         TPanelSim(TPanelVariant::Fire).DefaultMasterKey() +
          " (fire);\n"
          "an image given with --sim-image may hold another. Without --key the panel's own one\n"
          "is presented.\n"

@@ -22,17 +22,18 @@ TCliResult SaveWrittenImage(TTarvik& panel, const std::string& path) {
   return {};
 }
 
-bool IsGuard(const TTarvik& panel) { return panel.Variant == 1; }
+bool IsGuard(const TTarvik& panel) { return panel.Variant == TPanelVariant::Guard; }
 
 }  // namespace
 
-std::unique_ptr<TTarvik> NewPanel(int variant) {
+std::unique_ptr<TTarvik> NewPanel(TPanelVariant variant) {
   std::unique_ptr<TTarvik> panel = MakePanel(variant);
   if (panel) panel->NewConfiguration();
   return panel;
 }
 
-TCliResult LoadConfigurationArgument(const std::string& path, int variant, std::unique_ptr<TTarvik>& panel) {
+TCliResult LoadConfigurationArgument(const std::string& path, TPanelVariant variant,
+                                     std::unique_ptr<TTarvik>& panel) {
   const std::string ext = FileExtension(path);
   const TConfigFileKind kind = ext == ".bin"    ? TConfigFileKind::Dump
                                : ext == ".keys" ? TConfigFileKind::Keys
@@ -44,11 +45,12 @@ TCliResult LoadConfigurationArgument(const std::string& path, int variant, std::
   return FromFileResult(loaded.Result, path, "read");
 }
 
-TCliResult CheckSaveTarget(int variant, const std::string& path) {
+TCliResult CheckSaveTarget(TPanelVariant variant, const std::string& path) {
   const std::string ext = FileExtension(path);
   if (ext != ".cfg" && ext != ".keys" && ext != ".bin")
     return Fail(ecUsage, path + ": unknown file kind (expected .cfg, .keys or .bin)");
-  if (ext == ".keys" && variant != 1) return Fail(ecInput, path + ": key files hold guard panel keys only");
+  if (ext == ".keys" && variant != TPanelVariant::Guard) return Fail(
+ecInput, path + ": key files hold guard panel keys only");
   std::string error;
   if (!CheckWritableTarget(path, error)) return Fail(ecInput, error);
   return {};

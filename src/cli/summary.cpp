@@ -17,7 +17,7 @@ namespace {
 using TSectionMap = std::map<std::string, std::string>;  // element identity -> its values
 
 std::string ConfigText(TTarvik& panel) {
-  return panel.Variant == 1 ? GuardConfigText(panel) : FireConfigText(panel);
+  return panel.Variant == TPanelVariant::Guard ? GuardConfigText(panel) : FireConfigText(panel);
 }
 
 std::string SectionKind(const std::string& section) {
@@ -50,7 +50,7 @@ TSectionMap ElementSections(TTarvik& panel) {
 }
 
 void AppendObject(TTarvik& panel, std::ostringstream& out) {
-  out << "Panel: " << panel.ModelName() << (panel.Variant == 1 ? " (guard)" : " (fire)") << "\n";
+  out << "Panel: " << panel.ModelName() << (panel.Variant == TPanelVariant::Guard ? " (guard)" : " (fire)") << "\n";
   out << "ObjectName: " << panel.ObjectName << "\n";
   out << "ObjectAddress: " << panel.ObjectAddress << "\n";
   out << "CreationDate: " << DateTimeToText(panel.CreationDate) << "\n";

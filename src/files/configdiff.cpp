@@ -41,7 +41,7 @@ std::string BpsSerialText(const TTarvik& panel) { return std::to_string(dynamic_
 
 // The settings of the object that the panel keeps, as its frame labels them; the
 // name, address and date of the object live only in the files.
-const std::vector<TObjectField>& ObjectFields(int variant) {
+const std::vector<TObjectField>& ObjectFields(TPanelVariant variant) {
   static const std::vector<TObjectField> guard = {
       {"Централизованная охрана", TypePCNText},
       {"Коррекция хода часов, сек", TimeCorrectionText},
@@ -53,7 +53,7 @@ const std::vector<TObjectField>& ObjectFields(int variant) {
       {"Контроль связи с УОО", BpsLinkText},
       {"Серийный номер прибора для УОО", BpsSerialText},
   };
-  return variant == 1 ? guard : fire;
+  return variant == TPanelVariant::Guard ? guard : fire;
 }
 
 std::string AddressText(uint32_t mask) {
@@ -119,8 +119,8 @@ std::string TDiffLine::Text() const { return Element + ": " + Field + ": " + Lef
 
 std::vector<TKindDiff> CompareConfigurations(const TTarvik& left, const TTarvik& right, TDiffScope scope) {
   // What a configuration is made for counts, not the panel on the bus.
-  const int variant = left.ConfigVariant(), other = right.ConfigVariant();
-  if (variant != other || (variant != 1 && variant != 2))
+  const TPanelVariant variant = left.ConfigVariant(), other = right.ConfigVariant();
+  if (variant != other || variant == TPanelVariant::None)
     return {{"Прибор", 1, {{ObjectTitle, "Тип прибора", VariantName(variant), VariantName(other)}}}};
   std::vector<TKindDiff> diffs;
   if (scope == TDiffScope::Whole) diffs.push_back(CompareObject(left, right));

@@ -64,13 +64,13 @@ TFileResult LoadFireConfig(TTarvik* panel, const std::string& path) {
   return reader.Result();
 }
 
-int ConfigFileVariant(const std::string& path) {
+TPanelVariant ConfigFileVariant(const std::string& path) {
   const auto dot = path.find_last_of("./");
   const std::string extension = dot == std::string::npos || path[dot] == '/' ? "" : path.substr(dot);
-  if (extension == ".keys") return 1;
-  if (extension == ".bin") return 0;
+  if (extension == ".keys") return TPanelVariant::Guard;
+  if (extension == ".bin") return TPanelVariant::None;
   std::string content;
-  if (ReadSingleEntryArchive(path, GuardEntryName, content).Ok()) return 1;
-  if (ReadSingleEntryArchive(path, FireEntryName, content).Ok()) return 2;
-  return 0;
+  if (ReadSingleEntryArchive(path, GuardEntryName, content).Ok()) return TPanelVariant::Guard;
+  if (ReadSingleEntryArchive(path, FireEntryName, content).Ok()) return TPanelVariant::Fire;
+  return TPanelVariant::None;
 }

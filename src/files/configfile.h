@@ -5,6 +5,8 @@
 // caller which of these happened so that it can report it when it needs to.
 #include <string>
 
+#include "model/panelvariant.h"
+
 class TTarvik;
 
 enum class TFileStatus {
@@ -40,10 +42,10 @@ TFileResult LoadFireConfig(TTarvik* panel, const std::string& path);
 TFileResult SaveKeys(TTarvik* panel, const std::string& path);
 TFileResult LoadKeys(TTarvik* panel, const std::string& path);
 
-// The variant of a configuration file by its kind: 1 for a ".cfg" archive with the
-// guard entry and for a ".keys" file, 2 for an archive with the fire entry, else 0
-// (also for a ".bin" dump, which does not tell).
-int ConfigFileVariant(const std::string& path);
+// The variant of a configuration file by its kind: Guard for a ".cfg" archive with
+// the guard entry and for a ".keys" file, Fire for an archive with the fire entry,
+// else None (also for a ".bin" dump, which does not tell).
+TPanelVariant ConfigFileVariant(const std::string& path);
 
 // The INI text of a configuration, as the archive entry holds it (UTF-8 here).
 std::string GuardConfigText(TTarvik& panel);

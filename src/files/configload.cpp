@@ -38,22 +38,26 @@ TConfigFileKind ConfigFileKindOf(const std::string& path) {
   return TConfigFileKind::Archive;
 }
 
-TFileResult LoadConfigurationInto(TTarvik& panel, int variant, const std::string& path, TConfigFileKind kind) {
+TFileResult LoadConfigurationInto(TTarvik& panel, TPanelVariant variant, const std::string& path,
+                                  TConfigFileKind kind) {
   panel.NewConfiguration();
   switch (kind) {
     case TConfigFileKind::Dump: return LoadDumpFile(panel, path);
     case TConfigFileKind::Keys:
-      if (variant != 1) return Refused(TFileStatus::WrongPanel, path, "key files hold guard panel keys only");
+      if (variant != TPanelVariant::Guard)
+        return Refused(TFileStatus::WrongPanel, path, "key files hold guard panel keys only");
       return LoadKeys(&panel, path);
     case TConfigFileKind::Archive: break;
   }
-  return variant == 1 ? LoadGuardConfig(&panel, path) : LoadFireConfig(&panel, path);
+  return variant == TPanelVariant::Guard ? LoadGuardConfig(&panel, path) : LoadFireConfig(&panel, path);
 }
 
-TLoadedConfiguration LoadConfigurationFile(const std::string& path, int variant, TConfigFileKind kind) {
+TLoadedConfiguration LoadConfigurationFile(const std::string& path, TPanelVariant variant,
+                                           TConfigFileKind kind) {
   TLoadedConfiguration loaded{MakePanel(variant), {}};
   if (!loaded.Panel) {
-    loaded.Result = Refused(TFileStatus::WrongPanel, path, "no panel variant " + std::to_string(variant));
+    loaded.Result =
+        Refused(TFileStatus::WrongPanel, path, "no panel variant " + std::to_string(VariantNumber(variant)));
     return loaded;
   }
   loaded.Result = LoadConfigurationInto(*loaded.Panel, variant, path, kind);

@@ -16,17 +16,17 @@ enum class TConfigFileKind { Archive, Keys, Dump };
 TConfigFileKind ConfigFileKindOf(const std::string& path);
 
 // Empties the panel object (NewConfiguration) and loads the file into it as the kind
-// says: the archive of the variant (1 guard, 2 fire; an object of the other variant
+// says: the archive of the variant (an object of the other variant
 // loads nothing, WrongPanel), the key file (guard only, else WrongPanel), or the
 // memory dump. A dump larger than the image is not read but still decoded, as every
 // dump is, and the result is TooLarge.
-TFileResult LoadConfigurationInto(TTarvik& panel, int variant, const std::string& path, TConfigFileKind kind);
+TFileResult LoadConfigurationInto(TTarvik& panel, TPanelVariant variant, const std::string& path, TConfigFileKind kind);
 
 struct TLoadedConfiguration {
   std::unique_ptr<TTarvik> Panel;  // what the load left in it, also after a failure
   TFileResult Result;
 };
 
-// The file loaded into a new panel object of the variant (1 guard, 2 fire); for any
-// other variant no object and WrongPanel.
-TLoadedConfiguration LoadConfigurationFile(const std::string& path, int variant, TConfigFileKind kind);
+// The file loaded into a new panel object of the variant; for None no object and
+// WrongPanel.
+TLoadedConfiguration LoadConfigurationFile(const std::string& path, TPanelVariant variant, TConfigFileKind kind);

@@ -194,10 +194,10 @@ TElementList<TTarvikFireIntSiren>& FireIntSirens(TTarvikFire& p) { return p.IntS
 TElementList<TTarvikFireExtSiren>& FireExtSirens(TTarvikFire& p) { return p.ExtSirens; }
 
 // The fire panel keeps neither the zone nor the delays of a wire.
-TDefs<TTarvikWire> WireDefs(int variant) {
+TDefs<TTarvikWire> WireDefs(TPanelVariant variant) {
   const TTableColumn index = Index("WireIndex", "Шлейф");
   const TTableColumn reaction = Listed("WireReaction", "Время реакции", Reactions);
-  if (variant == 2)
+  if (variant == TPanelVariant::Fire)
     return {index,
             {Listed("WireType", "Тип шлейфа", {"Отключен", "Пожарный на обрыв", "Дымовой двухпроводный"}),
              reaction,
@@ -232,10 +232,10 @@ std::vector<std::string> FireRelayTypes() {
 const char* const GuardLevelNames[] = {"ХОЗ", "ГЗ", "МОНТЕР", "МАСТЕР"};
 constexpr int GuardLevels = 4;
 
-TDefs<TTarvikKey> KeyDefs(int variant) {
+TDefs<TTarvikKey> KeyDefs(TPanelVariant variant) {
   const TTableColumn index = Index("KeyIndex", "Ключ");
   const TTableColumn code = {"Digits", "Ключ / пин", vfKeyCode, 0, 0, {}};
-  if (variant == 2)
+  if (variant == TPanelVariant::Fire)
     return {index,
             {code, Listed("KeyLevel", "Уровень доступа",
                           {"Не назначен", "Уровень доступа 1", "Уровень доступа 2", "Уровень доступа 3"})}};
@@ -254,7 +254,7 @@ TTarvikKey GuardBlankKey(int level, int index) {
 
 // Guard keys are named by index and level: the same index exists on every level.
 TKind GuardKeyKind() {
-  const auto defs = KeyDefs(1);
+  const auto defs = KeyDefs(TPanelVariant::Guard);
   TKind kind;
   kind.Table = {"keys", "Ключ", "Ключи", Columns(defs), 2, {}};
   kind.Rows = [defs](const TTarvik& panel) {
@@ -297,7 +297,8 @@ std::vector<TKind> GuardKinds() {
   using Z = TTarvikGuardZone;
   using S = TTarvikGuardSiren;
   std::vector<TKind> kinds;
-  kinds.push_back(ListKind<TTarvikWire, TTarvik>("wires", "Шлейф", "Шлейфы", 256, WireDefs(1), PanelWires));
+  kinds.push_back(
+      ListKind<TTarvikWire, TTarvik>("wires", "Шлейф", "Шлейфы", 256, WireDefs(TPanelVariant::Guard), PanelWires));
   kinds.push_back(ListKind<Z, TTarvikGuard>(
       "zones", "Зона ШС", "Зоны ШС", 256,
       {Index("ZoneIndex", "Зона"),
@@ -327,7 +328,8 @@ std::vector<TKind> FireKinds() {
   using I = TTarvikFireIntSiren;
   using E = TTarvikFireExtSiren;
   std::vector<TKind> kinds;
-  kinds.push_back(ListKind<TTarvikWire, TTarvik>("wires", "Шлейф", "Шлейфы", 256, WireDefs(2), PanelWires));
+  kinds.push_back(
+      ListKind<TTarvikWire, TTarvik>("wires", "Шлейф", "Шлейфы", 256, WireDefs(TPanelVariant::Fire), PanelWires));
   kinds.push_back(ListKind<Z, TTarvikFire>(
       "zones", "Зона оповещения", "Зоны оповещения", 64,
       {Index("ZoneIndex", "Зона"),
@@ -359,18 +361,18 @@ std::vector<TKind> FireKinds() {
   kinds.push_back(ListKind<TTarvikRelay, TTarvikFire>(
       "qdrelays", "Реле QD", "Реле QD", 96,
       RelayDefs({"Отключено", "\"Пожар\""}, {"По времени", "По времени или ключу уровня 2"}, 0), FireQdRelays));
-  kinds.push_back(ListKind<TTarvikKey, TTarvik>("keys", "Ключ", "Ключи", 16, KeyDefs(2), PanelKeys));
+  kinds.push_back(ListKind<TTarvikKey, TTarvik>("keys", "Ключ", "Ключи", 16, KeyDefs(TPanelVariant::Fire), PanelKeys));
   return kinds;
 }
 
-const std::vector<TKind>& Kinds(int variant) {
+const std::vector<TKind>& Kinds(TPanelVariant variant) {
   static const std::vector<TKind> guard = GuardKinds();
   static const std::vector<TKind> fire = FireKinds();
   static const std::vector<TKind> none;
-  return variant == 1 ? guard : variant == 2 ? fire : none;
+  return variant == TPanelVariant::Guard ? guard : variant == TPanelVariant::Fire ? fire : none;
 }
 
-const TKind* KindOf(int variant, const TElementTable& table) {
+const TKind* KindOf(TPanelVariant variant, const TElementTable& table) {
   for (const TKind& kind : Kinds(variant))
     if (kind.Table.Name == table.Name) return &kind;
   return nullptr;
@@ -497,7 +499,7 @@ std::string CheckValue(const TTableColumn& column, const std::string& text) {
   return "";
 }
 
-TTableRow BlankRow(int variant, const TElementTable& table, const TTableRow& id, std::string& message) {
+TTableRow BlankRow(TPanelVariant variant, const TElementTable& table, const TTableRow& id, std::string& message) {
   const TKind* kind = KindOf(variant, table);
   if (!kind) {
     message = "неизвестная таблица";

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/panelvariant.h"
+
 class TTarvik;
 
 enum TValueForm {
@@ -66,7 +68,7 @@ std::string ValueText(const TTableColumn& column, const std::string& stored);
 std::string CheckValue(const TTableColumn& column, const std::string& text);
 // The row of the element named by the id values; empty when the variant has no such
 // element (message then says why).
-TTableRow BlankRow(int variant, const TElementTable& table, const TTableRow& id, std::string& message);
+TTableRow BlankRow(TPanelVariant variant, const TElementTable& table, const TTableRow& id, std::string& message);
 // Stores a row in the element it names, creating that element when needed. The row
 // must have been checked: its id by BlankRow, its values by CheckValue.
 void ApplyRow(TTarvik& panel, const TElementTable& table, const TTableRow& row);

@@ -131,7 +131,7 @@ bool ExportTables(const TTarvik& panel, const std::string& folder, std::vector<s
   return true;
 }
 
-std::vector<TCellError> ParseTableCsv(int variant, const std::string& fileName, const std::string& text,
+std::vector<TCellError> ParseTableCsv(TPanelVariant variant, const std::string& fileName, const std::string& text,
                                       TElementTable& table) {
   std::vector<TCellError> errors;
   const std::vector<TCsvLine> lines = ParseCsv(text, CsvSeparator(text));

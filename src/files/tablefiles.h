@@ -43,7 +43,7 @@ struct TTableImport {
 TTableImport ReadTables(const TTarvik& panel, const std::string& folder);
 // Parses and checks one table file's text; the rows it gives replace table.Rows. A text
 // with errors leaves the table as it was.
-std::vector<TCellError> ParseTableCsv(int variant, const std::string& fileName, const std::string& text,
+std::vector<TCellError> ParseTableCsv(TPanelVariant variant, const std::string& fileName, const std::string& text,
                                       TElementTable& table);
 // Stores every row of the tables of an import that is Ok.
 void ApplyTables(TTarvik& panel, const TTableImport& import);

@@ -57,7 +57,7 @@ int ShownCode(const TTarvik&, int code, const T&) {
 
 // The guard keys are shown by level.
 int ShownCode(const TTarvik& panel, int code, const TTarvikKey& key) {
-  return panel.Variant == 1 ? ekHozKeys + key.Level : code;
+  return panel.Variant == TPanelVariant::Guard ? ekHozKeys + key.Level : code;
 }
 
 // The element a change was taken from, when it is still in its place.

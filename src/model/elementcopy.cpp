@@ -6,7 +6,7 @@
 namespace {
 
 template <class T>
-void CopyInList(int variant, TElementList<T>& list, int source, const std::vector<int>& targets) {
+void CopyInList(TPanelVariant variant, TElementList<T>& list, int source, const std::vector<int>& targets) {
   const T* edited = list.Find(source, false);
   if (!edited) return;
   for (int index : targets)
@@ -18,13 +18,13 @@ void CopyGuardKeys(TTarvikKeyList& keys, int level, int source, const std::vecto
   if (!edited) return;
   for (int index : targets)
     if (TTarvikKey* target = keys.FindByLevel(level, index, false); target && target->Level == 0)
-      CopySettings(1, *edited, *target);
+      CopySettings(TPanelVariant::Guard, *edited, *target);
 }
 
 }  // namespace
 
 void CopyElementSettings(TTarvik& panel, int code, int source, const std::vector<int>& targets) {
-  const bool guard = panel.Variant == 1;
+  const bool guard = panel.Variant == TPanelVariant::Guard;
   if (guard && code >= ekHozKeys && code <= ekMasterKeys) {
     CopyGuardKeys(panel.Keys, code - ekHozKeys, source, targets);
     return;

@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "model/panelvariant.h"
 #include "model/tarvikelements.h"
 
 // The variants whose copy onto a selection takes a setting over.
@@ -53,8 +54,9 @@ struct TSetting {
   TSettingAccessors<T> Accessors{};
   TCopiedIn CopiedIn = ciBoth;
 
-  bool CopiedInVariant(int variant) const {
-    return (CopiedIn & (variant == 1 ? ciGuard : variant == 2 ? ciFire : ciNone)) != 0;
+  bool CopiedInVariant(TPanelVariant variant) const {
+    const TCopiedIn in = variant == TPanelVariant::Guard ? ciGuard : variant == TPanelVariant::Fire ? ciFire : ciNone;
+    return (CopiedIn & in) != 0;
   }
   // Calls visit with the member pointer, or the accessors, the setting is kept in.
   template <class F>
@@ -170,7 +172,7 @@ bool SameSettings(const T& a, const T& b) {
 
 // Copies the settings that the variant's copy onto a selection takes over.
 template <class T>
-void CopySettings(int variant, const T& from, T& to) {
+void CopySettings(TPanelVariant variant, const T& from, T& to) {
   for (const TSetting<T>& setting : SettingsOf<T>())
     if (setting.CopiedInVariant(variant)) setting.Copy(from, to);
 }

@@ -7,10 +7,10 @@
 
 #include "support/crc16.h"
 
-TTarvik::TTarvik(uint8_t variant) : Variant(variant), OwnVariant(variant) {
+TTarvik::TTarvik(TPanelVariant variant) : Variant(variant), OwnVariant(variant) {
   EventsLog.Capacity = 1536;
   EventsLog.AttachPanel(this);
-  Modules.SetTable(Variant == 2 ? 1 : 0);
+  Modules.SetTable(Variant == TPanelVariant::Fire ? 1 : 0);
   ObjectName = "Новый объект";
   ObjectAddress = "Адрес объекта";
   CreationDate = Today();
@@ -120,22 +120,23 @@ const char* const NoSerial = "Cерийный номер не задан";  // t
 
 }  // namespace
 
-int DetectVariant(uint32_t id, const uint8_t* data, int length) {
-  if (id != 0) return 0;
+TPanelVariant DetectVariant(uint32_t id, const uint8_t* data, int length) {
+  if (id != 0) return TPanelVariant::None;
   const bool guard = length > 3 && (data[3] & 0x40) != 0;
-  return guard ? 1 : 2;
+  return guard ? TPanelVariant::Guard : TPanelVariant::Fire;
 }
 
-std::string KeyDescription(const TTarvikKey& key, int variant) {
+std::string KeyDescription(const TTarvikKey& key, TPanelVariant variant) {
   const std::string number = std::to_string(key.Index + 1);
-  if (variant == 1) {
+  if (variant == TPanelVariant::Guard) {
     std::string text = std::string(GuardLevelText(key.Level)) + " №" + number + "\r\r";
     text += key.Digits.empty() ? NoSerial : key.Digits;
     if (key.Level == 0) text += "\rЗона " + std::to_string(key.ZoneIndex + 1);
     return text;
   }
-  if (variant == 2) {
-    std::string text = "Ключ №" + number + "\r\r";
+  if (variant == TPanelVariant::Fire) {
+    std::string text = "Ключ №"
+ + number + "\r\r";
     if (key.Digits.empty()) return text + NoSerial;
     return text + key.Digits + "\r" + FireLevelText(key.Level);
   }

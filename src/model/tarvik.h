@@ -7,6 +7,7 @@
 
 #include "model/canbits.h"
 #include "model/canframe.h"
+#include "model/panelvariant.h"
 #include "model/requestqueue.h"
 #include "model/tarvikelements.h"
 #include "model/tarvikevents.h"
@@ -71,7 +72,7 @@ public:
   TTarvik(const TTarvik&) = delete;
   TTarvik& operator=(const TTarvik&) = delete;
 
-  uint8_t Variant;  // 1 guard, 2 fire; follows the variant the panel on the bus reports
+  TPanelVariant Variant;  // follows the variant the panel on the bus reports
   TImage Image{};
   bool MasterAccess = false;
   // The programming session was ended and the panel has not yet shown a status
@@ -231,13 +232,13 @@ public:
 
   // The variant this object's configuration is made for (its class), whatever the
   // panel on the bus reports.
-  uint8_t ConfigVariant() const { return OwnVariant; }
+  TPanelVariant ConfigVariant() const { return OwnVariant; }
   // Why the configuration cannot be written to the panel on the bus: a text naming
   // both variants when the panel reported the other one; empty when they agree.
   std::string VariantMismatch() const;
 
 protected:
-  explicit TTarvik(uint8_t variant);
+  explicit TTarvik(TPanelVariant variant);
 
   // Whether key codes travel scrambled with the system UID (the guard panel's way).
   virtual bool ScramblesKeys() const { return true; }
@@ -286,7 +287,7 @@ protected:
   bool RegainingAccess = false;
   // The clock was asked for and its reply meets the deadline that RequestClock armed.
   bool ClockAsked = false;
-  const uint8_t OwnVariant;
+  const TPanelVariant OwnVariant;
 
   // Write list helpers: a stage line, and an item that is copied into the image and
   // queued only when its encoded bytes differ from what the image holds.
@@ -297,16 +298,16 @@ protected:
   void AddReadItem(int address, int count);
 };
 
-// The panel variant a frame reveals before any panel object exists: 1 guard or 2 fire
-// for a status message with identifier 0 (bit 6 of byte 3 set = guard), else 0.
-int DetectVariant(uint32_t id, const uint8_t* data, int length);
+// The panel variant a frame reveals before any panel object exists: guard or fire
+// for a status message with identifier 0 (bit 6 of byte 3 set = guard), else None.
+TPanelVariant DetectVariant(uint32_t id, const uint8_t* data, int length);
 
 // "Тарвик" or "Тарвик-Ф".
-std::string VariantName(int variant);
+std::string VariantName(TPanelVariant variant);
 // The refusal to write a configuration of one variant to a panel of the other.
-std::string VariantMismatchText(int configVariant, int panelVariant);
+std::string VariantMismatchText(TPanelVariant configVariant, TPanelVariant panelVariant);
 // The refusal to talk to a panel of another variant than the one expected.
-std::string ExpectedVariantMismatchText(int expectedVariant, int panelVariant);
+std::string ExpectedVariantMismatchText(TPanelVariant expectedVariant, TPanelVariant panelVariant);
 
 // Multi-line description of a key; lines joined by a single CR.
-std::string KeyDescription(const TTarvikKey& key, int variant);
+std::string KeyDescription(const TTarvikKey& key, TPanelVariant variant);

@@ -68,13 +68,13 @@ TPanelStatus DecodeStatus(const TFrameData& data) {
 
 // A status message of the other variant: the object stays, the transfer stops.
 void CheckVariant(TTarvik& panel, const TFrameData& data) {
-  const uint8_t variant = data[GuardVersionByte] & GuardVersionBit ? 1 : 2;
+  const TPanelVariant variant = data[GuardVersionByte] & GuardVersionBit ? TPanelVariant::Guard : TPanelVariant::Fire;
   if (variant == panel.Variant) return;
   panel.Variant = variant;
   panel.Reading = false;
   panel.Writing = false;
-  panel.ResultText = variant == 1 ? "!Подключена охранная версия прибора Тарвик!"
-                                  : "!Подключена пожарная версия прибора Тарвик-Ф!";
+  panel.ResultText = variant == TPanelVariant::Guard ? "!Подключена охранная версия прибора Тарвик!"
+                                                     : "!Подключена пожарная версия прибора Тарвик-Ф!";
 }
 
 void HandleStatus(TTarvik& panel, const TFrameData& data) {

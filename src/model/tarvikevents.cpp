@@ -32,7 +32,7 @@ void TTarvikEventsLog::Clear() {
 
 void TTarvikEventsLog::AttachPanel(TTarvik* panel) {
   Panel = panel;
-  if (panel) Variant = panel->Variant == 2 ? 2 : 1;
+  if (panel) Variant = panel->Variant == TPanelVariant::Fire ? TPanelVariant::Fire : TPanelVariant::Guard;
 }
 
 void TTarvikEventsLog::SetCount(int32_t n) {

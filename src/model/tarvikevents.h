@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/panelvariant.h"
+
 class TTarvik;
 
 // 8 bytes, the same in the panel's event area and in the store.
@@ -27,7 +29,7 @@ struct TEventRecord {
 
 class TTarvikEventsLog {
 public:
-  uint8_t Variant = 0;
+  TPanelVariant Variant = TPanelVariant::None;
   TTarvik* Panel = nullptr;
   int32_t Count = 0;
   int32_t Start = 0;

@@ -7,8 +7,8 @@
 #include "model/tarvikeventtables.h"
 
 static const TEventTable* TableOf(const TTarvikEventsLog& log) {
-  if (log.Variant == 1) return &GuardEventTable();
-  if (log.Variant == 2) return &FireEventTable();
+  if (log.Variant == TPanelVariant::Guard) return &GuardEventTable();
+  if (log.Variant == TPanelVariant::Fire) return &FireEventTable();
   return nullptr;
 }
 

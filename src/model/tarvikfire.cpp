@@ -2,7 +2,7 @@
 
 #include "model/tarvikfirelayout.h"
 
-TTarvikFire::TTarvikFire() : TTarvik(2) {}
+TTarvikFire::TTarvikFire() : TTarvik(TPanelVariant::Fire) {}
 
 std::string TTarvikFire::ModelName() const { return "Тарвик-Ф"; }
 

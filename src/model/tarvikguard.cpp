@@ -34,7 +34,7 @@ double DecodeTimeCorrection(uint8_t value) {
   return (value & 0x80) ? -seconds : seconds;
 }
 
-TTarvikGuard::TTarvikGuard() : TTarvik(1) {}
+TTarvikGuard::TTarvikGuard() : TTarvik(TPanelVariant::Guard) {}
 
 void TTarvikGuard::NewConfiguration() {
   TTarvik::NewConfiguration();

@@ -51,14 +51,14 @@ std::string TTarvik::VariantMismatch() const {
   return Variant == OwnVariant ? std::string() : VariantMismatchText(OwnVariant, Variant);
 }
 
-std::string VariantName(int variant) { return variant == 2 ? "Тарвик-Ф" : "Тарвик"; }
+std::string VariantName(TPanelVariant variant) { return variant == TPanelVariant::Fire ? "Тарвик-Ф" : "Тарвик"; }
 
-std::string VariantMismatchText(int configVariant, int panelVariant) {
+std::string VariantMismatchText(TPanelVariant configVariant, TPanelVariant panelVariant) {
   return "Конфигурация составлена для прибора «" + VariantName(configVariant) + "», а подключен прибор «" +
          VariantName(panelVariant) + "».\rЗапись конфигурации другого типа прибора невозможна.";
 }
 
-std::string ExpectedVariantMismatchText(int expectedVariant, int panelVariant) {
+std::string ExpectedVariantMismatchText(TPanelVariant expectedVariant, TPanelVariant panelVariant) {
   return "Ожидался прибор «" + VariantName(expectedVariant) + "», а подключен прибор «" + VariantName(panelVariant) +
          "».\rОбмен с прибором другого типа невозможен.";
 }

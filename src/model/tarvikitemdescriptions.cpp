@@ -104,7 +104,7 @@ std::string GuardDescription(const TTarvik& panel, int code, int index) {
     case ekMonterKeys:
     case ekMasterKeys: {
       const TTarvikKey* key = FindLevelKey(panel.Keys, code - ekHozKeys, index);
-      return key ? KeyDescription(*key, 1) : "";
+      return key ? KeyDescription(*key, TPanelVariant::Guard) : "";
     }
     default: return "";
   }
@@ -165,7 +165,7 @@ std::string FireDescription(const TTarvik& panel, int code, int index) {
     }
     case ekKeys: {
       const TTarvikKey* key = FindElement(panel.Keys, index);
-      return key ? KeyDescription(*key, 2) : "";
+      return key ? KeyDescription(*key, TPanelVariant::Fire) : "";
     }
     case ekExtSirens: {
       const TTarvikFireExtSiren* siren = fire ? FindElement(fire->ExtSirens, index) : nullptr;
@@ -182,7 +182,7 @@ std::string FireDescription(const TTarvik& panel, int code, int index) {
 }  // namespace
 
 std::string ItemDescription(const TTarvik& panel, int code, int index) {
-  if (panel.Variant == 1) return GuardDescription(panel, code, index);
-  if (panel.Variant == 2) return FireDescription(panel, code, index);
+  if (panel.Variant == TPanelVariant::Guard) return GuardDescription(panel, code, index);
+  if (panel.Variant == TPanelVariant::Fire) return FireDescription(panel, code, index);
   return "";
 }

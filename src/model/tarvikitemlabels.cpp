@@ -115,7 +115,7 @@ std::string FireLabel(const TTarvik& panel, int code, int index) {
 }  // namespace
 
 std::string CellLabel(const TTarvik& panel, int code, int index) {
-  if (panel.Variant == 1) return GuardLabel(panel, code, index);
-  if (panel.Variant == 2) return FireLabel(panel, code, index);
+  if (panel.Variant == TPanelVariant::Guard) return GuardLabel(panel, code, index);
+  if (panel.Variant == TPanelVariant::Fire) return FireLabel(panel, code, index);
   return "";
 }

@@ -5,16 +5,17 @@
 namespace {
 
 struct TKindCount {
-  int Variant;
+  TPanelVariant Variant;
   int Code;
   int Count;
 };
 
+constexpr TPanelVariant Guard = TPanelVariant::Guard, Fire = TPanelVariant::Fire;
 const TKindCount KindCounts[] = {
-    {1, ekWires, 256},   {1, ekZones, 256},     {1, ekIntSirens, 2}, {1, ekRelays, 64},
-    {1, ekHozKeys, 256}, {1, ekGzKeys, 16},     {1, ekMonterKeys, 14}, {1, ekMasterKeys, 2},
-    {2, ekWires, 256},   {2, ekZones, 64},      {2, ekIntSirens, 2}, {2, ekRelays, 64},
-    {2, ekKeys, 16},     {2, ekExtSirens, 256}, {2, ekQdRelays, 96},
+    {Guard, ekWires, 256},   {Guard, ekZones, 256},     {Guard, ekIntSirens, 2},   {Guard, ekRelays, 64},
+    {Guard, ekHozKeys, 256}, {Guard, ekGzKeys, 16},     {Guard, ekMonterKeys, 14}, {Guard, ekMasterKeys, 2},
+    {Fire, ekWires, 256},    {Fire, ekZones, 64},       {Fire, ekIntSirens, 2},    {Fire, ekRelays, 64},
+    {Fire, ekKeys, 16},      {Fire, ekExtSirens, 256}, {Fire, ekQdRelays, 96},
 };
 
 enum TLabelMatch { lmEquals, lmBegins, lmContains };
@@ -68,13 +69,15 @@ bool IsGuardKeyKind(int code) { return code >= ekHozKeys && code <= ekMasterKeys
 
 }  // namespace
 
-int ElementCount(int variant, int code) {
+int ElementCount(TPanelVariant variant, int code) {
   for (const TKindCount& kind : KindCounts)
     if (kind.Variant == variant && kind.Code == code) return kind.Count;
   return 0;
 }
 
-int RowRestart(int variant, int code) { return variant == 2 && code == ekQdRelays ? 64 : -1; }
+int RowRestart(TPanelVariant variant, int code) {
+  return variant == TPanelVariant::Fire && code == ekQdRelays ? 64 : -1;
+}
 
 std::vector<std::string> CellLabels(const TTarvik& panel, int code) {
   std::vector<std::string> labels;
@@ -98,8 +101,8 @@ void CountZoneWires(TTarvik& panel) {
       if (TTarvikGuardZone* zone = guard->Zones.Find(wire->ZoneIndex, false)) ++zone->WireCount;
 }
 
-int UsedCount(int variant, int code, const std::vector<std::string>& labels) {
-  const bool countFree = variant == 1 && IsGuardKeyKind(code);
+int UsedCount(TPanelVariant variant, int code, const std::vector<std::string>& labels) {
+  const bool countFree = variant == TPanelVariant::Guard && IsGuardKeyKind(code);
   int used = 0;
   for (const std::string& label : labels)
     if ((label == "-") == countFree) ++used;

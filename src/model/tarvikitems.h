@@ -26,14 +26,14 @@ enum TElementKind {
   ekMasterKeys = 12,
 };
 
-// Cells shown for a kind in a variant (1 guard, 2 fire); 0 for kinds without cells.
-int ElementCount(int variant, int code);
+// Cells shown for a kind in a variant; 0 for kinds without cells.
+int ElementCount(TPanelVariant variant, int code);
 // The element index after which the grid's row numbers start again from 0 (the fire
 // QD relays restart at 64, where the third relays of the modules begin); -1 for none.
-int RowRestart(int variant, int code);
+int RowRestart(TPanelVariant variant, int code);
 
 // The label of element index of a kind; empty when the panel object holds no such
-// element, and for a variant other than 1 and 2.
+// element, and for a panel object of neither variant.
 std::string CellLabel(const TTarvik& panel, int code, int index);
 // The labels of every element index of a kind, ElementCount of them.
 std::vector<std::string> CellLabels(const TTarvik& panel, int code);
@@ -53,6 +53,6 @@ TCellColour CellColour(const std::string& label);
 void CountZoneWires(TTarvik& panel);
 // The number shown beside a kind: for the guard key kinds the free places (labels
 // "-"), for every other kind the elements in use (labels other than "-").
-int UsedCount(int variant, int code, const std::vector<std::string>& labels);
+int UsedCount(TPanelVariant variant, int code, const std::vector<std::string>& labels);
 // Bit Index set for every wire of a type other than 0 whose ZoneIndex is zone.
 TWireSet ZoneWiresMask(const TTarvik& panel, int zone);

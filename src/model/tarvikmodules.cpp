@@ -81,10 +81,14 @@ const TModuleTable& FireModuleTable() {
   return table;
 }
 
-int ModuleAddressCount(int variant, int type) {
+const TModuleTable& VariantModuleTable(TPanelVariant variant) {
+  return variant == TPanelVariant::Fire ? FireModuleTable() : GuardModuleTable();
+}
+
+int ModuleAddressCount(TPanelVariant variant, int type) {
   if (type < 0 || type >= 14) return 0;
-  if (variant == 1) return ModuleNames[type].GuardAddresses;
-  if (variant == 2) return ModuleNames[type].FireAddresses;
+  if (variant == TPanelVariant::Guard) return ModuleNames[type].GuardAddresses;
+  if (variant == TPanelVariant::Fire) return ModuleNames[type].FireAddresses;
   return 0;
 }
 

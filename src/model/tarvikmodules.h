@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/panelvariant.h"
 #include "support/datetime.h"
 
 struct TModuleType {
@@ -18,8 +19,10 @@ using TModuleTable = std::array<TModuleType, 14>;
 const TModuleTable& GeneralModuleTable();
 const TModuleTable& GuardModuleTable();
 const TModuleTable& FireModuleTable();
-// Addresses the object editors offer for a type (0 = none); variant 1 guard, 2 fire.
-int ModuleAddressCount(int variant, int type);
+// The module type names of the variant (the guard table for None).
+const TModuleTable& VariantModuleTable(TPanelVariant variant);
+// Addresses the object editors offer for a type (0 = none).
+int ModuleAddressCount(TPanelVariant variant, int type);
 
 // The 8 payload bytes of a module reply and what the PC keeps with them.
 struct TTarvikModule {
@@ -41,7 +44,7 @@ struct TTarvikModule {
 class TModuleCollection {
 public:
   TModuleCollection();
-  void SetTable(int table);  // 0 guard, 1 fire
+  void SetTable(int table);  // 0 guard, 1 fire (the selector, not the variant)
   int TableSelector() const { return Selector; }
   const TModuleTable& Table() const { return Types; }
 

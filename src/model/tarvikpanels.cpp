@@ -3,8 +3,8 @@
 #include "model/tarvikfire.h"
 #include "model/tarvikguard.h"
 
-std::unique_ptr<TTarvik> MakePanel(int variant) {
-  if (variant == 1) return std::make_unique<TTarvikGuard>();
-  if (variant == 2) return std::make_unique<TTarvikFire>();
+std::unique_ptr<TTarvik> MakePanel(TPanelVariant variant) {
+  if (variant == TPanelVariant::Guard) return std::make_unique<TTarvikGuard>();
+  if (variant == TPanelVariant::Fire) return std::make_unique<TTarvikFire>();
   return nullptr;
 }

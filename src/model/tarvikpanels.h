@@ -4,5 +4,5 @@
 
 #include "model/tarvik.h"
 
-// A TTarvikGuard for 1, a TTarvikFire for 2, nothing for any other value.
-std::unique_ptr<TTarvik> MakePanel(int variant);
+// A TTarvikGuard for Guard, a TTarvikFire for Fire, nothing for None.
+std::unique_ptr<TTarvik> MakePanel(TPanelVariant variant);

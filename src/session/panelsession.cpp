@@ -52,15 +52,16 @@ bool TPanelSession::Fail(const std::string& message) {
   return false;
 }
 
-bool TPanelSession::WaitForVariant(int& variant) {
-  variant = 0;
-  for (const uint64_t start = Tick64(); Tick64() - start <= VariantWaitMs && variant == 0;) {
+bool TPanelSession::WaitForVariant(TPanelVariant& variant) {
+  variant = TPanelVariant::None;
+  for (const uint64_t start = Tick64(); Tick64() - start <= VariantWaitMs && variant == TPanelVariant::None;) {
     TCanFrame frame;
-    while (variant == 0 && Link.Receive(frame)) variant = DetectVariant(frame.Id, frame.Data.data(), frame.Len);
+    while (variant == TPanelVariant::None && Link.Receive(frame))
+      variant = DetectVariant(frame.Id, frame.Data.data(), frame.Len);
     if (!Link.Fault().empty()) return Fail(Link.Fault());
-    if (variant == 0) Link.Wait(TurnMs);
+    if (variant == TPanelVariant::None) Link.Wait(TurnMs);
   }
-  return variant != 0 || Fail(NoPanel);
+  return variant != TPanelVariant::None || Fail(NoPanel);
 }
 
 void TPanelSession::AttachPanel(std::unique_ptr<TTarvik> panel) {
@@ -72,17 +73,17 @@ void TPanelSession::AttachPanel(std::unique_ptr<TTarvik> panel) {
   PanelListeners.push_back(PanelObject->OnConfigRead.Subscribe([this](TTarvik&) { ConfigRead = true; }));
 }
 
-bool TPanelSession::Connect(int expectedVariant) {
-  int variant = 0;
+bool TPanelSession::Connect(TPanelVariant expectedVariant) {
+  TPanelVariant variant = TPanelVariant::None;
   if (!WaitForVariant(variant)) return false;
-  if (expectedVariant != 0 && variant != expectedVariant)
+  if (expectedVariant != TPanelVariant::None && variant != expectedVariant)
     return Fail(ExpectedVariantMismatchText(expectedVariant, variant));
   AttachPanel(MakePanel(variant));
   return true;
 }
 
 bool TPanelSession::Connect(std::unique_ptr<TTarvik> panel) {
-  int variant = 0;
+  TPanelVariant variant = TPanelVariant::None;
   if (!WaitForVariant(variant)) return false;
   if (variant != panel->ConfigVariant()) return Fail(VariantMismatchText(panel->ConfigVariant(), variant));
   AttachPanel(std::move(panel));

@@ -17,8 +17,8 @@ public:
   explicit TPanelSession(TPanelLink& link);
 
   // Waits for the panel's status message and makes a panel object of its variant;
-  // fails, naming both, when the panel is not of expectedVariant (0 takes either).
-  bool Connect(int expectedVariant = 0);
+  // fails, naming both, when the panel is not of expectedVariant (None takes either).
+  bool Connect(TPanelVariant expectedVariant = TPanelVariant::None);
   // Uses a panel object made by the caller (holding a configuration to write);
   // fails when the panel on the link is of the other variant.
   bool Connect(std::unique_ptr<TTarvik> panel);
@@ -45,7 +45,7 @@ private:
   bool RefuseWhileBusy();
   // The panel object's one-shot result: true for a notice, false (and the error) for "!".
   bool TakeResult();
-  bool WaitForVariant(int& variant);
+  bool WaitForVariant(TPanelVariant& variant);
   void AttachPanel(std::unique_ptr<TTarvik> panel);
 
   TPanelLink& Link;

@@ -2,11 +2,13 @@
 
 #include "sim/scenario.h"
 
-TSimulatedInstallation::TSimulatedInstallation(int variant, uint32_t bitRate) : Bus(bitRate, bcReal), Panel(variant) {}
+TSimulatedInstallation::TSimulatedInstallation(TPanelVariant variant, uint32_t bitRate)
+    : Bus(bitRate, bcReal), Panel(variant) {}
 
 TSimulatedInstallation::~TSimulatedInstallation() = default;
 
-std::unique_ptr<TSimulatedInstallation> TSimulatedInstallation::Create(int variant, const std::string& imagePath,
+std::unique_ptr<TSimulatedInstallation> TSimulatedInstallation::Create(TPanelVariant variant,
+                                                                       const std::string& imagePath,
                                                                        std::string& error, uint32_t bitRate) {
   std::unique_ptr<TSimulatedInstallation> site(new TSimulatedInstallation(variant, bitRate));
   if (imagePath.empty()) {

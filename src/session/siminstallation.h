@@ -23,7 +23,7 @@ public:
 
   // The panel's demo content, or the memory image at imagePath; nullptr with a
   // message when the image cannot be loaded.
-  static std::unique_ptr<TSimulatedInstallation> Create(int variant, const std::string& imagePath,
+  static std::unique_ptr<TSimulatedInstallation> Create(TPanelVariant variant, const std::string& imagePath,
                                                         std::string& error, uint32_t bitRate = 50000);
   ~TSimulatedInstallation();
 
@@ -56,7 +56,7 @@ public:
   TVirtualFtUnit& Replug();
 
 private:
-  TSimulatedInstallation(int variant, uint32_t bitRate);
+  TSimulatedInstallation(TPanelVariant variant, uint32_t bitRate);
   void StrikeAdapterFaults(bool write);
   TSimBus Bus;
   TPanelSim Panel;

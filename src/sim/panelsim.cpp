@@ -46,8 +46,9 @@ const TPanelSim::TCommand TPanelSim::Commands[] = {
     {0x18950000, &TPanelSim::HandleEndProgramming},
 };
 
-TPanelSim::TPanelSim(int variant) : PanelVariant(variant == 2 ? 2 : 1) {
-  StatusFlags[0] = PanelVariant == 2 ? FirePowerBits : GuardPowerBits;
+TPanelSim::TPanelSim(TPanelVariant variant)
+    : PanelVariant(variant == TPanelVariant::Fire ? TPanelVariant::Fire : TPanelVariant::Guard) {
+  StatusFlags[0] = PanelVariant == TPanelVariant::Fire ? FirePowerBits : GuardPowerBits;
   ResetEventArea(Mem, slfLinear);
   ClockBase = Now();
   RefreshStates();
@@ -130,14 +131,15 @@ void TPanelSim::SetClock(TDateTime when) {
 std::array<uint8_t, 8> TPanelSim::StatusBytes() const {
   std::array<uint8_t, 8> status = StatusFlags;
   if (!Troubles.empty()) status[1] |= TroubleBit;
-  if (PanelVariant == 1 && std::find(ZoneStates.begin(), ZoneStates.end(), ArmedZoneState) != ZoneStates.end())
+  if (PanelVariant == TPanelVariant::Guard &&
+      std::find(ZoneStates.begin(), ZoneStates.end(), ArmedZoneState) != ZoneStates.end())
     status[1] |= ArmedBit;
   // A wire in alarm is the guard panel's alarm and the fire panel's fire.
-  if (AnyState(WireStates, {5, 11}) || (PanelVariant == 1 && AnyState(ZoneStates, {5, 11})))
-    status[1] |= PanelVariant == 1 ? AlarmBit : FireBit;
+  if (AnyState(WireStates, {5, 11}) || (PanelVariant == TPanelVariant::Guard && AnyState(ZoneStates, {5, 11})))
+    status[1] |= PanelVariant == TPanelVariant::Guard ? AlarmBit : FireBit;
   if (AnyState(WireStates, {4})) status[1] |= AttentionBit;
   status[2] = uint8_t((status[2] & ~ProgrammingBit) | (Programming ? ProgrammingBit : 0));
-  const bool reportsGuard = (PanelVariant == 1) != HasFault(sfWrongVariant);
+  const bool reportsGuard = (PanelVariant == TPanelVariant::Guard) != HasFault(sfWrongVariant);
   status[3] = uint8_t((FirmwareMajor & 0x3F) | (reportsGuard ? GuardVariantBit : 0));
   status[4] = FirmwareMinor;
   return status;

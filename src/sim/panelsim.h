@@ -1,5 +1,5 @@
 #pragma once
-// A stand-in for a panel of either variant (1 guard, 2 fire) on the simulated bus.
+// A stand-in for a panel of either variant on the simulated bus.
 // It keeps the 32 KiB configuration memory, answers the memory transfer commands,
 // checks presented keys and grants programming mode for a МАСТЕР key (the
 // configuration area is read, written and checked only in programming mode), keeps a clock
@@ -73,9 +73,9 @@ std::vector<TCanFrame> ReadReplyFrames(const TImage& memory, int address, int co
 class TPanelSim : public TSimNode {
 public:
   // A blank panel: configuration area all zero, empty linear event log, no modules.
-  explicit TPanelSim(int variant);
+  explicit TPanelSim(TPanelVariant variant);
 
-  int Variant() const { return PanelVariant; }
+  TPanelVariant Variant() const { return PanelVariant; }
 
   // A small installation of the variant: wires in zones, keys, relays, sounders,
   // modules with a trouble, and a few dozen events.
@@ -265,7 +265,7 @@ private:
   // mode only the header and the event log are, not the configuration area.
   bool ReadAllowed(int address, int count) const;
 
-  int PanelVariant;
+  TPanelVariant PanelVariant;
   TImage Mem{};
   // When the receiver has stored every write frame it took (0 = none taken), and
   // when the last fill's result was sent.

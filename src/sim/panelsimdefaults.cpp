@@ -142,14 +142,14 @@ void AddModules(TPanelSim& panel, const TModuleRow (&rows)[N]) {
 }  // namespace
 
 std::string TPanelSim::DefaultMasterKey() const {
-  return PadKeyDigits(PanelVariant == 2 ? FireMasterKey : GuardMasterKey);
+  return PadKeyDigits(PanelVariant == TPanelVariant::Fire ? FireMasterKey : GuardMasterKey);
 }
 
 void TPanelSim::LoadDefaults() {
-  SetSystemUid(PanelVariant == 2 ? FireUid : GuardUid);
+  SetSystemUid(PanelVariant == TPanelVariant::Fire ? FireUid : GuardUid);
   ClearModules();
   ClearTroubles();
-  if (PanelVariant == 2) {
+  if (PanelVariant == TPanelVariant::Fire) {
     TTarvikFire fire;
     BuildFire(fire);
     LoadConfiguration(fire);

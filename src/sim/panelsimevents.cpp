@@ -95,9 +95,10 @@ struct TTimedEvent {
   TEventRecord Record;
 };
 
-void AddEpisode(std::vector<TTimedEvent>& events, int count, int variant, TSplitMix& random) {
-  const TEpisodeStep* begin = variant == 2 ? std::begin(FireEpisodes) : std::begin(GuardEpisodes);
-  const TEpisodeStep* end = variant == 2 ? std::end(FireEpisodes) : std::end(GuardEpisodes);
+void AddEpisode(std::vector<TTimedEvent>& events, int count, TPanelVariant variant, TSplitMix& random) {
+  const bool fire = variant == TPanelVariant::Fire;
+  const TEpisodeStep* begin = fire ? std::begin(FireEpisodes) : std::begin(GuardEpisodes);
+  const TEpisodeStep* end = fire ? std::end(FireEpisodes) : std::end(GuardEpisodes);
   const uint32_t episode = random.Next(EpisodeCount);
   const uint32_t value = random.Next(256);
   int64_t second = events.back().Second + 60 * (20 + random.Next(700));
@@ -149,12 +150,12 @@ uint32_t PackEventTime(TDateTime when) {
          uint32_t(parts.Day) << 17 | uint32_t(parts.Month) << 22 | year << 26;
 }
 
-std::vector<TEventRecord> GenerateEvents(int variant, int count, TDateTime newest, uint64_t seed) {
+std::vector<TEventRecord> GenerateEvents(TPanelVariant variant, int count, TDateTime newest, uint64_t seed) {
   if (count <= 0) return {};
   TSplitMix random(seed);
   std::vector<TTimedEvent> events;
   TEventRecord powerOn;
-  powerOn.Code = variant == 2 ? FirePowerOn : GuardPowerOn;
+  powerOn.Code = variant == TPanelVariant::Fire ? FirePowerOn : GuardPowerOn;
   events.push_back({0, powerOn});
   while (int(events.size()) < count) AddEpisode(events, count, variant, random);
   const int64_t last = events.back().Second;

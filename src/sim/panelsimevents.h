@@ -30,8 +30,8 @@ bool AppendEventRecord(TImage& memory, const TEventRecord& record);
 
 // The packed DateTime of an event record; years outside 2000..2063 are clamped.
 uint32_t PackEventTime(TDateTime when);
-// count events of the variant (1 guard, 2 fire), oldest first, the newest dated at
+// count events of the variant, oldest first, the newest dated at
 // newest: a power-on followed by short episodes (arming, alarms and their restore,
 // mains and battery troubles, programming sessions ...). The same seed gives the
 // same events.
-std::vector<TEventRecord> GenerateEvents(int variant, int count, TDateTime newest, uint64_t seed);
+std::vector<TEventRecord> GenerateEvents(TPanelVariant variant, int count, TDateTime newest, uint64_t seed);

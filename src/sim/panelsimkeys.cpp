@@ -28,7 +28,7 @@ constexpr TGuardLevel GuardLevels[] = {
     {gklHoz, 0, 11},
 };
 
-uint8_t ProgrammingEvent(int variant) { return variant == 2 ? 21 : 36; }
+uint8_t ProgrammingEvent(TPanelVariant variant) { return variant == TPanelVariant::Fire ? 21 : 36; }
 
 bool IsBlank(const uint8_t* code) {
   return std::all_of(code, code + CodeBytes, [](uint8_t byte) { return byte == 0; });
@@ -43,7 +43,7 @@ void TPanelSim::HandleKey(const TCanFrame& frame) {
   if (frame.Len < 8 || frame.Data[7] != uint8_t(TKeyMode::Present)) return;
   uint8_t code[CodeBytes];
   std::copy_n(frame.Data.begin(), CodeBytes, code);
-  if (PanelVariant == 1) ScrambleKeyCode(code, SystemUid());
+  if (PanelVariant == TPanelVariant::Guard) ScrambleKeyCode(code, SystemUid());
   TKeyMatch match;
   const bool known = FindKey(code, match);
   if (known) {
@@ -59,7 +59,7 @@ void TPanelSim::HandleKey(const TCanFrame& frame) {
 
 bool TPanelSim::FindKey(const uint8_t* code, TKeyMatch& match) const {
   if (IsBlank(code)) return false;
-  return PanelVariant == 2 ? FindFireKey(code, match) : FindGuardKey(code, match);
+  return PanelVariant == TPanelVariant::Fire ? FindFireKey(code, match) : FindGuardKey(code, match);
 }
 
 bool TPanelSim::FindGuardKey(const uint8_t* code, TKeyMatch& match) const {
@@ -86,10 +86,11 @@ bool TPanelSim::FindFireKey(const uint8_t* code, TKeyMatch& match) const {
 }
 
 std::string TPanelSim::MasterKey() const {
-  for (int slot = 0; slot < (PanelVariant == 2 ? FireKeyCount : GuardKeySlots(gklMaster)); ++slot) {
-    const int address = PanelVariant == 2 ? FireKeyBase + 8 * slot : GuardKeyBase(gklMaster) + 8 * slot;
+  for (int slot = 0; slot < (PanelVariant == TPanelVariant::Fire ? FireKeyCount : GuardKeySlots(gklMaster)); ++slot) {
+    const int address =
+        PanelVariant == TPanelVariant::Fire ? FireKeyBase + 8 * slot : GuardKeyBase(gklMaster) + 8 * slot;
     const uint8_t* code = Mem.data() + address;
-    const bool master = PanelVariant == 2 ? code[FireKeyLevelByte] >= FireMasterLevel : true;
+    const bool master = PanelVariant == TPanelVariant::Fire ? code[FireKeyLevelByte] >= FireMasterLevel : true;
     if (master && !IsBlank(code)) return KeyCodeToDigits(code);
   }
   return {};

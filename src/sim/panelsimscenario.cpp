@@ -19,8 +19,8 @@ constexpr uint8_t ArmedState = 10, NormalState = 1;
 bool Abnormal(uint8_t code) { return code >= 2 && code <= 5; }
 
 // The wire event of a change of state (guard codes first, fire second); -1 for none.
-int WireEvent(int variant, uint8_t from, uint8_t to) {
-  const bool fire = variant == 2;
+int WireEvent(TPanelVariant variant, uint8_t from, uint8_t to) {
+  const bool fire = variant == TPanelVariant::Fire;
   switch (to) {
     case 5:
     case 11: return fire ? 0 : 1;

@@ -69,7 +69,7 @@ void TPanelSim::RefreshStates() {
   ZoneStates.fill(0);
   NotificationStates.fill(0);
   for (int wire = 0; wire < 256; ++wire) {
-    if (PanelVariant == 2) {
+    if (PanelVariant == TPanelVariant::Fire) {
       if (Mem[size_t(FireWireBase + wire)] & 0x07) WireStates[size_t(wire)] = FireWireNormal;
       continue;
     }
@@ -78,7 +78,7 @@ void TPanelSim::RefreshStates() {
     WireStates[size_t(wire)] = GuardWireNormal;
     ZoneStates[Mem[record + 1]] = ZoneNormal;
   }
-  if (PanelVariant == 2)
+  if (PanelVariant == TPanelVariant::Fire)
     for (int zone = 0; zone < 16; ++zone)
       if (Mem[size_t(FireZoneBase + FireRecordSize * zone)] & 0x0F)
         NotificationStates[size_t(zone)] = NotificationNormal;
@@ -120,7 +120,7 @@ void TPanelSim::HandleOutputRequest(const TCanFrame& frame) {
 
 // Only the state question (1, 0) of a fire panel is answered.
 void TPanelSim::HandleNotificationCommand(const TCanFrame& frame) {
-  if (PanelVariant != 2 || frame.Len < 2 || frame.Data[0] != 1 || frame.Data[1] != 0) return;
+  if (PanelVariant != TPanelVariant::Fire || frame.Len < 2 || frame.Data[0] != 1 || frame.Data[1] != 0) return;
   SendNotificationStates();
 }
 
@@ -191,7 +191,7 @@ void TPanelSim::HandleKeypadButton(const TCanFrame& frame) {
 
 void TPanelSim::SendStateCycle() {
   SendNibbleBlocks(0x10100000, WireStates);
-  if (PanelVariant == 1) SendNibbleBlocks(0x10160000, ZoneStates);
+  if (PanelVariant == TPanelVariant::Guard) SendNibbleBlocks(0x10160000, ZoneStates);
   for (const TSimModule& module : SimModules) {
     if (module.Address != UnaddressedModule) continue;
     const uint8_t data[5] = {module.Type, uint8_t(module.Serial), uint8_t(module.Serial >> 8),
@@ -223,7 +223,8 @@ void TPanelSim::SendDisplay() {
   std::snprintf(version, sizeof version, " v%d.%02d", FirmwareMajor & 0x3F, FirmwareMinor);
   const bool own = DisplayPage != 0 || Programming || (ScenarioDisplay[0].empty() && ScenarioDisplay[1].empty());
   const std::string lines =
-      own ? DisplayText(std::string(PanelVariant == 2 ? "ТАРВИК-Ф" : "ТАРВИК") + version) + DisplayText(DisplayLine2())
+      own ? DisplayText(std::string(PanelVariant == TPanelVariant::Fire ? "ТАРВИК-Ф" : "ТАРВИК") + version) +
+                DisplayText(DisplayLine2())
           : DisplayText(ScenarioDisplay[0]) + DisplayText(ScenarioDisplay[1]);
   for (int part = 0; part < 4; ++part)
     Reply(0x186D0000 + uint32_t(part), reinterpret_cast<const uint8_t*>(lines.data()) + 8 * part, 8);

@@ -60,9 +60,9 @@ bool ParseInt(const std::string& text, int base, long& out) {
 // The words of one line after its time, read in order.
 class TLineReader {
 public:
-  TLineReader(std::vector<TToken> tokens, int variant) : Variant(variant), Tokens(std::move(tokens)) {}
+  TLineReader(std::vector<TToken> tokens, TPanelVariant variant) : Variant(variant), Tokens(std::move(tokens)) {}
 
-  int Variant;
+  TPanelVariant Variant;
   std::string Error;
 
   bool AtEnd() const { return Pos >= Tokens.size(); }
@@ -111,9 +111,10 @@ public:
     if (AtEnd()) return true;
     return Fail("unexpected \"" + Tokens[Pos].Text + "\" at the end of the step");
   }
-  bool Needs(int variant, const char* what) {
+  bool Needs(TPanelVariant variant, const char* what) {
     if (Variant == variant) return true;
-    return Fail(std::string(what) + (variant == 1 ? " needs the guard panel" : " needs the fire panel"));
+    return Fail(std::string(what) +
+                (variant == TPanelVariant::Guard ? " needs the guard panel" : " needs the fire panel"));
   }
 
 private:
@@ -175,7 +176,7 @@ bool ParseWire(TLineReader& r, TScenarioStep& s) {
 }
 
 bool ParseZone(TLineReader& r, TScenarioStep& s) {
-  if (r.Variant == 1) {
+  if (r.Variant == TPanelVariant::Guard) {
     s.Action = saZone;
     if (!r.Number(1, 256, s.Index, "the zone number")) return false;
     --s.Index;
@@ -191,7 +192,7 @@ bool ParseArm(TLineReader& r, TScenarioStep& s, bool arm) {
   s.Action = saArm;
   s.Value = arm;
   std::string word;
-  if (!r.Needs(1, arm ? "arm" : "disarm") || !r.Word(word, "\"zone\"")) return false;
+  if (!r.Needs(TPanelVariant::Guard, arm ? "arm" : "disarm") || !r.Word(word, "\"zone\"")) return false;
   if (word != "zone") return r.Fail("expected \"zone\", not \"" + word + "\"");
   if (!r.Number(1, 256, s.Index, "the zone number")) return false;
   --s.Index;
@@ -220,7 +221,9 @@ void SetBits(TScenarioStep& s, int byte, uint8_t mask, uint8_t bits) {
 }
 
 // Event codes of the guard (first) and the fire panel (second).
-uint8_t VariantCode(const TLineReader& r, uint8_t guard, uint8_t fire) { return r.Variant == 2 ? fire : guard; }
+uint8_t VariantCode(const TLineReader& r, uint8_t guard, uint8_t fire) {
+  return r.Variant == TPanelVariant::Fire ? fire : guard;
+}
 
 // The panel's own sounder outputs: on/off, or the state of their line.
 bool ParseSiren(TLineReader& r, TScenarioStep& s) {
@@ -241,7 +244,8 @@ bool ParsePower(TLineReader& r, TScenarioStep& s) {
   int source = 0, state = 0;
   if (!r.Choice({"main", "reserve", "battery", "charger"}, source, "the supply")) return false;
   if (source == 3) {
-    if (!r.Needs(2, "the charger") || !r.Choice({"fault", "ok", "charging"}, state, "the state")) return false;
+    if (!r.Needs(TPanelVariant::Fire, "the charger")
+ || !r.Choice({"fault", "ok", "charging"}, state, "the state")) return false;
     // A charging battery is reported in byte 6, with the charger in order.
     SetBits(s, 0, 0x08, state ? 0x08 : 0);
     SetBits(s, 6, 0x10, state == 2 ? 0x10 : 0);
@@ -263,29 +267,30 @@ bool ParseTamper(TLineReader& r, TScenarioStep& s) {
   return r.End();
 }
 
-// Status bits a step can set by name: byte, mask, the variant they exist on (0
-// both), and the line event of the guard and fire panel (-1 none; param 1 = lost).
+// Status bits a step can set by name: byte, mask, the variant they exist on (None
+// for both), and the line event of the guard and fire panel (-1 none; param 1 = lost).
 struct TStatusName {
   const char* Name;
   int Byte;
   uint8_t Mask;
-  int Variant;
+  TPanelVariant Variant;
   int GuardEvent, FireEvent;
 };
+constexpr TPanelVariant OnBoth = TPanelVariant::None, OnGuard = TPanelVariant::Guard, OnFire = TPanelVariant::Fire;
 constexpr TStatusName StatusNames[] = {
-    {"alarm", 1, 0x02, 1, -1, -1},          {"attention", 1, 0x04, 0, -1, -1},
-    {"fire", 1, 0x08, 2, -1, -1},           {"trouble", 1, 0x10, 0, -1, -1},
-    {"reader", 1, 0x20, 0, -1, -1},         {"substituted", 1, 0x40, 0, -1, -1},
-    {"automatics-off", 0, 0x40, 2, -1, -1}, {"automatics-on", 0, 0x80, 2, -1, -1},
-    {"no-exclusion", 2, 0x02, 0, -1, -1},   {"can2-channel", 2, 0x08, 0, -1, -1},
-    {"wire-trouble", 2, 0x10, 0, -1, -1},   {"reset-relay", 2, 0x20, 0, -1, -1},
-    {"ext-siren", 5, 0x10, 0, -1, -1},      {"device-lost", 5, 0x80, 1, -1, -1},
-    {"psu-battery", 5, 0x80, 2, -1, -1},    {"clock", 7, 0x04, 0, -1, -1},
-    {"can1", 7, 0x08, 0, 34, 19},           {"can2", 7, 0x10, 0, 35, 20},
-    {"supply1", 7, 0x40, 0, 32, 17},        {"supply2", 7, 0x80, 0, 33, 18},
+    {"alarm", 1, 0x02, OnGuard, -1, -1},       {"attention", 1, 0x04, OnBoth, -1, -1},
+    {"fire", 1, 0x08, OnFire, -1, -1},         {"trouble", 1, 0x10, OnBoth, -1, -1},
+    {"reader", 1, 0x20, OnBoth, -1, -1},       {"substituted", 1, 0x40, OnBoth, -1, -1},
+    {"automatics-off", 0, 0x40, OnFire, -1, -1}, {"automatics-on", 0, 0x80, OnFire, -1, -1},
+    {"no-exclusion", 2, 0x02, OnBoth, -1, -1}, {"can2-channel", 2, 0x08, OnBoth, -1, -1},
+    {"wire-trouble", 2, 0x10, OnBoth, -1, -1}, {"reset-relay", 2, 0x20, OnBoth, -1, -1},
+    {"ext-siren", 5, 0x10, OnBoth, -1, -1},    {"device-lost", 5, 0x80, OnGuard, -1, -1},
+    {"psu-battery", 5, 0x80, OnFire, -1, -1},  {"clock", 7, 0x04, OnBoth, -1, -1},
+    {"can1", 7, 0x08, OnBoth, 34, 19},         {"can2", 7, 0x10, OnBoth, 35, 20},
+    {"supply1", 7, 0x40, OnBoth, 32, 17},      {"supply2", 7, 0x80, OnBoth, 33, 18},
     // Fields of two bits take a value 0..3.
-    {"automatics-fault", 5, 0x60, 2, -1, -1}, {"indicator", 6, 0x03, 0, -1, -1},
-    {"ack1", 6, 0x30, 1, -1, -1},           {"ack2", 6, 0xC0, 1, -1, -1},
+    {"automatics-fault", 5, 0x60, OnFire, -1, -1}, {"indicator", 6, 0x03, OnBoth, -1, -1},
+    {"ack1", 6, 0x30, OnGuard, -1, -1},        {"ack2", 6, 0xC0, OnGuard, -1, -1},
 };
 
 int LowestBit(uint8_t mask) {
@@ -299,7 +304,7 @@ bool ParseStatus(TLineReader& r, TScenarioStep& s) {
   if (!r.Word(name, "the status name")) return false;
   for (const TStatusName& entry : StatusNames) {
     if (name != entry.Name) continue;
-    if (entry.Variant != 0 && !r.Needs(entry.Variant, ("status " + name).c_str())) return false;
+    if (entry.Variant != OnBoth && !r.Needs(entry.Variant, ("status " + name).c_str())) return false;
     const int shift = LowestBit(entry.Mask);
     int value = 0;
     if ((entry.Mask >> shift) == 1) {
@@ -308,7 +313,7 @@ bool ParseStatus(TLineReader& r, TScenarioStep& s) {
       return false;
     }
     SetBits(s, entry.Byte, entry.Mask, uint8_t(value << shift));
-    const int event = r.Variant == 2 ? entry.FireEvent : entry.GuardEvent;
+    const int event = r.Variant == TPanelVariant::Fire ? entry.FireEvent : entry.GuardEvent;
     if (event >= 0) s.Event = {event, uint8_t(value)};
     return r.End();
   }
@@ -343,7 +348,7 @@ bool ParseClock(TLineReader& r, TScenarioStep& s) {
 bool ModuleType(TLineReader& r, int& type) {
   std::string word;
   if (!r.Word(word, "the module type")) return false;
-  const TModuleTable& table = r.Variant == 2 ? FireModuleTable() : GuardModuleTable();
+  const TModuleTable& table = VariantModuleTable(r.Variant);
   long code = -1;
   if (ParseInt(word, 10, code) && code >= 0 && code < int(table.size())) {
     type = int(code);
@@ -483,7 +488,7 @@ bool ParseTime(const std::string& word, uint64_t& us) {
   return true;
 }
 
-bool ParseLine(const std::string& line, int variant, uint64_t earliestUs, TScenarioStep& step, bool& empty,
+bool ParseLine(const std::string& line, TPanelVariant variant, uint64_t earliestUs, TScenarioStep& step, bool& empty,
                std::string& error) {
   std::vector<TToken> tokens;
   if (!Tokenise(line, tokens, error)) return false;
@@ -520,9 +525,9 @@ bool ParseLine(const std::string& line, int variant, uint64_t earliestUs, TScena
 
 }  // namespace
 
-bool ParseScenario(const std::string& text, int variant, TScenario& out, std::string& error) {
+bool ParseScenario(const std::string& text, TPanelVariant variant, TScenario& out, std::string& error) {
   TScenario scenario;
-  scenario.Variant = variant == 2 ? 2 : 1;
+  scenario.Variant = variant == TPanelVariant::Fire ? TPanelVariant::Fire : TPanelVariant::Guard;
   uint64_t earliest = 0;
   int number = 0;
   for (size_t from = 0; from <= text.size();) {
@@ -547,7 +552,7 @@ bool ParseScenario(const std::string& text, int variant, TScenario& out, std::st
   return true;
 }
 
-bool LoadScenarioFile(const std::string& path, int variant, TScenario& out, std::string& error) {
+bool LoadScenarioFile(const std::string& path, TPanelVariant variant, TScenario& out, std::string& error) {
   std::string text, reason;
   if (ReadFileBounded(path, MaxScenarioBytes, text, reason) != TReadStatus::Ok) {
     error = path + ": " + reason;

@@ -62,15 +62,15 @@ struct TScenarioStep {
 };
 
 struct TScenario {
-  int Variant = 1;
+  TPanelVariant Variant = TPanelVariant::Guard;
   std::vector<TScenarioStep> Steps;
   bool Empty() const { return Steps.empty(); }
 };
 
-// Parses the text for a panel of the variant (1 guard, 2 fire); false with
+// Parses the text for a panel of the variant (None is read as guard); false with
 // "line N: reason" for the first line that cannot be carried out.
-bool ParseScenario(const std::string& text, int variant, TScenario& out, std::string& error);
+bool ParseScenario(const std::string& text, TPanelVariant variant, TScenario& out, std::string& error);
 // The same from a file; the error names the file.
-bool LoadScenarioFile(const std::string& path, int variant, TScenario& out, std::string& error);
+bool LoadScenarioFile(const std::string& path, TPanelVariant variant, TScenario& out, std::string& error);
 // The built-in demo of the variant: a short day on site that starts again at its end.
-const std::string& DemoScenarioText(int variant);
+const std::string& DemoScenarioText(TPanelVariant variant);

@@ -64,4 +64,6 @@ const std::string FireDemo = R"(# Пожарный прибор: минута н
 
 }  // namespace
 
-const std::string& DemoScenarioText(int variant) { return variant == 2 ? FireDemo : GuardDemo; }
+const std::string& DemoScenarioText(TPanelVariant variant) {
+  return variant == TPanelVariant::Fire ? FireDemo : GuardDemo;
+}

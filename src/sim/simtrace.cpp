@@ -34,7 +34,7 @@ int TSimTrace::DuplicateReplies() const {
   return duplicates;
 }
 
-TImage VariedImage(int variant, uint64_t seed) {
+TImage VariedImage(TPanelVariant variant, uint64_t seed) {
   TImage image = TPanelSim(variant).Memory();
   const std::unique_ptr<TTarvik> panel = MakePanel(variant);
   panel->StartConfigRead();

@@ -35,4 +35,4 @@ private:
 // An image for the panel's memory whose every area on the read list of the variant
 // holds varied bytes (no two neighbours equal, so no runs); the rest is that of a
 // blank panel. The same seed gives the same image.
-TImage VariedImage(int variant, uint64_t seed);
+TImage VariedImage(TPanelVariant variant, uint64_t seed);

@@ -20,8 +20,8 @@ constexpr int Runs = 100;
 constexpr uint64_t ImageSeed = 20261221;
 
 TEST(DenseWrite, LosesNoFrameToArbitrationOverManyRuns) {
-  for (int variant : {1, 2}) {
-    SCOPED_TRACE(variant);
+  for (TPanelVariant variant : {TPanelVariant::Guard, TPanelVariant::Fire}) {
+    SCOPED_TRACE(VariantNumber(variant));
     TVirtualLink link(variant);
     link.Sim.ReceiveBuffer = 0;
     link.Sim.StatePeriodUs = 1'000'000;

@@ -25,8 +25,8 @@ TImage WrittenImage(TTarvik& panel) {
 }
 
 TEST_F(FenraE2eTest, ReadsAndWritesTheConfigurationOfBothVariants) {
-  for (int variant : {1, 2}) {
-    SCOPED_TRACE(variant);
+  for (TPanelVariant variant : {TPanelVariant::Guard, TPanelVariant::Fire}) {
+    SCOPED_TRACE(VariantNumber(variant));
     Build(variant);
     ASSERT_TRUE(Open());
     ASSERT_TRUE(Prepare());
@@ -70,7 +70,7 @@ TEST_F(FenraE2eTest, ReadsAndWritesTheConfigurationOfBothVariants) {
 // from when the one before went on the bus; a frame without a gap keeps its place in
 // the queue, and the adapter counts as transmitting while it holds a frame.
 TEST_F(FenraE2eTest, HeldFramesGoOnTheBusTheirGapApart) {
-  Build(1);
+  Build(TPanelVariant::Guard);
   TSimTrace trace;
   Site->WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) { bus.Attach(trace); });
   ASSERT_TRUE(Open());
@@ -129,7 +129,7 @@ public:
 // whole burst late at once and must still hold the next frame its gap after the
 // first one's real start.
 TEST_F(FenraE2eTest, AThreadTheMachineKeptFromRunningStillHoldsTheGap) {
-  Build(1);
+  Build(TPanelVariant::Guard);
   TSimTrace trace;
   TBurstNode burst;
   Site->WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) {
@@ -170,7 +170,7 @@ TEST_F(FenraE2eTest, AThreadTheMachineKeptFromRunningStillHoldsTheGap) {
 
 // Noise between and inside packets, and reads that end at odd points of a packet.
 TEST_F(FenraE2eTest, ReadSurvivesGarbageAndSplitReads) {
-  Build(1);
+  Build(TPanelVariant::Guard);
   ASSERT_TRUE(Open());
   ASSERT_TRUE(Prepare());
   TVirtualFtUnit& unit = Site->AdapterUnit();
@@ -190,7 +190,7 @@ TEST_F(FenraE2eTest, ReadSurvivesGarbageAndSplitReads) {
 
 // The first replies of the read are lost: the request goes out again a second later.
 TEST_F(FenraE2eTest, FramesWithABadChecksumAreCountedAndTheReadRecovers) {
-  Build(1);
+  Build(TPanelVariant::Guard);
   ASSERT_TRUE(Open());
   ASSERT_TRUE(Prepare());
   const TFenraStatistics before = Link->Adapter().GetStatistics();
@@ -214,7 +214,7 @@ TEST_F(FenraE2eTest, AdapterStreamFaultsStrikePartWayThroughAReadAndItRecovers) 
   for (const TCase c : {TCase{sfAdapterChecksum, &TFenraStatistics::CrcErrors, 5},
                         TCase{sfAdapterNoise, &TFenraStatistics::BadPackets, 2}}) {
     SCOPED_TRACE(c.Fault);
-    Build(2);
+    Build(TPanelVariant::Fire);
     Site->SetFaults(c.Fault);
     ASSERT_TRUE(Open());
     ASSERT_TRUE(Prepare());
@@ -227,7 +227,7 @@ TEST_F(FenraE2eTest, AdapterStreamFaultsStrikePartWayThroughAReadAndItRecovers) 
 }
 
 TEST_F(FenraE2eTest, UnpluggingInTheMiddleOfAReadEndsTheThreadAndAReplugConnectsAgain) {
-  Build(2);
+  Build(TPanelVariant::Fire);
   // Pulls the plug from the I/O thread once the read is well under way.
   TVirtualFtUnit* unit = &Site->AdapterUnit();
   std::atomic<int> replies{0};
@@ -267,7 +267,7 @@ TEST_F(FenraE2eTest, UnpluggingInTheMiddleOfAReadEndsTheThreadAndAReplugConnects
 }
 
 TEST_F(FenraE2eTest, InactivityWatchdogFiresOnceWhenThePanelFallsSilent) {
-  Build(1);
+  Build(TPanelVariant::Guard);
   ASSERT_TRUE(Open());
   ASSERT_TRUE(Session->Connect());
   // Adapter replies count as traffic, so the adapter is not pinged here.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void FenraE2eTest::Build(int variant) {
+void FenraE2eTest::Build(TPanelVariant variant) {
   TearDown();
   std::string error;
   Site = TSimulatedInstallation::Create(variant, "", error, BitRate);

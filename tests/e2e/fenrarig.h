@@ -18,7 +18,7 @@ protected:
 
   // Builds the installation with the variant's demo content (in place of one built
   // before); Open connects to it.
-  void Build(int variant);
+  void Build(TPanelVariant variant);
   // Opens the adapter (events set on Link->Adapter().ThreadEvents before take effect)
   // and starts a new session on the link.
   bool Open();

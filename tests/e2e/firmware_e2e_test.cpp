@@ -11,7 +11,7 @@
 namespace {
 
 TEST_F(FenraE2eTest, FirmwareReachesTheFlashOfEveryModuleOfTheType) {
-  Build(1);
+  Build(TPanelVariant::Guard);
   std::string error;
   ASSERT_TRUE(Site->AddModules("2:6", error)) << error;
   ASSERT_TRUE(Open());

@@ -24,7 +24,7 @@ protected:
     Modules.TakeFrom(Link.Sim);
     AddSimModules(Modules, {{ModuleType, 2, {}}});
     Modules.AttachTo(Link.Bus);
-    std::unique_ptr<TTarvik> panel = MakePanel(1);
+    std::unique_ptr<TTarvik> panel = MakePanel(TPanelVariant::Guard);
     panel->NewConfiguration();
     ASSERT_TRUE(Session.Connect(std::move(panel))) << Session.Error();
     ASSERT_TRUE(Session.Synchronise()) << Session.Error();
@@ -40,7 +40,7 @@ protected:
     ASSERT_EQ(Updater.Modules.size(), 2u);
   }
 
-  TVirtualLink Link{1};
+  TVirtualLink Link{TPanelVariant::Guard};
   TSimModuleSet Modules;
   TPanelSession Session{Link};
   TTarvikFwUpdater Updater;

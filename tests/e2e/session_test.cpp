@@ -15,7 +15,7 @@ const char* const ExchangeError = "Ошибка обмена с устройст
 class Session : public ::testing::Test {
 protected:
   // A session with programming access, holding a new configuration of the variant.
-  void Open(int variant, TSimFaults faults = 0) {
+  void Open(TPanelVariant variant, TSimFaults faults = 0) {
     Run.reset();
     Link.reset();  // before the next link takes the tick source
     SessionEnds.clear();
@@ -62,13 +62,13 @@ TEST_F(Session, SilentPanelEndsEveryTransferWithTheExchangeError) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    ASSERT_NO_FATAL_FAILURE(Open(1, c.Faults));
+    ASSERT_NO_FATAL_FAILURE(Open(TPanelVariant::Guard, c.Faults));
     EXPECT_FALSE(c.Write ? Run->WriteConfiguration() : Run->ReadConfiguration());
     EXPECT_EQ(Run->Error(), ExchangeError);
     ExpectIdle();
   }
   // A panel that falls silent at once leaves the first fill unanswered.
-  ASSERT_NO_FATAL_FAILURE(Open(2));
+  ASSERT_NO_FATAL_FAILURE(Open(TPanelVariant::Fire));
   Link->Bus.SetSilenced(Link->Sim, true);
   EXPECT_FALSE(Run->WriteConfiguration());
   EXPECT_EQ(Run->Error(), ExchangeError);
@@ -78,7 +78,7 @@ TEST_F(Session, SilentPanelEndsEveryTransferWithTheExchangeError) {
 // A lost CRC reply used to leave the write prepared, and the next plain read then
 // took the write's restart for its own.
 TEST_F(Session, LostCrcReplyAfterAWriteLeavesTheNextReadAlone) {
-  ASSERT_NO_FATAL_FAILURE(Open(1, sfLoseCrc));
+  ASSERT_NO_FATAL_FAILURE(Open(TPanelVariant::Guard, sfLoseCrc));
   EXPECT_FALSE(Run->WriteConfiguration());
   EXPECT_EQ(Run->Error(), ExchangeError);
   EXPECT_TRUE(SessionEnds.empty());
@@ -92,9 +92,9 @@ TEST_F(Session, LostCrcReplyAfterAWriteLeavesTheNextReadAlone) {
 // After a transfer the panel left unanswered, the next one with the same session
 // runs clean: synchronise, key and read.
 TEST_F(Session, TransferAfterASilentPanelRunsClean) {
-  for (int variant : {1, 2})
+  for (TPanelVariant variant : {TPanelVariant::Guard, TPanelVariant::Fire})
     for (TSimFaults fault : {sfSilentRead, sfLoseCrc}) {
-      SCOPED_TRACE(std::to_string(variant) + " fault " + std::to_string(fault));
+      SCOPED_TRACE(std::to_string(VariantNumber(variant)) + " fault " + std::to_string(fault));
       ASSERT_NO_FATAL_FAILURE(Open(variant, fault));
       EXPECT_FALSE(Run->ReadConfiguration());
       Link->Sim.Faults = 0;
@@ -106,7 +106,7 @@ TEST_F(Session, TransferAfterASilentPanelRunsClean) {
 }
 
 TEST_F(Session, NoStepStartsWhileATransferRuns) {
-  ASSERT_NO_FATAL_FAILURE(Open(1));
+  ASSERT_NO_FATAL_FAILURE(Open(TPanelVariant::Guard));
   const TImage memory = Link->Sim.Memory();
   Run->Panel().NewConfiguration();
   Run->Panel().StartConfigRead();
@@ -124,17 +124,17 @@ TEST_F(Session, NoStepStartsWhileATransferRuns) {
 
 // The fire panel's status with the programming bit arrives before its key report.
 TEST_F(Session, FireKeyCheckEndsWhenTheStatusComesFirst) {
-  ASSERT_NO_FATAL_FAILURE(Open(2, sfStatusBeforeKey));
+  ASSERT_NO_FATAL_FAILURE(Open(TPanelVariant::Fire, sfStatusBeforeKey));
   EXPECT_TRUE(Run->Panel().MasterAccess);
   EXPECT_FALSE(Run->Panel().KeyChecking);
   EXPECT_TRUE(Run->ReadConfiguration()) << Run->Error();
 }
 
 TEST_F(Session, ConfigurationOfTheOtherVariantIsRefusedBeforeTheKey) {
-  TVirtualLink link(1);
+  TVirtualLink link(TPanelVariant::Guard);
   link.Sim.Faults = sfWrongVariant;
   TPanelSession session(link);
-  std::unique_ptr<TTarvik> panel = MakePanel(1);
+  std::unique_ptr<TTarvik> panel = MakePanel(TPanelVariant::Guard);
   panel->NewConfiguration();
   EXPECT_FALSE(session.Connect(std::move(panel)));
   EXPECT_EQ(session.Error(),

@@ -11,7 +11,7 @@
 
 class TVirtualLink : public TPanelLink {
 public:
-  explicit TVirtualLink(int variant) : Sim(variant) {
+  explicit TVirtualLink(TPanelVariant variant) : Sim(variant) {
     SetTickSourceUs([this] { return Bus.NowUs() + 1000; });
     Sim.LoadDefaults();
     Bus.Attach(Sim);

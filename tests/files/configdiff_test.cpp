@@ -201,7 +201,7 @@ namespace {
 TEST(ConfigDiff, TheConfigurationsVariantCountsNotThePanelOnTheBus) {
   auto edited = NewPanel<TTarvikGuard>();
   auto file = NewPanel<TTarvikGuard>();
-  edited->Variant = 2;
+  edited->Variant = TPanelVariant::Fire;
   edited->Zones.Find(0, true)->AckTime = 5;
   EXPECT_EQ(Lines(CompareConfigurations(*file, *edited)),
             std::vector<std::string>{"Зона ШС 1: Интервал ожидания нажатия кнопки подтверждения / снятия, сек: 0 → 5"});

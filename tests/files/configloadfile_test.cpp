@@ -31,21 +31,21 @@ protected:
 };
 
 TEST_F(LoadByName, EachKindLoadsIntoANewObjectOfTheVariant) {
-  const TLoadedConfiguration guard = LoadConfigurationFile(Path("guard.cfg"), 1, TConfigFileKind::Archive);
+  const TLoadedConfiguration guard = LoadConfigurationFile(Path("guard.cfg"), TPanelVariant::Guard, TConfigFileKind::Archive);
   ASSERT_TRUE(guard.Result.Ok()) << guard.Result.Message;
   ASSERT_NE(dynamic_cast<TTarvikGuard*>(guard.Panel.get()), nullptr);
   EXPECT_EQ(guard.Panel->ObjectName, "Склад");
 
-  const TLoadedConfiguration fire = LoadConfigurationFile(Path("fire.cfg"), 2, TConfigFileKind::Archive);
+  const TLoadedConfiguration fire = LoadConfigurationFile(Path("fire.cfg"), TPanelVariant::Fire, TConfigFileKind::Archive);
   ASSERT_TRUE(fire.Result.Ok()) << fire.Result.Message;
   ASSERT_NE(dynamic_cast<TTarvikFire*>(fire.Panel.get()), nullptr);
   EXPECT_EQ(fire.Panel->ObjectName, "Котельная");
 
-  const TLoadedConfiguration keys = LoadConfigurationFile(Path("staff.keys"), 1, TConfigFileKind::Keys);
+  const TLoadedConfiguration keys = LoadConfigurationFile(Path("staff.keys"), TPanelVariant::Guard, TConfigFileKind::Keys);
   ASSERT_TRUE(keys.Result.Ok()) << keys.Result.Message;
   EXPECT_EQ(dynamic_cast<TTarvikGuard&>(*keys.Panel).Keys.FindByLevel(1, 2, false)->Digits, "12345678901234");
 
-  const TLoadedConfiguration dump = LoadConfigurationFile(Path("fire.bin"), 2, TConfigFileKind::Dump);
+  const TLoadedConfiguration dump = LoadConfigurationFile(Path("fire.bin"), TPanelVariant::Fire, TConfigFileKind::Dump);
   ASSERT_TRUE(dump.Result.Ok()) << dump.Result.Message;
   EXPECT_EQ(dump.Panel->Wires.Find(9, false)->WireType, 2);
 }
@@ -56,7 +56,7 @@ TEST_F(LoadByName, TheObjectIsEmptiedBeforeTheFileIsRead) {
   auto guard = NewPanel<TTarvikGuard>();
   guard->ObjectName = "Старый объект";
   guard->Wires.Find(3, true)->WireType = 2;
-  ASSERT_TRUE(LoadConfigurationInto(*guard, 1, Path("staff.keys"), TConfigFileKind::Keys).Ok());
+  ASSERT_TRUE(LoadConfigurationInto(*guard, TPanelVariant::Guard, Path("staff.keys"), TConfigFileKind::Keys).Ok());
   EXPECT_EQ(guard->ObjectName, NewPanel<TTarvikGuard>()->ObjectName);
   EXPECT_EQ(guard->Wires.Find(3, false)->WireType, 0);
   EXPECT_EQ(guard->Keys.FindByLevel(1, 2, false)->Digits, "12345678901234");
@@ -68,29 +68,29 @@ TEST_F(LoadByName, RefusalsNameTheFileAndTheReason) {
   std::filesystem::create_directory(Path("folder.bin"));
   const struct {
     std::string File;
-    int Variant;
+    TPanelVariant Variant;
     TConfigFileKind Kind;
     TFileStatus Status;
     std::string Reason;  // the message's end; empty where the archive library words it
   } cases[] = {
-      {"fire.cfg", 1, TConfigFileKind::Archive, TFileStatus::WrongEntry, "the archive holds no entry \"tarvik.ini\""},
-      {"guard.cfg", 2, TConfigFileKind::Archive, TFileStatus::WrongEntry, "the archive holds no entry \"tarvikf.ini\""},
-      {"staff.keys", 2, TConfigFileKind::Keys, TFileStatus::WrongPanel, "key files hold guard panel keys only"},
-      {"missing.cfg", 1, TConfigFileKind::Archive, TFileStatus::Missing, ""},
-      {"junk.cfg", 2, TConfigFileKind::Archive, TFileStatus::NotArchive, ""},
-      {"missing.bin", 1, TConfigFileKind::Dump, TFileStatus::Missing, "no such file"},
-      {"folder.bin", 1, TConfigFileKind::Dump, TFileStatus::Unreadable, "not a regular file"},
-      {"big.bin", 1, TConfigFileKind::Dump, TFileStatus::TooLarge,
+      {"fire.cfg", TPanelVariant::Guard, TConfigFileKind::Archive, TFileStatus::WrongEntry, "the archive holds no entry \"tarvik.ini\""},
+      {"guard.cfg", TPanelVariant::Fire, TConfigFileKind::Archive, TFileStatus::WrongEntry, "the archive holds no entry \"tarvikf.ini\""},
+      {"staff.keys", TPanelVariant::Fire, TConfigFileKind::Keys, TFileStatus::WrongPanel, "key files hold guard panel keys only"},
+      {"missing.cfg", TPanelVariant::Guard, TConfigFileKind::Archive, TFileStatus::Missing, ""},
+      {"junk.cfg", TPanelVariant::Fire, TConfigFileKind::Archive, TFileStatus::NotArchive, ""},
+      {"missing.bin", TPanelVariant::Guard, TConfigFileKind::Dump, TFileStatus::Missing, "no such file"},
+      {"folder.bin", TPanelVariant::Guard, TConfigFileKind::Dump, TFileStatus::Unreadable, "not a regular file"},
+      {"big.bin", TPanelVariant::Guard, TConfigFileKind::Dump, TFileStatus::TooLarge,
        "too large for a memory image (40000 bytes, at most 32768)"},
-      {"guard.cfg", 0, TConfigFileKind::Archive, TFileStatus::WrongPanel, "no panel variant 0"},
+      {"guard.cfg", TPanelVariant::None, TConfigFileKind::Archive, TFileStatus::WrongPanel, "no panel variant 0"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.File + " as variant " + std::to_string(c.Variant));
+    SCOPED_TRACE(c.File + " as variant " + std::to_string(VariantNumber(c.Variant)));
     const TLoadedConfiguration loaded = LoadConfigurationFile(Path(c.File), c.Variant, c.Kind);
     EXPECT_EQ(loaded.Result.Status, c.Status);
     EXPECT_EQ(loaded.Result.Message.rfind(Path(c.File) + ": ", 0), 0u) << loaded.Result.Message;
     EXPECT_TRUE(loaded.Result.Message.ends_with(c.Reason)) << loaded.Result.Message;
-    EXPECT_EQ(loaded.Panel == nullptr, c.Variant == 0);
+    EXPECT_EQ(loaded.Panel == nullptr, c.Variant == TPanelVariant::None);
     if (loaded.Panel) EXPECT_EQ(loaded.Panel->ObjectName, NewPanel<TTarvikGuard>()->ObjectName);
   }
 }

@@ -151,16 +151,16 @@ TEST(TableFiles, EveryTableKeepsItsColumns) {
 // A column holds the element's value that the configuration archive keeps under the
 // same key: the archive lists its fields apart from the tables, so a column bound to
 // another field of the element shows here.
-class TableColumnValue : public testing::TestWithParam<int> {};
+class TableColumnValue : public testing::TestWithParam<TPanelVariant> {};
 
 TEST_P(TableColumnValue, IsTheArchiveValueOfItsKey) {
-  auto panel = GetParam() == 1 ? std::unique_ptr<TTarvik>(NewPanel<TTarvikGuard>())
+  auto panel = GetParam() == TPanelVariant::Guard ? std::unique_ptr<TTarvik>(NewPanel<TTarvikGuard>())
                                : std::unique_ptr<TTarvik>(NewPanel<TTarvikFire>());
-  std::mt19937 bytes{uint32_t(GetParam())};
+  std::mt19937 bytes{uint32_t(VariantNumber(GetParam()))};
   for (int address = ConfigAreaStart; address <= ConfigAreaEnd; ++address)
     panel->Image[size_t(address)] = uint8_t(bytes());
   panel->DecodeImage();
-  const TIniFile ini = GetParam() == 1 ? GuardConfigIni(dynamic_cast<TTarvikGuard&>(*panel))
+  const TIniFile ini = GetParam() == TPanelVariant::Guard ? GuardConfigIni(dynamic_cast<TTarvikGuard&>(*panel))
                                        : FireConfigIni(dynamic_cast<TTarvikFire&>(*panel));
   // The archive's sections of each table, keys aside (their sections hold codes only).
   const std::map<std::string, std::string> sections = {
@@ -179,7 +179,7 @@ TEST_P(TableColumnValue, IsTheArchiveValueOfItsKey) {
   EXPECT_GT(compared, 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothVariants, TableColumnValue, testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothVariants, TableColumnValue, testing::Values(TPanelVariant::Guard, TPanelVariant::Fire));
 
 struct TRefusal {
   const char* Name;
@@ -264,7 +264,7 @@ TEST(TableFiles, CodesAreWrittenInFullAsTextFormulas) {
 // leaves it; separated by semicolons, tabs or commas.
 struct TCodeCell {
   const char* Name;
-  int Variant;
+  TPanelVariant Variant;
   const char* Text;   // keys.csv
   const char* Value;  // the code column's value, or nullptr when refused
   const char* Error;
@@ -275,7 +275,7 @@ void PrintTo(const TCodeCell& cell, std::ostream* out) { *out << cell.Name; }
 class TableCodeCell : public testing::TestWithParam<TCodeCell> {};
 
 TEST_P(TableCodeCell, ImportsUnchangedOrNamesTheCause) {
-  auto panel = GetParam().Variant == 1 ? std::unique_ptr<TTarvik>(NewPanel<TTarvikGuard>())
+  auto panel = GetParam().Variant == TPanelVariant::Guard ? std::unique_ptr<TTarvik>(NewPanel<TTarvikGuard>())
                                        : std::unique_ptr<TTarvik>(NewPanel<TTarvikFire>());
   std::vector<TElementTable> tables = ElementTables(*panel);
   TElementTable& keys = tables.back();
@@ -288,36 +288,36 @@ TEST_P(TableCodeCell, ImportsUnchangedOrNamesTheCause) {
     return;
   }
   ASSERT_TRUE(errors.empty()) << errors[0].Text();
-  const size_t code = GetParam().Variant == 1 ? 2 : 1;
-  const TTableRow& master = GetParam().Variant == 1 ? keys.Rows[size_t(GuardKeySlots(0) + GuardKeySlots(1) +
+  const size_t code = GetParam().Variant == TPanelVariant::Guard ? 2 : 1;
+  const TTableRow& master = GetParam().Variant == TPanelVariant::Guard ? keys.Rows[size_t(GuardKeySlots(0) + GuardKeySlots(1) +
                                                                         GuardKeySlots(2))]
                                                     : keys.Rows[15];
   EXPECT_EQ(master[code], GetParam().Value);
 }
 
 const TCodeCell CodeCells[] = {
-    {"AsExported", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;\"=\"\"05930000000000\"\"\";0;\n",
+    {"AsExported", TPanelVariant::Guard, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;\"=\"\"05930000000000\"\"\";0;\n",
      "05930000000000", ""},
-    {"FormulaEvaluated", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;05930000000000;0;\n",
+    {"FormulaEvaluated", TPanelVariant::Guard, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;05930000000000;0;\n",
      "05930000000000", ""},
-    {"ShortTextFormula", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;\"=\"\"593\"\"\";0;\n", "593", ""},
-    {"HexDigitsBare", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;00000000001E50;0;\n", "00000000001E50", ""},
-    {"FullLengthNumber", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;12345678901234;0;\n",
+    {"ShortTextFormula", TPanelVariant::Guard, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;\"=\"\"593\"\"\";0;\n", "593", ""},
+    {"HexDigitsBare", TPanelVariant::Guard, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;00000000001E50;0;\n", "00000000001E50", ""},
+    {"FullLengthNumber", TPanelVariant::Guard, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;12345678901234;0;\n",
      "12345678901234", ""},
-    {"CommaSeparated", 1, "KeyIndex,KeyLevel,Digits,ZoneIndex,AliceCards\n0,3,\"=\"\"08620000000000\"\"\",0,\n",
+    {"CommaSeparated", TPanelVariant::Guard, "KeyIndex,KeyLevel,Digits,ZoneIndex,AliceCards\n0,3,\"=\"\"08620000000000\"\"\",0,\n",
      "08620000000000", ""},
-    {"TabSeparated", 2, "KeyIndex\tDigits\tKeyLevel\n15\t08620000000000\t3\n", "08620000000000", ""},
-    {"ZerosDropped", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;593;0;\n", nullptr,
+    {"TabSeparated", TPanelVariant::Fire, "KeyIndex\tDigits\tKeyLevel\n15\t08620000000000\t3\n", "08620000000000", ""},
+    {"ZerosDropped", TPanelVariant::Guard, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;593;0;\n", nullptr,
      "keys.csv, строка 2, столбец 3: Digits: leading zeros lost: open the column as text"},
-    {"OneZeroDropped", 2, "KeyIndex;Digits;KeyLevel\n15;8620000000000;3\n", nullptr,
+    {"OneZeroDropped", TPanelVariant::Fire, "KeyIndex;Digits;KeyLevel\n15;8620000000000;3\n", nullptr,
      "keys.csv, строка 2, столбец 2: Digits: leading zeros lost: open the column as text"},
-    {"ExponentForm", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;1E+050;0;\n", nullptr,
+    {"ExponentForm", TPanelVariant::Guard, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;1E+050;0;\n", nullptr,
      "keys.csv, строка 2, столбец 3: Digits: leading zeros lost: open the column as text"},
-    {"CardsZerosDropped", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;\"=\"\"0593\"\"\";0;1\n", nullptr,
+    {"CardsZerosDropped", TPanelVariant::Guard, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;\"=\"\"0593\"\"\";0;1\n", nullptr,
      "keys.csv, строка 2, столбец 5: AliceCards: leading zeros lost: open the column as text"},
-    {"GuardCodeTooLong", 1, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;0123456789ABCDEF;0;\n", nullptr,
+    {"GuardCodeTooLong", TPanelVariant::Guard, "KeyIndex;KeyLevel;Digits;ZoneIndex;AliceCards\n0;3;0123456789ABCDEF;0;\n", nullptr,
      "keys.csv, строка 2, столбец 3: Digits: ожидается код ключа до 14 шестнадцатеричных цифр"},
-    {"FireCodeTooLong", 2, "KeyIndex;Digits;KeyLevel\n15;\"=\"\"0123456789ABCDEF\"\"\";3\n", nullptr,
+    {"FireCodeTooLong", TPanelVariant::Fire, "KeyIndex;Digits;KeyLevel\n15;\"=\"\"0123456789ABCDEF\"\"\";3\n", nullptr,
      "keys.csv, строка 2, столбец 2: Digits: ожидается код ключа до 14 шестнадцатеричных цифр"},
 };
 

@@ -72,7 +72,7 @@ public:
 // owner.
 class TFwBusRig : public TPanelRig {
 public:
-  explicit TFwBusRig(int variant = 1) : TPanelRig(variant) {
+  explicit TFwBusRig(TPanelVariant variant = TPanelVariant::Guard) : TPanelRig(variant) {
     Modules.TakeFrom(Sim);
     Modules.AttachTo(Bus);
     Panel->Adapter = &Sink;
@@ -110,7 +110,7 @@ class TFwSimRig : public TFwBusRig {
 public:
   static constexpr int Type = 2;  // QT-2, one at address 1 in the demo content
 
-  explicit TFwSimRig(int variant = 1) : TFwBusRig(variant) {
+  explicit TFwSimRig(TPanelVariant variant = TPanelVariant::Guard) : TFwBusRig(variant) {
     Updater.OnLog = [this](const std::string& line) { Log.push_back(line); };
     OnFrame = [this](const TCanFrame& frame) { Updater.HandleFrame(frame.Id, frame.Data.data(), frame.Len); };
     OnPoll = [this] { Updater.Poll(); };
@@ -157,7 +157,7 @@ public:
 
   TFwFrameRig() {
     SetTickSource([this] { return Now; });
-    Panel = MakePanel(1);
+    Panel = MakePanel(TPanelVariant::Guard);
     Panel->Adapter = &Sink;
     Updater.Adapter = &Sink;
     Updater.OnLog = [this](const std::string& line) { Log.push_back(line); };

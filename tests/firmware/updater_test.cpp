@@ -43,7 +43,7 @@ TEST(FwUpdater, TheUpdateIsAnExchangeOfTheDeviceInterlock) {
   ASSERT_TRUE(rig.Updater.Active);
   EXPECT_EQ(rig.Panel->DeviceBusyReason(), "выполняется обновление микропрограммы модулей");
   // A panel object put in place of the first takes the interlock over.
-  auto other = MakePanel(1);
+  auto other = MakePanel(TPanelVariant::Guard);
   rig.Updater.AttachPanel(other.get());
   EXPECT_FALSE(rig.Panel->DeviceBusy());
   EXPECT_TRUE(other->DeviceBusy());

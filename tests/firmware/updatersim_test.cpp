@@ -29,7 +29,7 @@ TEST(FwUpdaterSim, UpdatesOneModuleWhichStartsItsNewFirmwareWhenTheSessionEnds) 
 }
 
 TEST(FwUpdaterSim, FirePanelModulesAreUpdatedAndNamedByTheFireTable) {
-  TFwSimRig rig(2);
+  TFwSimRig rig(TPanelVariant::Fire);
   ASSERT_TRUE(rig.EnterProgramming());
   ASSERT_TRUE(rig.Load(SimFirmwarePages(Type, 0, 0)));
   ASSERT_TRUE(rig.Update(1));

@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int length = int(int8_t(data[4]));  // negative and overlong lengths too
   const size_t available = size - 5;
   // The data pointer never promises more than the input holds.
-  const int variant = DetectVariant(id, data + 5, std::min<int>(length, int(available)));
-  if (variant != 0 && variant != 1 && variant != 2) std::abort();
-  if (variant != 0 && id != 0) std::abort();
+  const TPanelVariant variant = DetectVariant(id, data + 5, std::min<int>(length, int(available)));
+  if (variant != TPanelVariant::None && variant != TPanelVariant::Guard && variant != TPanelVariant::Fire) std::abort();
+  if (variant != TPanelVariant::None && id != 0) std::abort();
   return 0;
 }

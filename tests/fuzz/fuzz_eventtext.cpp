@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TTarvikGuard guard;
   static TTarvikFire fire;
   TTarvikEventsLog bare;
-  bare.Variant = size > 0 ? data[0] : 0;
+  // Any byte, not only the named variants: the texts of an unknown one are empty.
+  bare.Variant = static_cast<TPanelVariant>(size > 0 ? data[0] : 0);
   for (size_t at = 1; at + 8 <= size; at += 8) {
     const TEventRecord record = TEventRecord::FromBytes(data + at);
     for (const TTarvikEventsLog* log : {&guard.EventsLog, &fire.EventsLog, &bare}) {

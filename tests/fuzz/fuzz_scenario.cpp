@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  for (int variant : {1, 2}) {
+  for (TPanelVariant variant : {TPanelVariant::Guard, TPanelVariant::Fire}) {
     auto scenario = std::make_shared<TScenario>();
     std::string error;
     if (!ParseScenario(text, variant, *scenario, error)) continue;

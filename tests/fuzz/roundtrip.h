@@ -17,13 +17,13 @@ inline std::unique_ptr<TTarvik> FreshPanel(bool guard) {
 }
 
 inline std::string ConfigText(TTarvik& panel) {
-  return panel.Variant == 1 ? GuardConfigText(panel) : FireConfigText(panel);
+  return panel.Variant == TPanelVariant::Guard ? GuardConfigText(panel) : FireConfigText(panel);
 }
 
 // Saves the panel's configuration at path and loads it into a new panel object;
 // a failing save or load is a fault of the writer or of the loader.
 inline std::unique_ptr<TTarvik> SavedAndLoaded(TTarvik& panel, const std::string& path) {
-  const bool guard = panel.ConfigVariant() == 1;
+  const bool guard = panel.ConfigVariant() == TPanelVariant::Guard;
   if (!(guard ? SaveGuardConfig(&panel, path) : SaveFireConfig(&panel, path)).Ok()) std::abort();
   auto loaded = FreshPanel(guard);
   if (!(guard ? LoadGuardConfig(loaded.get(), path) : LoadFireConfig(loaded.get(), path)).Ok()) std::abort();

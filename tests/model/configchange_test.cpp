@@ -17,7 +17,7 @@ TImage Encoded(TTarvik& panel) {
   return panel.Image;
 }
 
-class ConfigChange : public ::testing::TestWithParam<int> {};
+class ConfigChange : public ::testing::TestWithParam<TPanelVariant> {};
 
 TEST_P(ConfigChange, EverySettingOfTheImageGoesBackAndForth) {
   const auto panel = MakePanel(GetParam());
@@ -40,7 +40,7 @@ TEST_P(ConfigChange, EverySettingOfTheImageGoesBackAndForth) {
   EXPECT_EQ(Encoded(*panel), after);
   std::vector<int> codes;
   for (const TChangedKind& kind : change.Changed()) codes.push_back(kind.Code);
-  const std::vector<int> kinds = GetParam() == 1
+  const std::vector<int> kinds = GetParam() == TPanelVariant::Guard
                                      ? std::vector<int>{ekObject, ekWires, ekZones, ekIntSirens, ekRelays, ekHozKeys,
                                                         ekGzKeys, ekMonterKeys, ekMasterKeys}
                                      : std::vector<int>{ekObject, ekWires, ekZones, ekIntSirens, ekRelays, ekKeys,
@@ -62,6 +62,6 @@ TEST_P(ConfigChange, NothingChangedIsAnEmptyRecord) {
   EXPECT_FALSE(change.Touches(ekWires, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothVariants, ConfigChange, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothVariants, ConfigChange, ::testing::Values(TPanelVariant::Guard, TPanelVariant::Fire));
 
 }  // namespace

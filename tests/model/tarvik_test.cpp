@@ -12,7 +12,7 @@ namespace {
 // Items, and DecodeItem records what it was handed.
 class TBarePanel : public TTarvik {
 public:
-  TBarePanel() : TTarvik(1) {}
+  TBarePanel() : TTarvik(TPanelVariant::Guard) {}
 
   struct TCall {
     int Address;
@@ -202,7 +202,7 @@ TEST(TarvikDecodeImage, HandsEachItemItsBytesInListOrder) {
 }
 
 struct TKeyDescriptionCase {
-  int Variant;
+  TPanelVariant Variant;
   int Level;
   int Index;
   std::string Digits;
@@ -227,28 +227,28 @@ const std::string NoSerial = std::string("C") + "ерийный номер не 
 
 INSTANTIATE_TEST_SUITE_P(
     Variants, TarvikKeyDescription,
-    testing::Values(TKeyDescriptionCase{1, 0, 4, "00000A1B2C3D4E", 2, "Ключ ХОЗ №5\r\r00000A1B2C3D4E\rЗона 3"},
-                    TKeyDescriptionCase{1, 0, 0, "", 0, "Ключ ХОЗ №1\r\r" + NoSerial + "\rЗона 1"},
-                    TKeyDescriptionCase{1, 1, 15, "12", 4, "Ключ ГЗ №16\r\r12"},
-                    TKeyDescriptionCase{1, 2, 13, "", 0, "Ключ МОНТЕР №14\r\r" + NoSerial},
-                    TKeyDescriptionCase{1, 3, 0, "0593", 0, "Ключ МАСТЕР №1\r\r0593"},
-                    TKeyDescriptionCase{1, 4, 1, "77", 0, "Ключ ??? №2\r\r77"},
-                    TKeyDescriptionCase{2, 1, 0, "0593", 0, "Ключ №1\r\r0593\rУровень доступа 1"},
-                    TKeyDescriptionCase{2, 3, 9, "AB", 0, "Ключ №10\r\rAB\rУровень доступа 3"},
-                    TKeyDescriptionCase{2, 0, 2, "AB", 0, "Ключ №3\r\rAB\rУровень не задан"},
-                    TKeyDescriptionCase{2, 4, 2, "AB", 0, "Ключ №3\r\rAB\rУровень не задан"},
-                    TKeyDescriptionCase{2, 2, 2, "", 0, "Ключ №3\r\r" + NoSerial},
-                    TKeyDescriptionCase{0, 0, 0, "AB", 0, ""},
-                    TKeyDescriptionCase{3, 0, 0, "AB", 0, ""}));
+    testing::Values(TKeyDescriptionCase{TPanelVariant::Guard, 0, 4, "00000A1B2C3D4E", 2, "Ключ ХОЗ №5\r\r00000A1B2C3D4E\rЗона 3"},
+                    TKeyDescriptionCase{TPanelVariant::Guard, 0, 0, "", 0, "Ключ ХОЗ №1\r\r" + NoSerial + "\rЗона 1"},
+                    TKeyDescriptionCase{TPanelVariant::Guard, 1, 15, "12", 4, "Ключ ГЗ №16\r\r12"},
+                    TKeyDescriptionCase{TPanelVariant::Guard, 2, 13, "", 0, "Ключ МОНТЕР №14\r\r" + NoSerial},
+                    TKeyDescriptionCase{TPanelVariant::Guard, 3, 0, "0593", 0, "Ключ МАСТЕР №1\r\r0593"},
+                    TKeyDescriptionCase{TPanelVariant::Guard, 4, 1, "77", 0, "Ключ ??? №2\r\r77"},
+                    TKeyDescriptionCase{TPanelVariant::Fire, 1, 0, "0593", 0, "Ключ №1\r\r0593\rУровень доступа 1"},
+                    TKeyDescriptionCase{TPanelVariant::Fire, 3, 9, "AB", 0, "Ключ №10\r\rAB\rУровень доступа 3"},
+                    TKeyDescriptionCase{TPanelVariant::Fire, 0, 2, "AB", 0, "Ключ №3\r\rAB\rУровень не задан"},
+                    TKeyDescriptionCase{TPanelVariant::Fire, 4, 2, "AB", 0, "Ключ №3\r\rAB\rУровень не задан"},
+                    TKeyDescriptionCase{TPanelVariant::Fire, 2, 2, "", 0, "Ключ №3\r\r" + NoSerial},
+                    TKeyDescriptionCase{TPanelVariant::None, 0, 0, "AB", 0, ""},
+                    TKeyDescriptionCase{static_cast<TPanelVariant>(3), 0, 0, "AB", 0, ""}));
 
 }  // namespace
 
 TEST(TarvikVariant, OnlyAStatusWithIdentifierZeroRevealsTheVariant) {
   const uint8_t guard[8] = {0, 0, 0, 0x4C, 3};
   const uint8_t fire[8] = {0, 0, 0, 0x0C, 3};
-  EXPECT_EQ(DetectVariant(0, guard, 8), 1);
-  EXPECT_EQ(DetectVariant(0, fire, 8), 2);
-  EXPECT_EQ(DetectVariant(1, guard, 8), 0);
-  EXPECT_EQ(DetectVariant(0x18700000, guard, 8), 0);
-  EXPECT_EQ(DetectVariant(0, guard, 3), 2) << "a short status reads the missing byte as zero";
+  EXPECT_EQ(DetectVariant(0, guard, 8), TPanelVariant::Guard);
+  EXPECT_EQ(DetectVariant(0, fire, 8), TPanelVariant::Fire);
+  EXPECT_EQ(DetectVariant(1, guard, 8), TPanelVariant::None);
+  EXPECT_EQ(DetectVariant(0x18700000, guard, 8), TPanelVariant::None);
+  EXPECT_EQ(DetectVariant(0, guard, 3), TPanelVariant::Fire) << "a short status reads the missing byte as zero";
 }

@@ -379,13 +379,13 @@ TEST_F(PanelProtocol, StatusFieldsAreDecoded) {
 TEST_F(PanelProtocol, StatusOfTheOtherVariantStopsTheTransfer) {
   Guard.Reading = Guard.Writing = true;
   Feed(Guard, 0x00000000, {0, 0, 0, 0x0C, 0, 0, 0, 0});
-  EXPECT_EQ(Guard.Variant, 2);
+  EXPECT_EQ(Guard.Variant, TPanelVariant::Fire);
   EXPECT_FALSE(Guard.Reading || Guard.Writing);
   EXPECT_EQ(Guard.ResultText, "!Подключена пожарная версия прибора Тарвик-Ф!");
 
   Fire.Writing = true;
   Feed(Fire, 0x0000FFFF, {0, 0, 0, 0x40, 0, 0, 0, 0});
-  EXPECT_EQ(Fire.Variant, 1);
+  EXPECT_EQ(Fire.Variant, TPanelVariant::Guard);
   EXPECT_FALSE(Fire.Writing);
   EXPECT_EQ(Fire.ResultText, "!Подключена охранная версия прибора Тарвик!");
 
@@ -399,7 +399,7 @@ TEST_F(PanelProtocol, StatusOfTheOtherVariantStopsTheTransfer) {
 TEST_F(PanelProtocol, ShortStatusFrameReadsMissingBytesAsZero) {
   const uint8_t frame[8] = {0x01, 0x00, 0x04, 0x4C, 0x03, 0xFF, 0xFF, 0xFF};
   Fire.DispatchFrame(0x00000000, frame, 3);
-  EXPECT_EQ(Fire.Variant, 2);
+  EXPECT_EQ(Fire.Variant, TPanelVariant::Fire);
   EXPECT_EQ(Fire.ResultText, "");
   EXPECT_TRUE(Fire.Status.MainPower);
   EXPECT_TRUE(Fire.MasterAccess);

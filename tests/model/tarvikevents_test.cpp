@@ -96,19 +96,19 @@ TEST(EventsLog, ClearEmptiesTheStore) {
 
 TEST(EventsLog, AttachPanelTakesTheVariant) {
   TTarvikFire fire;
-  EXPECT_EQ(fire.EventsLog.Variant, 2);
+  EXPECT_EQ(fire.EventsLog.Variant, TPanelVariant::Fire);
   EXPECT_EQ(fire.EventsLog.Panel, &fire);
 
   TTarvikEventsLog log;
   log.AttachPanel(&fire);
-  EXPECT_EQ(log.Variant, 2);
+  EXPECT_EQ(log.Variant, TPanelVariant::Fire);
   log.AttachPanel(nullptr);
   EXPECT_EQ(log.Panel, nullptr);
-  EXPECT_EQ(log.Variant, 2);
+  EXPECT_EQ(log.Variant, TPanelVariant::Fire);
 
   TTarvikGuard guard;
   log.AttachPanel(&guard);
-  EXPECT_EQ(log.Variant, 1);
+  EXPECT_EQ(log.Variant, TPanelVariant::Guard);
   EXPECT_EQ(log.Panel, &guard);
 }
 

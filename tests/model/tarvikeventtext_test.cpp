@@ -23,7 +23,7 @@ static TEventRecord Record(uint32_t dateTime, uint8_t code, uint8_t moduleType, 
   return record;
 }
 
-static TTarvikEventsLog LogOfVariant(uint8_t variant) {
+static TTarvikEventsLog LogOfVariant(TPanelVariant variant) {
   TTarvikEventsLog log;
   log.Variant = variant;
   return log;
@@ -44,7 +44,7 @@ TEST(EventTextDate, FieldsOutOfCalendarRangePrintAsTheyAre) {
 }
 
 TEST(EventTextDate, EmptySlotHasNoDateTimeOrLineButItsCodeDecodes) {
-  const TTarvikEventsLog log = LogOfVariant(1);
+  const TTarvikEventsLog log = LogOfVariant(TPanelVariant::Guard);
   const TEventRecord record = Record(0, 3, 1, 0, 2);
   EXPECT_EQ(DateText(record), "");
   EXPECT_EQ(TimeText(record), "");
@@ -53,13 +53,14 @@ TEST(EventTextDate, EmptySlotHasNoDateTimeOrLineButItsCodeDecodes) {
 }
 
 struct TEventCase {
-  uint8_t Variant, Code, Param;
+  TPanelVariant Variant;
+  uint8_t Code, Param;
   const char* Text;
   TEventType Type;
 };
 
 static void PrintTo(const TEventCase& c, std::ostream* os) {
-  *os << "variant " << int(c.Variant) << " code " << int(c.Code) << " param " << int(c.Param);
+  *os << "variant " << VariantNumber(c.Variant) << " code " << int(c.Code) << " param " << int(c.Param);
 }
 
 class EventTextTable : public testing::TestWithParam<TEventCase> {};
@@ -74,97 +75,98 @@ TEST_P(EventTextTable, CodeAndParamGiveTextAndType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Guard, EventTextTable,
-    testing::Values(TEventCase{1, 1, 0, "Шлейф 1: Тревога (сработка)", etAlarm},
-                    TEventCase{1, 4, 7, "Шлейф 8: Тревога (норма)", etAlarm},
-                    TEventCase{1, 5, 255, "Шлейф 256: Пожар", etFire},
-                    TEventCase{1, 6, 9, "Шлейф 10: Внимание", etWarning},
-                    TEventCase{1, 8, 0, "Шлейф 1: Обрыв", etTrouble},
-                    TEventCase{1, 9, 1, "Шлейф 2: Норма", etRestore},
-                    TEventCase{1, 10, 2, "Принуждение зона 3", etUnknown},
-                    TEventCase{1, 13, 0, "Ключ МОНТЕР 1", etKeys},
-                    TEventCase{1, 14, 1, "Ключ МАСТЕР 2", etKeys},
-                    TEventCase{1, 15, 0, "Включение питания", etService},
-                    TEventCase{1, 15, 3, "Сброс BOD", etService},
-                    TEventCase{1, 15, 4, "Сброс $04", etService},
-                    TEventCase{1, 16, 0, "Норма АКБ", etRestore},
-                    TEventCase{1, 16, 2, "Нет АКБ", etTrouble},
-                    TEventCase{1, 16, 3, "Состояние АКБ $03", etService},
-                    TEventCase{1, 16, 4, "Состояние АКБ $04", etService},
-                    TEventCase{1, 16, 5, "Состояние АКБ $05", etUnknown},
-                    TEventCase{1, 16, 7, "Состояние АКБ $07", etUnknown},
-                    TEventCase{1, 17, 0, "Нет 220В", etTrouble},
-                    TEventCase{1, 17, 1, "Норма 220В", etRestore},
-                    TEventCase{1, 17, 10, "Состояние 220В: $0A", etUnknown},
-                    TEventCase{1, 18, 0, "Тревога (тампер открыт)", etAlarm},
-                    TEventCase{1, 18, 200, "Тревога (тампер): $C8", etAlarm},
-                    TEventCase{1, 20, 0, "Тревога (подбор ключа)", etAlarm},
-                    TEventCase{1, 23, 5, "Тревога (подмена модуля, несовпадение UID)", etAlarm},
-                    TEventCase{1, 24, 0, "Тампер открыт", etTrouble},
-                    TEventCase{1, 24, 1, "Тампер закрыт", etRestore},
-                    TEventCase{1, 24, 2, "Тампер: $02", etUnknown},
-                    TEventCase{1, 27, 3, "СЗУ 4: Обрыв", etTrouble},
-                    TEventCase{1, 28, 0, "Светодиод УД 1: Норма", etRestore},
-                    TEventCase{1, 31, 2, "Кнопка подтверждения 3", etKeys},
-                    TEventCase{1, 32, 0, "Норма 12В линия 1", etRestore},
-                    TEventCase{1, 33, 1, "Нет 12В линия 2", etTrouble},
-                    TEventCase{1, 34, 255, "Состояние CAN1: $FF", etUnknown},
-                    TEventCase{1, 35, 1, "Нет связи CAN2", etTrouble},
-                    TEventCase{1, 36, 2, "Сброс после программирования", etService},
-                    TEventCase{1, 36, 171, "Режим программирования $AB", etService},
-                    TEventCase{1, 37, 0, "Постановка на охрану, ключ ХОЗ 1", etArm},
-                    TEventCase{1, 38, 4, "Снятие с охраны, ключ ХОЗ 5", etDisarm},
-                    TEventCase{1, 0, 0, "Неизвестное: код/параметр = 0/0", etUnknown},
-                    TEventCase{1, 19, 7, "Неизвестное: код/параметр = 19/7", etUnknown},
-                    TEventCase{1, 39, 1, "Неизвестное: код/параметр = 39/1", etUnknown},
-                    TEventCase{1, 255, 255, "Неизвестное: код/параметр = 255/255", etUnknown}));
+    testing::Values(TEventCase{TPanelVariant::Guard, 1, 0, "Шлейф 1: Тревога (сработка)", etAlarm},
+                    TEventCase{TPanelVariant::Guard, 4, 7, "Шлейф 8: Тревога (норма)", etAlarm},
+                    TEventCase{TPanelVariant::Guard, 5, 255, "Шлейф 256: Пожар", etFire},
+                    TEventCase{TPanelVariant::Guard, 6, 9, "Шлейф 10: Внимание", etWarning},
+                    TEventCase{TPanelVariant::Guard, 8, 0, "Шлейф 1: Обрыв", etTrouble},
+                    TEventCase{TPanelVariant::Guard, 9, 1, "Шлейф 2: Норма", etRestore},
+                    TEventCase{TPanelVariant::Guard, 10, 2, "Принуждение зона 3", etUnknown},
+                    TEventCase{TPanelVariant::Guard, 13, 0, "Ключ МОНТЕР 1", etKeys},
+                    TEventCase{TPanelVariant::Guard, 14, 1, "Ключ МАСТЕР 2", etKeys},
+                    TEventCase{TPanelVariant::Guard, 15, 0, "Включение питания", etService},
+                    TEventCase{TPanelVariant::Guard, 15, 3, "Сброс BOD", etService},
+                    TEventCase{TPanelVariant::Guard, 15, 4, "Сброс $04", etService},
+                    TEventCase{TPanelVariant::Guard, 16, 0, "Норма АКБ", etRestore},
+                    TEventCase{TPanelVariant::Guard, 16, 2, "Нет АКБ", etTrouble},
+                    TEventCase{TPanelVariant::Guard, 16, 3, "Состояние АКБ $03", etService},
+                    TEventCase{TPanelVariant::Guard, 16, 4, "Состояние АКБ $04", etService},
+                    TEventCase{TPanelVariant::Guard, 16, 5, "Состояние АКБ $05", etUnknown},
+                    TEventCase{TPanelVariant::Guard, 16, 7, "Состояние АКБ $07", etUnknown},
+                    TEventCase{TPanelVariant::Guard, 17, 0, "Нет 220В", etTrouble},
+                    TEventCase{TPanelVariant::Guard, 17, 1, "Норма 220В", etRestore},
+                    TEventCase{TPanelVariant::Guard, 17, 10, "Состояние 220В: $0A", etUnknown},
+                    TEventCase{TPanelVariant::Guard, 18, 0, "Тревога (тампер открыт)", etAlarm},
+                    TEventCase{TPanelVariant::Guard, 18, 200, "Тревога (тампер): $C8", etAlarm},
+                    TEventCase{TPanelVariant::Guard, 20, 0, "Тревога (подбор ключа)", etAlarm},
+                    TEventCase{TPanelVariant::Guard, 23, 5, "Тревога (подмена модуля, несовпадение UID)", etAlarm},
+                    TEventCase{TPanelVariant::Guard, 24, 0, "Тампер открыт", etTrouble},
+                    TEventCase{TPanelVariant::Guard, 24, 1, "Тампер закрыт", etRestore},
+                    TEventCase{TPanelVariant::Guard, 24, 2, "Тампер: $02", etUnknown},
+                    TEventCase{TPanelVariant::Guard, 27, 3, "СЗУ 4: Обрыв", etTrouble},
+                    TEventCase{TPanelVariant::Guard, 28, 0, "Светодиод УД 1: Норма", etRestore},
+                    TEventCase{TPanelVariant::Guard, 31, 2, "Кнопка подтверждения 3", etKeys},
+                    TEventCase{TPanelVariant::Guard, 32, 0, "Норма 12В линия 1", etRestore},
+                    TEventCase{TPanelVariant::Guard, 33, 1, "Нет 12В линия 2", etTrouble},
+                    TEventCase{TPanelVariant::Guard, 34, 255, "Состояние CAN1: $FF", etUnknown},
+                    TEventCase{TPanelVariant::Guard, 35, 1, "Нет связи CAN2", etTrouble},
+                    TEventCase{TPanelVariant::Guard, 36, 2, "Сброс после программирования", etService},
+                    TEventCase{TPanelVariant::Guard, 36, 171, "Режим программирования $AB", etService},
+                    TEventCase{TPanelVariant::Guard, 37, 0, "Постановка на охрану, ключ ХОЗ 1", etArm},
+                    TEventCase{TPanelVariant::Guard, 38, 4, "Снятие с охраны, ключ ХОЗ 5", etDisarm},
+                    TEventCase{TPanelVariant::Guard, 0, 0, "Неизвестное: код/параметр = 0/0", etUnknown},
+                    TEventCase{TPanelVariant::Guard, 19, 7, "Неизвестное: код/параметр = 19/7", etUnknown},
+                    TEventCase{TPanelVariant::Guard, 39, 1, "Неизвестное: код/параметр = 39/1", etUnknown},
+                    TEventCase{TPanelVariant::Guard, 255, 255, "Неизвестное: код/параметр = 255/255", etUnknown}));
 
 INSTANTIATE_TEST_SUITE_P(
     Fire, EventTextTable,
-    testing::Values(TEventCase{2, 0, 4, "Шлейф 5: Пожар", etAlarm},
-                    TEventCase{2, 1, 0, "Шлейф 1: Внимание", etWarning},
-                    TEventCase{2, 3, 1, "Шлейф 2: Обрыв", etTrouble},
-                    TEventCase{2, 4, 0, "Шлейф 1: Норма", etRestore},
-                    TEventCase{2, 5, 0, "УД 1, ключ: 1", etKeys},
-                    TEventCase{2, 8, 9, "УД 4, ключ: 10", etKeys},
-                    TEventCase{2, 9, 2, "Сброс WDT", etService},
-                    TEventCase{2, 9, 16, "Сброс $10", etService},
-                    TEventCase{2, 10, 1, "Разряд АКБ", etTrouble},
-                    TEventCase{2, 10, 4, "Состояние АКБ $04", etService},
-                    TEventCase{2, 11, 0, "Нет 220В", etTrouble},
-                    TEventCase{2, 12, 0, "Тампер открыт", etAlarm},
-                    TEventCase{2, 12, 1, "Тампер закрыт", etRestore},
-                    TEventCase{2, 12, 2, "Тампер: $02", etUnknown},
-                    TEventCase{2, 16, 0, "Кнопка подтверждения 1", etKeys},
-                    TEventCase{2, 17, 0, "Норма 12В линия 1", etRestore},
-                    TEventCase{2, 20, 1, "Нет связи CAN2", etTrouble},
-                    TEventCase{2, 21, 0, "Вход в программирование", etService},
-                    TEventCase{2, 22, 3, "Дубликат модуля, одинаковый номер", etService},
-                    TEventCase{2, 24, 0, "Зона СЗО 1 переведена в автоматический режим", etService},
-                    TEventCase{2, 25, 0, "Активация шлейфа УДП", etAlarm},
-                    TEventCase{2, 28, 0, "Восстановление шлейфа УДП", etRestore},
-                    TEventCase{2, 29, 0, "Восстановление связи с УОО", etRestore},
-                    TEventCase{2, 29, 1, "Нет связи с УОО", etTrouble},
-                    TEventCase{2, 29, 2, "Связь с УОО $02", etUnknown},
-                    TEventCase{2, 30, 1, "Зона ПДЗ 2 переведена в ручной режим", etService},
-                    TEventCase{2, 32, 7, "Шлейф 8 отключен", etService},
-                    TEventCase{2, 34, 0, "Зона ПДЗ 1: пуск", etAlarm},
-                    TEventCase{2, 35, 0, "Неизвестное: код/параметр = 35/0", etUnknown},
-                    TEventCase{2, 60, 2, "Неизвестное: код/параметр = 60/2", etUnknown}));
+    testing::Values(TEventCase{TPanelVariant::Fire, 0, 4, "Шлейф 5: Пожар", etAlarm},
+                    TEventCase{TPanelVariant::Fire, 1, 0, "Шлейф 1: Внимание", etWarning},
+                    TEventCase{TPanelVariant::Fire, 3, 1, "Шлейф 2: Обрыв", etTrouble},
+                    TEventCase{TPanelVariant::Fire, 4, 0, "Шлейф 1: Норма", etRestore},
+                    TEventCase{TPanelVariant::Fire, 5, 0, "УД 1, ключ: 1", etKeys},
+                    TEventCase{TPanelVariant::Fire, 8, 9, "УД 4, ключ: 10", etKeys},
+                    TEventCase{TPanelVariant::Fire, 9, 2, "Сброс WDT", etService},
+                    TEventCase{TPanelVariant::Fire, 9, 16, "Сброс $10", etService},
+                    TEventCase{TPanelVariant::Fire, 10, 1, "Разряд АКБ", etTrouble},
+                    TEventCase{TPanelVariant::Fire, 10, 4, "Состояние АКБ $04", etService},
+                    TEventCase{TPanelVariant::Fire, 11, 0, "Нет 220В", etTrouble},
+                    TEventCase{TPanelVariant::Fire, 12, 0, "Тампер открыт", etAlarm},
+                    TEventCase{TPanelVariant::Fire, 12, 1, "Тампер закрыт", etRestore},
+                    TEventCase{TPanelVariant::Fire, 12, 2, "Тампер: $02", etUnknown},
+                    TEventCase{TPanelVariant::Fire, 16, 0, "Кнопка подтверждения 1", etKeys},
+                    TEventCase{TPanelVariant::Fire, 17, 0, "Норма 12В линия 1", etRestore},
+                    TEventCase{TPanelVariant::Fire, 20, 1, "Нет связи CAN2", etTrouble},
+                    TEventCase{TPanelVariant::Fire, 21, 0, "Вход в программирование", etService},
+                    TEventCase{TPanelVariant::Fire, 22, 3, "Дубликат модуля, одинаковый номер", etService},
+                    TEventCase{TPanelVariant::Fire, 24, 0, "Зона СЗО 1 переведена в автоматический режим", etService},
+                    TEventCase{TPanelVariant::Fire, 25, 0, "Активация шлейфа УДП", etAlarm},
+                    TEventCase{TPanelVariant::Fire, 28, 0, "Восстановление шлейфа УДП", etRestore},
+                    TEventCase{TPanelVariant::Fire, 29, 0, "Восстановление связи с УОО", etRestore},
+                    TEventCase{TPanelVariant::Fire, 29, 1, "Нет связи с УОО", etTrouble},
+                    TEventCase{TPanelVariant::Fire, 29, 2, "Связь с УОО $02", etUnknown},
+                    TEventCase{TPanelVariant::Fire, 30, 1, "Зона ПДЗ 2 переведена в ручной режим", etService},
+                    TEventCase{TPanelVariant::Fire, 32, 7, "Шлейф 8 отключен", etService},
+                    TEventCase{TPanelVariant::Fire, 34, 0, "Зона ПДЗ 1: пуск", etAlarm},
+                    TEventCase{TPanelVariant::Fire, 35, 0, "Неизвестное: код/параметр = 35/0", etUnknown},
+                    TEventCase{TPanelVariant::Fire, 60, 2, "Неизвестное: код/параметр = 60/2", etUnknown}));
 
 TEST(EventTextVariant, FireCodesNeverGiveFireType) {
-  const TTarvikEventsLog log = LogOfVariant(2);
+  const TTarvikEventsLog log = LogOfVariant(TPanelVariant::Fire);
   for (int code = 0; code < 256; ++code)
     for (int param = 0; param < 256; ++param)
       ASSERT_NE(EventTypeOf(log, uint8_t(code), uint8_t(param)), etFire) << code << "/" << param;
 }
 
 TEST(EventTextVariant, StoreWithoutVariantDecodesNothing) {
-  for (uint8_t variant : {0, 3, 255}) {
-    const TTarvikEventsLog log = LogOfVariant(variant);
-    EXPECT_EQ(EventText(log, 1, 0), "") << int(variant);
-    EXPECT_EQ(EventText(log, 200, 0), "") << int(variant);
-    EXPECT_EQ(EventTypeText(log, 1, 0), "") << int(variant);
-    EXPECT_EQ(EventTypeOf(log, 5, 0), etUnknown) << int(variant);
+  // Bytes outside the named variants too, as a store's field may hold any.
+  for (uint8_t number : {0, 3, 255}) {
+    const TTarvikEventsLog log = LogOfVariant(static_cast<TPanelVariant>(number));
+    EXPECT_EQ(EventText(log, 1, 0), "") << int(number);
+    EXPECT_EQ(EventText(log, 200, 0), "") << int(number);
+    EXPECT_EQ(EventTypeText(log, 1, 0), "") << int(number);
+    EXPECT_EQ(EventTypeOf(log, 5, 0), etUnknown) << int(number);
     EXPECT_EQ(EventLine(log, Record(Pack(2024, 3, 5, 14, 7, 9), 3, 1, 1, 2)), "2024-03-05;14:07:09;; [2];;");
   }
 }
@@ -197,7 +199,7 @@ TEST(EventTextModule, NamesFromTheAttachedPanel) {
 }
 
 TEST(EventTextModule, NoPanelNoModuleName) {
-  const TTarvikEventsLog log = LogOfVariant(1);
+  const TTarvikEventsLog log = LogOfVariant(TPanelVariant::Guard);
   EXPECT_EQ(ModuleText(log, 0), "");
   EXPECT_EQ(ModuleText(log, 1), "");
 }

@@ -33,7 +33,7 @@ void Decode(TTarvikFire& fire, int address, std::vector<uint8_t> bytes) {
 
 TEST(TarvikFire, StartsAsEmptyFirePanel) {
   TTarvikFire fire;
-  EXPECT_EQ(fire.Variant, 2);
+  EXPECT_EQ(fire.Variant, TPanelVariant::Fire);
   EXPECT_EQ(fire.ModelName(), "Тарвик-Ф");
   EXPECT_EQ(fire.Zones.Count() + fire.QdRelays.Count() + fire.IntSirens.Count() + fire.ExtSirens.Count() +
                 fire.Wires.Count() + fire.Keys.Count() + fire.Relays.Count(),

@@ -68,7 +68,7 @@ TEST(TarvikGuardKeys, SlotsAndBasesByLevel) {
 
 TEST(TarvikGuardNew, DefaultsOfEveryListTwiceWithoutDuplicates) {
   TTarvikGuard guard;
-  EXPECT_EQ(guard.Variant, 1);
+  EXPECT_EQ(guard.Variant, TPanelVariant::Guard);
   EXPECT_EQ(guard.ModelName(), "Тарвик");
   guard.NewConfiguration();
   guard.TypePCN = 3;

@@ -32,21 +32,24 @@ TTarvikWire& Wire(TTarvik& panel, int index, int type, int zone = 0) {
 }
 
 TEST(TarvikItems, ElementCountsAndRowRestartByVariantAndKind) {
+  constexpr TPanelVariant Guard = TPanelVariant::Guard, Fire = TPanelVariant::Fire, None = TPanelVariant::None;
   const struct {
-    int Variant, Code, Count;
+    TPanelVariant Variant;
+    int Code, Count;
   } cases[] = {
-      {1, ekObject, 0},   {1, ekWires, 256},     {1, ekZones, 256},      {1, ekIntSirens, 2}, {1, ekRelays, 64},
-      {1, ekKeys, 0},     {1, ekExtSirens, 0},   {1, ekQdRelays, 0},     {1, 8, 0},           {1, ekHozKeys, 256},
-      {1, ekGzKeys, 16},  {1, ekMonterKeys, 14}, {1, ekMasterKeys, 2},
-      {2, ekObject, 0},   {2, ekWires, 256},     {2, ekZones, 64},       {2, ekIntSirens, 2}, {2, ekRelays, 64},
-      {2, ekKeys, 16},    {2, ekExtSirens, 256}, {2, ekQdRelays, 96},    {2, ekHozKeys, 0},   {2, ekMasterKeys, 0},
-      {3, ekWires, 0},
+      {Guard, ekObject, 0}, {Guard, ekWires, 256}, {Guard, ekZones, 256}, {Guard, ekIntSirens, 2}, {Guard, ekRelays, 64},
+      {Guard, ekKeys, 0}, {Guard, ekExtSirens, 0}, {Guard, ekQdRelays, 0}, {Guard, 8, 0}, {Guard, ekHozKeys, 256},
+      {Guard, ekGzKeys, 16}, {Guard, ekMonterKeys, 14}, {Guard, ekMasterKeys, 2},
+      {Fire, ekObject, 0}, {Fire, ekWires, 256}, {Fire, ekZones, 64}, {Fire, ekIntSirens, 2}, {Fire, ekRelays, 64},
+      {Fire, ekKeys, 16}, {Fire, ekExtSirens, 256}, {Fire, ekQdRelays, 96}, {Fire, ekHozKeys, 0}, {Fire, ekMasterKeys, 0},
+      {None, ekWires, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(ElementCount(c.Variant, c.Code), c.Count) << c.Variant << "/" << c.Code;
+  for (const auto& c : cases)
+    EXPECT_EQ(ElementCount(c.Variant, c.Code), c.Count) << VariantNumber(c.Variant) << "/" << c.Code;
 
-  EXPECT_EQ(RowRestart(2, ekQdRelays), 64);
-  EXPECT_EQ(RowRestart(1, ekQdRelays), -1);
-  EXPECT_EQ(RowRestart(2, ekRelays), -1);
+  EXPECT_EQ(RowRestart(TPanelVariant::Fire, ekQdRelays), 64);
+  EXPECT_EQ(RowRestart(TPanelVariant::Guard, ekQdRelays), -1);
+  EXPECT_EQ(RowRestart(TPanelVariant::Fire, ekRelays), -1);
 }
 
 struct TLabelCase {
@@ -182,11 +185,11 @@ TEST(TarvikItems, LabelsAndDescriptionsFollowTheVariantField) {
   guard->Wires.Find(0, false)->SetWireMode(1);
   // A panel object whose variant was switched by the panel reads with the other table
   // and finds none of the other variant's own lists.
-  guard->Variant = 2;
+  guard->Variant = TPanelVariant::Fire;
   EXPECT_EQ(CellLabel(*guard, ekWires, 0), "Дым5");
   EXPECT_EQ(CellLabel(*guard, ekZones, 0), "");
   EXPECT_EQ(ItemDescription(*guard, ekQdRelays, 0), "");
-  guard->Variant = 3;
+  guard->Variant = TPanelVariant::None;
   EXPECT_EQ(CellLabel(*guard, ekWires, 0), "");
   EXPECT_EQ(ItemDescription(*guard, ekWires, 0), "");
   EXPECT_TRUE(CellLabels(*guard, ekWires).empty());
@@ -323,12 +326,12 @@ TEST(TarvikItems, KeyDescriptionsAreThePanelObjectsOwn) {
   TTarvikKey& hoz = *guard->Keys.FindByLevel(0, 4, false);
   hoz.Digits = "00112233445566";
   hoz.ZoneIndex = 8;
-  EXPECT_EQ(ItemDescription(*guard, ekHozKeys, 4), KeyDescription(hoz, 1));
-  EXPECT_EQ(ItemDescription(*guard, ekMasterKeys, 0), KeyDescription(*guard->Keys.FindByLevel(3, 0, false), 1));
+  EXPECT_EQ(ItemDescription(*guard, ekHozKeys, 4), KeyDescription(hoz, TPanelVariant::Guard));
+  EXPECT_EQ(ItemDescription(*guard, ekMasterKeys, 0), KeyDescription(*guard->Keys.FindByLevel(3, 0, false), TPanelVariant::Guard));
   EXPECT_EQ(ItemDescription(*guard, ekMonterKeys, 14), "");
 
   auto fire = NewFire();
-  EXPECT_EQ(ItemDescription(*fire, ekKeys, 15), KeyDescription(*fire->Keys.Find(15, false), 2));
+  EXPECT_EQ(ItemDescription(*fire, ekKeys, 15), KeyDescription(*fire->Keys.Find(15, false), TPanelVariant::Fire));
   EXPECT_EQ(ItemDescription(*fire, ekKeys, 16), "");
 }
 
@@ -419,7 +422,7 @@ TEST(TarvikItems, FireQdRelayTitlesInterleaveTheFirstTwoRelaysOfEachModule) {
 
 TEST(TarvikItems, UsedCountsOfANewConfigurationAndAfterEdits) {
   auto guard = NewGuard();
-  auto used = [&](int code) { return UsedCount(1, code, CellLabels(*guard, code)); };
+  auto used = [&](int code) { return UsedCount(TPanelVariant::Guard, code, CellLabels(*guard, code)); };
   const struct {
     int Code, Used;
   } fresh[] = {{ekWires, 0}, {ekZones, 0}, {ekIntSirens, 0}, {ekRelays, 0},
@@ -435,12 +438,12 @@ TEST(TarvikItems, UsedCountsOfANewConfigurationAndAfterEdits) {
   EXPECT_EQ(used(ekMonterKeys), 13);
 
   auto fire = NewFire();
-  EXPECT_EQ(UsedCount(2, ekKeys, CellLabels(*fire, ekKeys)), 1);
+  EXPECT_EQ(UsedCount(TPanelVariant::Fire, ekKeys, CellLabels(*fire, ekKeys)), 1);
   fire->QdRelays.Find(70, false)->RelayType = 1;
-  EXPECT_EQ(UsedCount(2, ekQdRelays, CellLabels(*fire, ekQdRelays)), 1);
+  EXPECT_EQ(UsedCount(TPanelVariant::Fire, ekQdRelays, CellLabels(*fire, ekQdRelays)), 1);
   // The fire variant has no free-place kinds; empty labels count as used.
-  EXPECT_EQ(UsedCount(2, ekHozKeys, {"-", "", "Пож"}), 2);
-  EXPECT_EQ(UsedCount(1, ekHozKeys, {"-", "", "Есть"}), 1);
+  EXPECT_EQ(UsedCount(TPanelVariant::Fire, ekHozKeys, {"-", "", "Пож"}), 2);
+  EXPECT_EQ(UsedCount(TPanelVariant::Guard, ekHozKeys, {"-", "", "Есть"}), 1);
 }
 
 TEST(TarvikItems, ZoneWireCountsAreRecountedFromScratch) {

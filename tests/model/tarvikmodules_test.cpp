@@ -38,12 +38,12 @@ TEST(ModuleTables, AddressCountsPerVariant) {
   const int guard[14] = {4, 8, 16, 4, 32, 32, 0, 0, 0, 32, 32, 0, 32, 0};
   const int fire[14] = {4, 8, 16, 8, 32, 32, 0, 0, 32, 32, 0, 32, 32, 0};
   for (int t = 0; t < 14; ++t) {
-    EXPECT_EQ(ModuleAddressCount(1, t), guard[t]) << t;
-    EXPECT_EQ(ModuleAddressCount(2, t), fire[t]) << t;
+    EXPECT_EQ(ModuleAddressCount(TPanelVariant::Guard, t), guard[t]) << t;
+    EXPECT_EQ(ModuleAddressCount(TPanelVariant::Fire, t), fire[t]) << t;
   }
-  EXPECT_EQ(ModuleAddressCount(1, 14), 0);
-  EXPECT_EQ(ModuleAddressCount(1, -1), 0);
-  EXPECT_EQ(ModuleAddressCount(0, 1), 0);
+  EXPECT_EQ(ModuleAddressCount(TPanelVariant::Guard, 14), 0);
+  EXPECT_EQ(ModuleAddressCount(TPanelVariant::Guard, -1), 0);
+  EXPECT_EQ(ModuleAddressCount(TPanelVariant::None, 1), 0);
 }
 
 TEST(ModuleCollection, TableSelectionAndTypeNames) {

@@ -47,7 +47,7 @@ public:
 // A panel whose read list, write list and decode list are what the test puts in.
 class TTestPanel : public TTarvik {
 public:
-  TTestPanel() : TTarvik(1) {}
+  TTestPanel() : TTarvik(TPanelVariant::Guard) {}
 
   std::vector<std::pair<int, int>> ReadItems;
   std::vector<std::pair<int, std::vector<uint8_t>>> WriteItems;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int Variants[] = {1, 2};
+constexpr TPanelVariant Variants[] = {TPanelVariant::Guard, TPanelVariant::Fire};
 constexpr int ConfigAreaLength = ConfigAreaEnd - ConfigAreaStart + 1;
 constexpr int SecondEraseStart = 0x2810;
 
@@ -31,7 +31,7 @@ uint16_t MemoryWord(const TPanelSim& sim, int address) {
 
 // The event that opens and closes a programming session; its parameter is 0 for
 // the start, 1 for the end and 2 for the end with a restart.
-uint8_t ProgrammingEvent(int variant) { return variant == 2 ? 21 : 36; }
+uint8_t ProgrammingEvent(TPanelVariant variant) { return variant == TPanelVariant::Fire ? 21 : 36; }
 
 // The newest record of the panel's event log, as the program would parse a dump of it.
 TEventRecord NewestPanelEvent(const TPanelSim& sim) {
@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Panels, PanelTransfer,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_P(PanelTransfer, ReadsTheDefaultContentOfBothVariants) {
-  for (int variant : Variants) {
-    SCOPED_TRACE(variant);
+  for (TPanelVariant variant : Variants) {
+    SCOPED_TRACE(VariantNumber(variant));
     TPanelRig rig(variant);
     Behave(rig);
     ASSERT_TRUE(rig.Synchronise());
@@ -138,8 +138,8 @@ TEST_P(PanelTransfer, ReadsTheDefaultContentOfBothVariants) {
 }
 
 TEST_P(PanelTransfer, WrittenConfigurationReadsBackTheSame) {
-  for (int variant : Variants) {
-    SCOPED_TRACE(variant);
+  for (TPanelVariant variant : Variants) {
+    SCOPED_TRACE(VariantNumber(variant));
     TPanelRig rig(variant);
     Behave(rig);
     ASSERT_TRUE(rig.Synchronise());
@@ -185,8 +185,8 @@ TEST_P(PanelTransfer, WrittenConfigurationReadsBackTheSame) {
 // A panel whose read areas hold varied bytes answers with a frame per 8 bytes, so a
 // reply spans several turns of the program: none of its frames is asked for twice.
 TEST_P(PanelTransfer, ReadOfAFullPanelBringsEveryByteOnce) {
-  for (int variant : Variants) {
-    SCOPED_TRACE(variant);
+  for (TPanelVariant variant : Variants) {
+    SCOPED_TRACE(VariantNumber(variant));
     TPanelRig rig(variant, false);
     Behave(rig);
     const TImage image = VariedImage(variant, 11);
@@ -203,7 +203,7 @@ TEST_P(PanelTransfer, ReadOfAFullPanelBringsEveryByteOnce) {
     // One request per line of the read list: none was repeated.
     TTarvikGuard guardList;
     TTarvikFire fireList;
-    TTarvik& list = variant == 2 ? static_cast<TTarvik&>(fireList) : guardList;
+    TTarvik& list = variant == TPanelVariant::Fire ? static_cast<TTarvik&>(fireList) : guardList;
     list.StartConfigRead();
     const auto items = std::count_if(list.ReadQueue.begin(), list.ReadQueue.end(),
                                      [](const std::string& line) { return line.rfind("Stage", 0) != 0; });
@@ -226,8 +226,8 @@ TEST_P(PanelTransfer, ReadOfAFullPanelBringsEveryByteOnce) {
 // turn; the second fill follows the first one's result after 100 ms. The strict panel
 // drops nothing.
 TEST_P(PanelTransfer, WriteKeepsThePanelsPaceOnTheBus) {
-  for (int variant : Variants) {
-    SCOPED_TRACE(variant);
+  for (TPanelVariant variant : Variants) {
+    SCOPED_TRACE(VariantNumber(variant));
     TPanelRig rig(variant);
     Behave(rig);
     TSimTrace trace;
@@ -270,24 +270,24 @@ TEST_P(PanelTransfer, WriteKeepsThePanelsPaceOnTheBus) {
 
 TEST(PanelObjectTest, OnlyTheMasterKeyGrantsProgrammingAccess) {
   struct TCase {
-    int Variant;
+    TPanelVariant Variant;
     const char* Key;  // empty: the panel's МАСТЕР key
     bool Reported;    // OnKey fired
     uint8_t Level;
     bool Master;
   };
   const TCase cases[] = {
-      {1, "", true, 7, true},
-      {1, "123456", true, 0, false},
-      {1, "0000172A4C3E01", true, 2, false},  // МОНТЕР: released, and the report ends the key check
-      {2, "", true, 7, true},
-      {2, "123456", true, 0, false},
-      {2, "000019C3D75B01", true, 1, false},  // level 1
+      {TPanelVariant::Guard, "", true, 7, true},
+      {TPanelVariant::Guard, "123456", true, 0, false},
+      {TPanelVariant::Guard, "0000172A4C3E01", true, 2, false},  // МОНТЕР: released, and the report ends the key check
+      {TPanelVariant::Fire, "", true, 7, true},
+      {TPanelVariant::Fire, "123456", true, 0, false},
+      {TPanelVariant::Fire, "000019C3D75B01", true, 1, false},  // level 1
   };
   for (const TCase& test : cases) {
     TPanelRig rig(test.Variant);
     const std::string key = *test.Key ? PadKeyDigits(test.Key) : rig.Sim.DefaultMasterKey();
-    SCOPED_TRACE(std::to_string(test.Variant) + " " + key);
+    SCOPED_TRACE(std::to_string(VariantNumber(test.Variant)) + " " + key);
     ASSERT_TRUE(rig.Synchronise());
     rig.PresentKey(key);
     rig.RunFor(1100);  // the next status message confirms the mode
@@ -310,8 +310,8 @@ TEST(PanelObjectTest, OnlyTheMasterKeyGrantsProgrammingAccess) {
 // Dropped frames cost a repeat of the request after one second, and the read still
 // completes. Drops stop once the CRC is asked for: that exchange is not repeated.
 TEST_P(PanelTransfer, ReadRepeatsARequestAfterOneSecondWhenRepliesAreDropped) {
-  for (int variant : Variants) {
-    SCOPED_TRACE(variant);
+  for (TPanelVariant variant : Variants) {
+    SCOPED_TRACE(VariantNumber(variant));
     TPanelRig rig(variant);
     Behave(rig);
     ASSERT_TRUE(rig.Synchronise());
@@ -342,8 +342,8 @@ TEST_P(PanelTransfer, ReadRepeatsARequestAfterOneSecondWhenRepliesAreDropped) {
 }
 
 TEST_P(PanelTransfer, SilencedPanelLetsTheDeadlinePassFiveSecondsAfterTheLastData) {
-  for (int variant : Variants) {
-    SCOPED_TRACE(variant);
+  for (TPanelVariant variant : Variants) {
+    SCOPED_TRACE(VariantNumber(variant));
     TPanelRig rig(variant);
     Behave(rig);
     ASSERT_TRUE(rig.Synchronise());
@@ -380,8 +380,8 @@ TEST_P(PanelTransfer, SilencedPanelLetsTheDeadlinePassFiveSecondsAfterTheLastDat
 }
 
 TEST_P(PanelTransfer, WriteWithoutProgrammingModeIsRefused) {
-  for (int variant : Variants) {
-    SCOPED_TRACE(variant);
+  for (TPanelVariant variant : Variants) {
+    SCOPED_TRACE(VariantNumber(variant));
     TPanelRig rig(variant);
     Behave(rig);
     ASSERT_TRUE(rig.Synchronise());
@@ -403,18 +403,18 @@ TEST_P(PanelTransfer, WriteWithoutProgrammingModeIsRefused) {
 
 TEST_P(PanelTransfer, CrcMismatchReportsTheFailedTransfer) {
   struct TCase {
-    int Variant;
+    TPanelVariant Variant;
     bool Write;
     const char* Message;
   };
   const TCase cases[] = {
-      {1, false, "!Ошибка чтения конфигурации (не совпадает CRC)!"},
-      {2, false, "!Ошибка чтения конфигурации (не совпадает CRC)!"},
-      {1, true, "!Ошибка записи конфигурации (не совпадает CRC)!"},
-      {2, true, "!Ошибка записи конфигурации (не совпадает CRC)!"},
+      {TPanelVariant::Guard, false, "!Ошибка чтения конфигурации (не совпадает CRC)!"},
+      {TPanelVariant::Fire, false, "!Ошибка чтения конфигурации (не совпадает CRC)!"},
+      {TPanelVariant::Guard, true, "!Ошибка записи конфигурации (не совпадает CRC)!"},
+      {TPanelVariant::Fire, true, "!Ошибка записи конфигурации (не совпадает CRC)!"},
   };
   for (const TCase& test : cases) {
-    SCOPED_TRACE(test.Message + std::to_string(test.Variant));
+    SCOPED_TRACE(test.Message + std::to_string(VariantNumber(test.Variant)));
     TPanelRig rig(test.Variant);
     Behave(rig);
     ASSERT_TRUE(rig.Synchronise());
@@ -445,9 +445,9 @@ TEST_P(PanelTransfer, CrcMismatchReportsTheFailedTransfer) {
 }
 
 TEST_P(PanelTransfer, EraseErrorStopsTheWriteBeforeItStarts) {
-  for (int variant : Variants) {
+  for (TPanelVariant variant : Variants) {
     for (bool secondHalf : {false, true}) {
-      SCOPED_TRACE(std::to_string(variant) + (secondHalf ? " second fill" : " first fill"));
+      SCOPED_TRACE(std::to_string(VariantNumber(variant)) + (secondHalf ? " second fill" : " first fill"));
       TPanelRig rig(variant);
       Behave(rig);
       ASSERT_TRUE(rig.Synchronise());
@@ -494,7 +494,7 @@ int LastBlockRead(const TPanelRig& rig) {
 TEST_P(PanelTransfer, ReadsEventLogsOfEveryFormat) {
   struct TCase {
     const char* Name;
-    int Variant;
+    TPanelVariant Variant;
     TSimLogFormat Format;
     int Events;
     int Erased;  // records from this one on are erased again (0: none)
@@ -503,14 +503,14 @@ TEST_P(PanelTransfer, ReadsEventLogsOfEveryFormat) {
     int LastBlock;
   };
   const TCase cases[] = {
-      {"linear", 1, slfLinear, 40, 0, 40, false, 0x5100},
-      {"linear wrapped", 1, slfLinear, 1536 + 100, 0, 1536, true, 0x7FC0},
+      {"linear", TPanelVariant::Guard, slfLinear, 40, 0, 40, false, 0x5100},
+      {"linear wrapped", TPanelVariant::Guard, slfLinear, 1536 + 100, 0, 1536, true, 0x7FC0},
       // The counter promises 100 records, but two empty ones after the 50th end the read.
-      {"linear ending early", 1, slfLinear, 100, 50, 100, false, 0x51C0},
-      {"circular 1", 2, slfCircular1, 40, 0, 40, false, 0x5180},
-      {"circular 1 wrapped", 1, slfCircular1, 1535 + 200, 0, 1535, true, 0x7FC0},
-      {"circular 3", 1, slfCircular3, 40, 0, 40, false, 0x5180},
-      {"circular 3 wrapped", 2, slfCircular3, 1535 + 7, 0, 1535, true, 0x7FC0},
+      {"linear ending early", TPanelVariant::Guard, slfLinear, 100, 50, 100, false, 0x51C0},
+      {"circular 1", TPanelVariant::Fire, slfCircular1, 40, 0, 40, false, 0x5180},
+      {"circular 1 wrapped", TPanelVariant::Guard, slfCircular1, 1535 + 200, 0, 1535, true, 0x7FC0},
+      {"circular 3", TPanelVariant::Guard, slfCircular3, 40, 0, 40, false, 0x5180},
+      {"circular 3 wrapped", TPanelVariant::Fire, slfCircular3, 1535 + 7, 0, 1535, true, 0x7FC0},
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Name);
@@ -540,19 +540,19 @@ TEST_P(PanelTransfer, ReadsEventLogsOfEveryFormat) {
 
 TEST_P(PanelTransfer, ClearsTheEventLogInBothFormats) {
   struct TCase {
-    int Variant;
+    TPanelVariant Variant;
     TSimLogFormat Format;
     const char* Message;
     int CountAfter;  // the linear clear ends programming mode, which the panel logs
   };
   const TCase cases[] = {
-      {1, slfLinear, "*Журнал событий очищен успешно!", 1},
-      {2, slfLinear, "*Журнал событий очищен успешно!", 1},
-      {1, slfCircular1, "*Журнал событий очищен!", 0},
-      {2, slfCircular3, "*Журнал событий очищен!", 0},
+      {TPanelVariant::Guard, slfLinear, "*Журнал событий очищен успешно!", 1},
+      {TPanelVariant::Fire, slfLinear, "*Журнал событий очищен успешно!", 1},
+      {TPanelVariant::Guard, slfCircular1, "*Журнал событий очищен!", 0},
+      {TPanelVariant::Fire, slfCircular3, "*Журнал событий очищен!", 0},
   };
   for (const TCase& test : cases) {
-    SCOPED_TRACE(test.Message + std::to_string(test.Variant));
+    SCOPED_TRACE(test.Message + std::to_string(VariantNumber(test.Variant)));
     TPanelRig rig(test.Variant);
     Behave(rig);
     rig.Sim.FillEventLog(test.Format, 300, 5);
@@ -591,7 +591,7 @@ TEST_P(PanelTransfer, ClearsTheEventLogInBothFormats) {
 // Outside programming mode the panel refuses the fill of a circular log; the write
 // that follows must not take the result of its own erase for that clearing.
 TEST_P(PanelTransfer, RefusedLogClearDoesNotHoldUpTheNextWrite) {
-  TPanelRig rig(2);
+  TPanelRig rig(TPanelVariant::Fire);
   Behave(rig);
   ASSERT_TRUE(rig.Synchronise());
   ASSERT_TRUE(rig.ReadEventLog());
@@ -612,16 +612,16 @@ TEST_P(PanelTransfer, RefusedLogClearDoesNotHoldUpTheNextWrite) {
 TEST(PanelObjectTest, ModulePollCollectsEveryTypeUpToTheFirstWithoutAnswer) {
   struct TCase {
     const char* Name;
-    int Variant;
+    TPanelVariant Variant;
     std::vector<uint8_t> SimTypes;  // empty: the default modules
     std::vector<uint8_t> Polled;
     std::vector<uint8_t> Collected;
   };
   const TCase cases[] = {
       // Type 6 has no name on the guard panel, so its QF-1 (type 9) stays unpolled.
-      {"guard", 1, {}, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}},
-      {"fire", 2, {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-      {"no type 2", 1, {0, 1, 3, 4}, {0, 1, 2}, {0, 1}},
+      {"guard", TPanelVariant::Guard, {}, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}},
+      {"fire", TPanelVariant::Fire, {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"no type 2", TPanelVariant::Guard, {0, 1, 3, 4}, {0, 1, 2}, {0, 1}},
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Name);
@@ -662,7 +662,7 @@ TEST(PanelObjectTest, TroublePollListsThePanelsTroublesWithTheirTexts) {
   };
   for (size_t count : {size_t(0), size_t(1), troubles.size()}) {
     SCOPED_TRACE(count);
-    TPanelRig rig(1);
+    TPanelRig rig(TPanelVariant::Guard);
     rig.Sim.ClearTroubles();
     for (size_t i = 0; i < count; ++i) rig.Sim.AddTrouble(troubles[i]);
     rig.Panel->RequestTroubles();

@@ -28,7 +28,7 @@ class TPanelRig {
 public:
   static constexpr unsigned TurnMs = 10;
 
-  explicit TPanelRig(int variant, bool defaults = true) : Sim(variant) {
+  explicit TPanelRig(TPanelVariant variant, bool defaults = true) : Sim(variant) {
     // Tick 0 means "never", so the program's clock starts one millisecond in.
     SetTickSourceUs([this] { return Bus.NowUs() + 1000; });
     if (defaults) Sim.LoadDefaults();
@@ -42,7 +42,7 @@ public:
 
   // Replaces the panel object with a new one of the simulated panel's variant.
   TTarvik& FreshPanel() {
-    if (Sim.Variant() == 2)
+    if (Sim.Variant() == TPanelVariant::Fire)
       Panel = std::make_unique<TTarvikFire>();
     else
       Panel = std::make_unique<TTarvikGuard>();

@@ -28,7 +28,7 @@ struct TLog {
 TLog MakeLog(TSimLogFormat format, int count) {
   TLog log;
   ResetEventArea(log.Memory, format);
-  log.Records = GenerateEvents(1, count, At(2024, 3, 5, 14, 7, 9), 5);
+  log.Records = GenerateEvents(TPanelVariant::Guard, count, At(2024, 3, 5, 14, 7, 9), 5);
   for (const TEventRecord& record : log.Records) EXPECT_TRUE(AppendEventRecord(log.Memory, record));
   return log;
 }
@@ -111,17 +111,17 @@ TEST(PanelSimEventsTest, RecordsThatWouldReadAsEmptyAreRefused) {
 
 TEST(PanelSimEventsTest, GeneratedEventsRepeatFromTheSeedAndEndAtTheNewest) {
   const TDateTime newest = At(2024, 3, 5, 14, 7, 9);
-  const std::vector<TEventRecord> events = GenerateEvents(2, 40, newest, 11);
+  const std::vector<TEventRecord> events = GenerateEvents(TPanelVariant::Fire, 40, newest, 11);
   ASSERT_EQ(events.size(), 40u);
-  EXPECT_EQ(GenerateEvents(2, 40, newest, 11), events);
-  EXPECT_NE(GenerateEvents(2, 40, newest, 12), events);
+  EXPECT_EQ(GenerateEvents(TPanelVariant::Fire, 40, newest, 11), events);
+  EXPECT_NE(GenerateEvents(TPanelVariant::Fire, 40, newest, 12), events);
   EXPECT_EQ(events.front().Code, 9);  // fire "Включение питания"
   EXPECT_EQ(events.back().DateTime, PackEventTime(newest));
   for (size_t i = 1; i < events.size(); ++i) {
     EXPECT_LT(events[i - 1].DateTime, events[i].DateTime);
     EXPECT_NE(events[i].Code, 0xFF);
   }
-  EXPECT_TRUE(GenerateEvents(1, 0, newest, 1).empty());
+  EXPECT_TRUE(GenerateEvents(TPanelVariant::Guard, 0, newest, 1).empty());
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(PanelSimKeysTest, GuardKeysAreDescrambledWithTheUidAndReportedScrambled) {
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Name);
-    TPanelBench bench(1);
+    TPanelBench bench(TPanelVariant::Guard);
     ASSERT_EQ(bench.Panel.SystemUid(), 0x3A7C);
     const std::vector<TCanFrame> reports = Present(bench, test.Presented);
     ASSERT_EQ(reports.size(), 1u);
@@ -62,7 +62,7 @@ TEST(PanelSimKeysTest, FireKeysTravelUnscrambledWithTheirLevel) {
       {{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 2}, 0, false},  // blank slots never match
   };
   for (const TCase& test : cases) {
-    TPanelBench bench(2);
+    TPanelBench bench(TPanelVariant::Fire);
     const std::vector<TCanFrame> reports = Present(bench, test.Presented);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(std::equal(reports[0].Data.begin(), reports[0].Data.begin() + 7, test.Presented.begin()));
@@ -72,14 +72,14 @@ TEST(PanelSimKeysTest, FireKeysTravelUnscrambledWithTheirLevel) {
 }
 
 TEST(PanelSimKeysTest, ReleaseAndTestModesGetNoReply) {
-  TPanelBench bench(1);
+  TPanelBench bench(TPanelVariant::Guard);
   for (uint8_t mode : {0, 8, 9, 10})
     EXPECT_TRUE(Present(bench, {0x46, 0x47, 0x48, 0x49, 0x4A, 0xD8, 0x49, mode}).empty());
   EXPECT_FALSE(bench.Panel.ProgrammingMode());
 }
 
 TEST(PanelSimKeysTest, StatusCarriesVariantVersionAndProgrammingMode) {
-  for (int variant : {1, 2}) {
+  for (TPanelVariant variant : {TPanelVariant::Guard, TPanelVariant::Fire}) {
     TPanelBench bench(variant);
     bench.Bus.RunFor(2'500'000);
     const std::vector<TCanFrame> statuses = Only(bench.Take(), Status);
@@ -87,7 +87,7 @@ TEST(PanelSimKeysTest, StatusCarriesVariantVersionAndProgrammingMode) {
     const TCanFrame& status = statuses[0];
     EXPECT_EQ(status.Id, 0u);
     EXPECT_EQ(status.Len, 8);
-    EXPECT_EQ((status.Data[3] & 0x40) != 0, variant == 1);
+    EXPECT_EQ((status.Data[3] & 0x40) != 0, variant == TPanelVariant::Guard);
     EXPECT_EQ(status.Data[3] & 0x3F, 3);
     EXPECT_EQ(status.Data[4], 12);
     EXPECT_EQ(status.Data[0] & 0x01, 0x01);  // mains
@@ -109,7 +109,7 @@ uint64_t FirstStart(const TSimBus& bus, const TRecorder& recorder, uint32_t comm
 }
 
 TEST(PanelSimKeysTest, EndOfProgrammingWithRestartStartsANewSession) {
-  TPanelBench bench(1);
+  TPanelBench bench(TPanelVariant::Guard);
   TRecorder recorder;
   bench.Bus.Attach(recorder);
   bench.Bus.RunFor(2'300'000);
@@ -129,7 +129,7 @@ TEST(PanelSimKeysTest, EndOfProgrammingWithRestartStartsANewSession) {
 }
 
 TEST(PanelSimKeysTest, EndOfProgrammingWithoutRestartKeepsTheSession) {
-  TPanelBench bench(1);
+  TPanelBench bench(TPanelVariant::Guard);
   TRecorder recorder;
   bench.Bus.Attach(recorder);
   bench.Bus.RunFor(2'300'000);
@@ -142,7 +142,7 @@ TEST(PanelSimKeysTest, EndOfProgrammingWithoutRestartKeepsTheSession) {
 }
 
 TEST(PanelSimKeysTest, KeysAndProgrammingSessionsAreLogged) {
-  TPanelBench bench(1);
+  TPanelBench bench(TPanelVariant::Guard);
   const int before = bench.Panel.Memory()[0x1C];
   bench.EnterProgramming();
   bench.Exchange(0x18950000, {0});

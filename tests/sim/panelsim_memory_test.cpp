@@ -35,7 +35,7 @@ std::vector<TCanFrame> Replies(TPanelBench& bench, std::initializer_list<uint8_t
 
 // 64 bytes at 0x0100: eight different bytes, a run of only seven, five more, then 44 zeros.
 TEST(PanelSimMemoryTest, ReadAnswersWithEightByteFramesAndABlockForARun) {
-  TPanelBench bench(1, false);
+  TPanelBench bench(TPanelVariant::Guard, false);
   const uint8_t head[20] = {1, 2, 3, 4, 5, 6, 7, 8, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 9, 10, 11, 12, 13};
   bench.Panel.PokeMemory(0x0100, head, 20);
   bench.EnterProgramming();
@@ -61,7 +61,7 @@ TEST(PanelSimMemoryTest, ReadRequestWhileAnsweringIsQueuedAbandonsTheOlderOrIsIg
   const TCase cases[] = {{roQueue, true, true}, {roAbandon, false, true}, {roIgnore, true, false}};
   for (const TCase& test : cases) {
     SCOPED_TRACE(int(test.Overlap));
-    TPanelBench bench(1, false);
+    TPanelBench bench(TPanelVariant::Guard, false);
     uint8_t varied[64];
     for (int i = 0; i < 64; ++i) varied[i] = uint8_t(i + 1);
     bench.Panel.PokeMemory(0x0100, varied, 64);
@@ -98,10 +98,10 @@ TEST(PanelSimMemoryTest, ReadStopsAtTheEndOfMemory) {
       {{2, 0x1A, 0x00}, {{0x1870001A, 2}}},  // the system UID, as the program reads it
   };
   for (const TCase& test : cases) {
-    TPanelBench bench(1);
+    TPanelBench bench(TPanelVariant::Guard);
     EXPECT_EQ(Shapes(Replies(bench, test.Request)), test.Expected);
   }
-  TPanelBench bench(1);
+  TPanelBench bench(TPanelVariant::Guard);
   const std::vector<TCanFrame> end = Replies(bench, {0, 0xF8, 0x7F});
   ASSERT_EQ(end.size(), 1u);
   EXPECT_EQ(end[0].Data[0], 8);
@@ -111,7 +111,7 @@ TEST(PanelSimMemoryTest, ReadStopsAtTheEndOfMemory) {
 }
 
 TEST(PanelSimMemoryTest, CrcReplyMatchesTheMemoryUnlessCorrupted) {
-  TPanelBench bench(1);
+  TPanelBench bench(TPanelVariant::Guard);
   bench.EnterProgramming();
   const uint16_t expected = Crc16(bench.Panel.Memory().data() + 0x20, 20448);
   auto ask = [&] {
@@ -135,7 +135,7 @@ int FillResult(TPanelBench& bench, uint32_t id, std::initializer_list<uint8_t> p
 }
 
 TEST(PanelSimMemoryTest, FillNeedsProgrammingModeAndReportsEraseFaults) {
-  TPanelBench bench(1);
+  TPanelBench bench(TPanelVariant::Guard);
   const TImage before = bench.Panel.Memory();
   EXPECT_EQ(FillResult(bench, 0x18720020, {0xF0, 0x27, 0x00}), 1);
   EXPECT_EQ(bench.Panel.Memory(), before);
@@ -164,7 +164,7 @@ TEST(PanelSimMemoryTest, FillNeedsProgrammingModeAndReportsEraseFaults) {
 }
 
 TEST(PanelSimMemoryTest, WritesApplyOnlyInProgrammingModeAndStayInMemory) {
-  TPanelBench bench(1);
+  TPanelBench bench(TPanelVariant::Guard);
   const TImage before = bench.Panel.Memory();
   bench.Exchange(0x18710100, {0x11, 0x22});
   EXPECT_EQ(bench.Panel.Memory(), before);
@@ -203,7 +203,7 @@ TEST(PanelSimMemoryTest, ReceiverKeepsWhatItsBufferHoldsOfFramesArrivingWhileItS
   const TCase cases[] = {{0, 3}, {1, 2}, {2, 1}, {3, 0}};
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Buffer);
-    TPanelBench bench(1, false);
+    TPanelBench bench(TPanelVariant::Guard, false);
     bench.EnterProgramming();
     bench.Panel.ReceiveBuffer = test.Buffer;
     for (uint8_t i = 0; i < 4; ++i) bench.Port.SendFrame(MakeFrame(0x18710100 + 8u * i, {1, 2, 3, 4, 5, 6, 7, uint8_t(i + 1)}));
@@ -223,7 +223,7 @@ TEST(PanelSimMemoryTest, ReceiverKeepsWhatItsBufferHoldsOfFramesArrivingWhileItS
 // A frame sent 10 ms after the one before, which had to wait for a frame of higher
 // priority, arrives less than 10 ms after it: the panel judges by arrival.
 TEST(PanelSimMemoryTest, WriteFrameHeldUpByArbitrationMakesTheNextOneArriveTooEarly) {
-  TPanelBench bench(1, false);
+  TPanelBench bench(TPanelVariant::Guard, false);
   TRecorder other;
   bench.Bus.Attach(other);
   bench.EnterProgramming();
@@ -251,12 +251,12 @@ TEST(PanelSimMemoryTest, ConfigurationAreaAndCrcNeedProgrammingMode) {
       {{64, 0x00, 0x01}, false}, {{8, 0x1C, 0x00}, false}, {{8, 0xFC, 0x4F}, false},
   };
   for (const TCase& test : cases) {
-    TPanelBench bench(1);
+    TPanelBench bench(TPanelVariant::Guard);
     EXPECT_EQ(!Replies(bench, test.Request).empty(), test.Answered) << int(*(test.Request.begin() + 1));
     bench.EnterProgramming();
     EXPECT_FALSE(Replies(bench, test.Request).empty());
   }
-  TPanelBench bench(1);
+  TPanelBench bench(TPanelVariant::Guard);
   EXPECT_TRUE(Only(bench.Exchange(0x18740020, {0xE0, 0x4F}), CrcReply).empty());
   bench.EnterProgramming();
   EXPECT_EQ(Only(bench.Exchange(0x18740020, {0xE0, 0x4F}), CrcReply).size(), 1u);
@@ -267,7 +267,7 @@ TEST(PanelSimMemoryTest, ConfigurationAreaAndCrcNeedProgrammingMode) {
 TEST(PanelSimMemoryTest, ProfileSetsHowLateThePanelAnswers) {
   for (const TSimHardwareProfile& profile : {IdealHardware(), RealHardware()}) {
     SCOPED_TRACE(profile.Name);
-    TPanelBench bench(1);
+    TPanelBench bench(TPanelVariant::Guard);
     TRecorder node;
     bench.Bus.Attach(node);
     bench.EnterProgramming();
@@ -300,7 +300,7 @@ TEST(PanelSimMemoryTest, ProfileSetsHowLateThePanelAnswers) {
 }
 
 TEST(PanelSimMemoryTest, LoadsConfigurationOfItsVariantAndKeepsHeaderAndLog) {
-  TPanelSim panel(1);
+  TPanelSim panel(TPanelVariant::Guard);
   panel.SetSystemUid(0x1234);
   panel.FillEventLog(slfLinear, 5, 1);
   const TImage before = panel.Memory();
@@ -322,7 +322,7 @@ TEST(PanelSimMemoryTest, LoadsConfigurationOfItsVariantAndKeepsHeaderAndLog) {
 }
 
 TEST(PanelSimMemoryTest, LoadsDumpsOfAtMost32KiB) {
-  TPanelSim panel(2);
+  TPanelSim panel(TPanelVariant::Fire);
   std::vector<uint8_t> dump(100, 0x42);
   ASSERT_TRUE(panel.LoadMemory(dump.data(), dump.size()));
   EXPECT_EQ(panel.Memory()[99], 0x42);

@@ -23,7 +23,7 @@ TBytes ClockReply(TPanelBench& bench) {
 }
 
 TEST(PanelSimStateTest, ClockRunsWithBusTimeAndCanBeSet) {
-  TPanelBench bench(1);
+  TPanelBench bench(TPanelVariant::Guard);
   bench.Panel.SetClock(At(2024, 3, 5, 14, 7, 9));
   bench.Bus.RunFor(2'000'000);
   EXPECT_EQ(ClockReply(bench), (TBytes{3, 24, 5, 14, 7, 11}));
@@ -35,7 +35,7 @@ TEST(PanelSimStateTest, ClockRunsWithBusTimeAndCanBeSet) {
 }
 
 TEST(PanelSimStateTest, ModulesAnswerPollsForTheirTypeOnly) {
-  TPanelBench bench(1);
+  TPanelBench bench(TPanelVariant::Guard);
   bench.Panel.AddModule({1, 2, 0, 0x0040, 0, 107, 555});
   const std::vector<TCanFrame> keypads = Only(bench.Exchange(0x08500000, {0, 1}), 0x08510000);
   ASSERT_EQ(keypads.size(), 2u);
@@ -51,7 +51,7 @@ TEST(PanelSimStateTest, ModulesAnswerPollsForTheirTypeOnly) {
 }
 
 TEST(PanelSimStateTest, TroublePagesCarryTheirTextInWindows1251) {
-  TPanelBench bench(1);
+  TPanelBench bench(TPanelVariant::Guard);
   const std::vector<TCanFrame> frames = bench.Exchange(0x10610000, {9, 1, 0, 0});
   const std::vector<TCanFrame> records = Only(frames, 0x10600000);
   ASSERT_EQ(records.size(), 1u);
@@ -70,7 +70,7 @@ TEST(PanelSimStateTest, TroublePagesCarryTheirTextInWindows1251) {
 }
 
 TEST(PanelSimStateTest, OutputStatesAnswerTheirRequests) {
-  TPanelBench guard(1);
+  TPanelBench guard(TPanelVariant::Guard);
   guard.Panel.SetRelayOn(9, true);
   guard.Panel.SetOutputOn(130, true);
   const std::vector<TCanFrame> relays = Only(guard.Exchange(0x08210000, {0}), 0x08200000);
@@ -83,7 +83,7 @@ TEST(PanelSimStateTest, OutputStatesAnswerTheirRequests) {
   EXPECT_TRUE(Only(guard.Exchange(0x08330000, {1, 0}), 0x08360000).empty());
 
   // Fire: the two default notification zones are normal, in automatic mode.
-  TPanelBench fire(2);
+  TPanelBench fire(TPanelVariant::Fire);
   const std::vector<TCanFrame> zones = Only(fire.Exchange(0x08330000, {1, 0}), 0x08360000);
   ASSERT_EQ(zones.size(), 1u);
   EXPECT_EQ(Payload(zones[0]), (TBytes{0x66, 0, 0, 0, 0, 0, 0, 0}));
@@ -91,7 +91,7 @@ TEST(PanelSimStateTest, OutputStatesAnswerTheirRequests) {
 
 // Default guard panel: wires 0..3 in the armed zone 0, 4..7 normal in zones 1 and 2.
 TEST(PanelSimStateTest, StateCycleReportsConfiguredWiresAndZones) {
-  TPanelBench bench(1);
+  TPanelBench bench(TPanelVariant::Guard);
   bench.Bus.RunFor(300'000);
   const std::vector<TCanFrame> frames = bench.Take();
   const std::vector<TCanFrame> wires = Only(frames, 0x10100000);
@@ -105,7 +105,7 @@ TEST(PanelSimStateTest, StateCycleReportsConfiguredWiresAndZones) {
   ASSERT_FALSE(status.empty());
   EXPECT_EQ(status[0].Data[1] & 0x11, 0x11);  // armed, trouble
 
-  TPanelBench fire(2);
+  TPanelBench fire(TPanelVariant::Fire);
   fire.Bus.RunFor(300'000);
   const std::vector<TCanFrame> fireFrames = fire.Take();
   EXPECT_TRUE(Only(fireFrames, 0x10160000).empty());
@@ -121,7 +121,7 @@ std::string DisplayOf(const std::vector<TCanFrame>& frames) {
 }
 
 TEST(PanelSimStateTest, KeypadShowsTheDisplayInFourFragments) {
-  TPanelBench bench(1);
+  TPanelBench bench(TPanelVariant::Guard);
   bench.Panel.SetClock(At(2024, 3, 5, 14, 7, 9));
   bench.Bus.RunFor(300'000);
   const std::vector<TCanFrame> cycle = Only(bench.Take(), 0x186D0000);

@@ -10,14 +10,14 @@
 
 namespace {
 
-TScenario Parse(const std::string& text, int variant = 1) {
+TScenario Parse(const std::string& text, TPanelVariant variant = TPanelVariant::Guard) {
   TScenario scenario;
   std::string error;
   EXPECT_TRUE(ParseScenario(text, variant, scenario, error)) << text << ": " << error;
   return scenario;
 }
 
-TScenarioStep One(const std::string& line, int variant = 1) {
+TScenarioStep One(const std::string& line, TPanelVariant variant = TPanelVariant::Guard) {
   const TScenario scenario = Parse(line, variant);
   return scenario.Steps.size() == 1 ? scenario.Steps[0] : TScenarioStep();
 }
@@ -30,7 +30,7 @@ TEST(ScenarioGrammar, EachStepKind) {
   EXPECT_EQ(s.Value, 5);
   EXPECT_EQ(One("3.5 wire 256 12").Value, 12);
   EXPECT_EQ(One("1 zone 7 armed").Action, saZone);
-  s = One("1 zone 2 manual-run", 2);
+  s = One("1 zone 2 manual-run", TPanelVariant::Fire);
   EXPECT_EQ(s.Action, saNotification);
   EXPECT_EQ(s.Value, 11);
   s = One("9.0 arm zone 1");
@@ -49,8 +49,8 @@ TEST(ScenarioGrammar, EachStepKind) {
   EXPECT_EQ(s.StatusBits[0], 0x00);
   EXPECT_EQ(s.Event.Code, 17);
   EXPECT_EQ(s.Event.Param, 0);
-  EXPECT_EQ(One("5.0 power main on", 2).Event.Code, 11);
-  s = One("1 power charger charging", 2);
+  EXPECT_EQ(One("5.0 power main on", TPanelVariant::Fire).Event.Code, 11);
+  s = One("1 power charger charging", TPanelVariant::Fire);
   EXPECT_EQ(s.StatusBits[0], 0x08);
   EXPECT_EQ(s.StatusBits[6], 0x10);
   s = One("10.0 tamper main open");
@@ -65,7 +65,7 @@ TEST(ScenarioGrammar, EachStepKind) {
   s = One("1 status indicator 2");
   EXPECT_EQ(s.StatusMask[6], 0x03);
   EXPECT_EQ(s.StatusBits[6], 0x02);
-  s = One("1 status can1 on", 2);
+  s = One("1 status can1 on", TPanelVariant::Fire);
   EXPECT_EQ(s.StatusBits[7], 0x08);
   EXPECT_EQ(s.Event.Code, 19);
   s = One("1 buzzer 4hz");
@@ -89,7 +89,7 @@ TEST(ScenarioGrammar, EachStepKind) {
   s = One("6 module set 9 1 extra 8834");
   EXPECT_EQ(s.Action, saModuleSet);
   EXPECT_EQ(s.Fields, unsigned(mfExtra));
-  EXPECT_EQ(One("6 module remove QT-4 1", 2).Module.Type, 2);
+  EXPECT_EQ(One("6 module remove QT-4 1", TPanelVariant::Fire).Module.Type, 2);
 
   s = One("7.0 trouble QT-2 3 code 05 \"Обрыв линии\"");
   EXPECT_EQ(s.Action, saTrouble);
@@ -124,47 +124,47 @@ TEST(ScenarioGrammar, CommentsBlankLinesAndLineNumbers) {
 TEST(ScenarioGrammar, BadLinesNameTheirLine) {
   struct TCase {
     const char* Text;
-    int Variant;
+    TPanelVariant Variant;
     const char* Error;
   } cases[] = {
-      {"1 wire 257 alarm", 1, "line 1: the wire number must be 1..256"},
-      {"1 wire 0 alarm", 1, "line 1: the wire number must be 1..256"},
-      {"1 wire 4 burning", 1, "line 1: state must be unused|norm"},
-      {"1 wire 4 16", 1, "line 1: state must be"},
-      {"1 wire 4", 1, "line 1: missing state"},
-      {"1 wire 4 alarm now", 1, "line 1: unexpected \"now\""},
-      {"# ok\nsoon wire 4 alarm", 1, "line 2: a step begins with its time"},
-      {"-1 wire 4 alarm", 1, "line 1: a step begins with its time"},
-      {"5 wire 1 norm\n4 wire 1 alarm", 1, "line 2: the time goes back"},
-      {"1", 1, "line 1: a step is missing"},
-      {"1 explode", 1, "line 1: unknown step \"explode\""},
-      {"1 arm zone 1", 2, "line 1: arm needs the guard panel"},
-      {"1 zone 17 auto-run", 2, "line 1: the notification zone number must be 1..16"},
-      {"1 zone 1 auto-run", 1, "line 1: state must be"},
-      {"1 power charger ok", 1, "line 1: the charger needs the fire panel"},
-      {"1 power sun off", 1, "line 1: the supply must be main|reserve|battery|charger"},
-      {"1 tamper main ajar", 1, "line 1: the state must be closed|open"},
-      {"1 status fire on", 1, "line 1: status fire needs the fire panel"},
-      {"1 status indicator 4", 1, "line 1: the value must be 0..3"},
-      {"1 status glitter on", 1, "line 1: unknown status \"glitter\""},
-      {"1 clock 2026-13-01 00:00:00", 1, "line 1: the clock must be"},
-      {"1 clock 2026-01-01", 1, "line 1: missing the time"},
-      {"1 module add QT-3 1", 1, "line 1: unknown module type \"QT-3\""},
-      {"1 module add QP-1 1", 1, "line 1: unknown module type \"QP-1\""},
-      {"1 module add QT-2 100", 1, "line 1: the module address must be 1..99"},
-      {"1 module add QT-2 1 version 3.00", 1, "line 1: the version must be"},
-      {"1 module add QT-2 1 flags XYZ", 1, "line 1: the flags must be hexadecimal"},
-      {"1 module add QT-2 1 colour red", 1, "line 1: the module field must be"},
-      {"1 module add 0 1", 1, "line 1: type 0 is the panel itself"},
-      {"1 trouble QT-2 3 code 5G", 1, "line 1: the trouble code must be hexadecimal"},
-      {"1 trouble QT-2 3 code 05 \"Обрыв линии связи с модулем\"", 1, "line 1: the trouble text is longer"},
-      {"1 trouble QT-2 3 code 05 \"Обрыв", 1, "line 1: the quoted text has no closing quote"},
-      {"1 display \"ТРЕВОГА\"", 1, "line 1: expected the second line in double quotes"},
-      {"1 display \"ТРЕВОГА ШЛЕЙФ 200\" \"\"", 1, "line 1: a display line is longer than 16"},
-      {"1 display now", 1, "line 1: expected two quoted lines or \"default\""},
-      {"0 loop", 1, "line 1: a loop needs a time after 0"},
-      {"1 relay 65 on", 1, "line 1: the relay number must be 1..64"},
-      {"1 relay 1 maybe", 1, "line 1: the state must be off|on"},
+      {"1 wire 257 alarm", TPanelVariant::Guard, "line 1: the wire number must be 1..256"},
+      {"1 wire 0 alarm", TPanelVariant::Guard, "line 1: the wire number must be 1..256"},
+      {"1 wire 4 burning", TPanelVariant::Guard, "line 1: state must be unused|norm"},
+      {"1 wire 4 16", TPanelVariant::Guard, "line 1: state must be"},
+      {"1 wire 4", TPanelVariant::Guard, "line 1: missing state"},
+      {"1 wire 4 alarm now", TPanelVariant::Guard, "line 1: unexpected \"now\""},
+      {"# ok\nsoon wire 4 alarm", TPanelVariant::Guard, "line 2: a step begins with its time"},
+      {"-1 wire 4 alarm", TPanelVariant::Guard, "line 1: a step begins with its time"},
+      {"5 wire 1 norm\n4 wire 1 alarm", TPanelVariant::Guard, "line 2: the time goes back"},
+      {"1", TPanelVariant::Guard, "line 1: a step is missing"},
+      {"1 explode", TPanelVariant::Guard, "line 1: unknown step \"explode\""},
+      {"1 arm zone 1", TPanelVariant::Fire, "line 1: arm needs the guard panel"},
+      {"1 zone 17 auto-run", TPanelVariant::Fire, "line 1: the notification zone number must be 1..16"},
+      {"1 zone 1 auto-run", TPanelVariant::Guard, "line 1: state must be"},
+      {"1 power charger ok", TPanelVariant::Guard, "line 1: the charger needs the fire panel"},
+      {"1 power sun off", TPanelVariant::Guard, "line 1: the supply must be main|reserve|battery|charger"},
+      {"1 tamper main ajar", TPanelVariant::Guard, "line 1: the state must be closed|open"},
+      {"1 status fire on", TPanelVariant::Guard, "line 1: status fire needs the fire panel"},
+      {"1 status indicator 4", TPanelVariant::Guard, "line 1: the value must be 0..3"},
+      {"1 status glitter on", TPanelVariant::Guard, "line 1: unknown status \"glitter\""},
+      {"1 clock 2026-13-01 00:00:00", TPanelVariant::Guard, "line 1: the clock must be"},
+      {"1 clock 2026-01-01", TPanelVariant::Guard, "line 1: missing the time"},
+      {"1 module add QT-3 1", TPanelVariant::Guard, "line 1: unknown module type \"QT-3\""},
+      {"1 module add QP-1 1", TPanelVariant::Guard, "line 1: unknown module type \"QP-1\""},
+      {"1 module add QT-2 100", TPanelVariant::Guard, "line 1: the module address must be 1..99"},
+      {"1 module add QT-2 1 version 3.00", TPanelVariant::Guard, "line 1: the version must be"},
+      {"1 module add QT-2 1 flags XYZ", TPanelVariant::Guard, "line 1: the flags must be hexadecimal"},
+      {"1 module add QT-2 1 colour red", TPanelVariant::Guard, "line 1: the module field must be"},
+      {"1 module add 0 1", TPanelVariant::Guard, "line 1: type 0 is the panel itself"},
+      {"1 trouble QT-2 3 code 5G", TPanelVariant::Guard, "line 1: the trouble code must be hexadecimal"},
+      {"1 trouble QT-2 3 code 05 \"Обрыв линии связи с модулем\"", TPanelVariant::Guard, "line 1: the trouble text is longer"},
+      {"1 trouble QT-2 3 code 05 \"Обрыв", TPanelVariant::Guard, "line 1: the quoted text has no closing quote"},
+      {"1 display \"ТРЕВОГА\"", TPanelVariant::Guard, "line 1: expected the second line in double quotes"},
+      {"1 display \"ТРЕВОГА ШЛЕЙФ 200\" \"\"", TPanelVariant::Guard, "line 1: a display line is longer than 16"},
+      {"1 display now", TPanelVariant::Guard, "line 1: expected two quoted lines or \"default\""},
+      {"0 loop", TPanelVariant::Guard, "line 1: a loop needs a time after 0"},
+      {"1 relay 65 on", TPanelVariant::Guard, "line 1: the relay number must be 1..64"},
+      {"1 relay 1 maybe", TPanelVariant::Guard, "line 1: the state must be off|on"},
   };
   for (const TCase& c : cases) {
     TScenario scenario;
@@ -177,18 +177,18 @@ TEST(ScenarioGrammar, BadLinesNameTheirLine) {
 }
 
 TEST(ScenarioGrammar, DemosAndFiles) {
-  for (int variant : {1, 2}) {
+  for (TPanelVariant variant : {TPanelVariant::Guard, TPanelVariant::Fire}) {
     const TScenario demo = Parse(DemoScenarioText(variant), variant);
     EXPECT_GT(demo.Steps.size(), 20u);
     EXPECT_EQ(demo.Steps.back().Action, saLoop);
   }
   TScenario scenario;
   std::string error;
-  EXPECT_FALSE(LoadScenarioFile("/nonexistent/site.txt", 1, scenario, error));
+  EXPECT_FALSE(LoadScenarioFile("/nonexistent/site.txt", TPanelVariant::Guard, scenario, error));
   EXPECT_EQ(error.rfind("/nonexistent/site.txt: ", 0), 0u) << error;
   const std::string path = testing::TempDir() + "scenario_test.txt";
   std::ofstream(path) << "1 wire 1 alarm\n2 wire 1 glow\n";
-  EXPECT_FALSE(LoadScenarioFile(path, 1, scenario, error));
+  EXPECT_FALSE(LoadScenarioFile(path, TPanelVariant::Guard, scenario, error));
   EXPECT_EQ(error, path + ": line 2: state must be unused|norm|short|open|attention|alarm|off|arming|duty|sensor|"
                           "armed|memory or a code 0..15, not \"glow\"");
 }
@@ -196,7 +196,7 @@ TEST(ScenarioGrammar, DemosAndFiles) {
 // The program's panel object against a simulated panel running a scenario.
 class ScenarioRun : public ::testing::Test {
 protected:
-  void Start(int variant, const std::string& text) {
+  void Start(TPanelVariant variant, const std::string& text) {
     Rig = std::make_unique<TPanelRig>(variant);
     auto scenario = std::make_shared<TScenario>();
     std::string error;
@@ -226,7 +226,7 @@ protected:
 };
 
 TEST_F(ScenarioRun, GuardWireAlarmAndBack) {
-  Start(1, "2.0 wire 17 alarm\n3.5 wire 17 norm\n");
+  Start(TPanelVariant::Guard, "2.0 wire 17 alarm\n3.5 wire 17 norm\n");
   RunTo(2.0);
   EXPECT_EQ(Wires[16], "ТРЕВ");
   EXPECT_TRUE(Rig->Panel->Status.Alarm);
@@ -240,7 +240,7 @@ TEST_F(ScenarioRun, GuardWireAlarmAndBack) {
 }
 
 TEST_F(ScenarioRun, PowerTamperAndSirensReachTheStatus) {
-  Start(1, "1 power main off\n1 tamper main open\n1 siren 1 on\n1 siren 2 open\n1 buzzer steady\n");
+  Start(TPanelVariant::Guard, "1 power main off\n1 tamper main open\n1 siren 1 on\n1 siren 2 open\n1 buzzer steady\n");
   RunTo(1);
   const TPanelStatus& s = Rig->Panel->Status;
   EXPECT_FALSE(s.MainPower);
@@ -260,7 +260,7 @@ TEST_F(ScenarioRun, PowerTamperAndSirensReachTheStatus) {
 }
 
 TEST_F(ScenarioRun, ArmingAZoneArmsItsWires) {
-  Start(1, "1 arm zone 2\n2 disarm zone 2\n");
+  Start(TPanelVariant::Guard, "1 arm zone 2\n2 disarm zone 2\n");
   RunTo(1);
   EXPECT_EQ(Zones[1], "ОХР");
   for (int wire : {4, 5, 6}) EXPECT_EQ(Wires[wire], "ОХР") << wire;
@@ -272,7 +272,7 @@ TEST_F(ScenarioRun, ArmingAZoneArmsItsWires) {
 }
 
 TEST_F(ScenarioRun, ModulesJoinAndTroublesAreRead) {
-  Start(1, "6.0 module add QT-2 3 version 1.04 errors 12\n7.0 trouble QT-2 3 code 05 \"Обрыв линии\"\n");
+  Start(TPanelVariant::Guard, "6.0 module add QT-2 3 version 1.04 errors 12\n7.0 trouble QT-2 3 code 05 \"Обрыв линии\"\n");
   RunTo(7);
   const TTarvikModule* module = Rig->Panel->Modules.FindModule(2, 3);
   ASSERT_NE(module, nullptr);
@@ -290,7 +290,7 @@ TEST_F(ScenarioRun, ModulesJoinAndTroublesAreRead) {
 }
 
 TEST_F(ScenarioRun, RelaysSoundersAndDisplay) {
-  Start(1, "1 relay 2 on\n1 sounder 70 on\n1 display \"ТРЕВОГА ШС 4\" \"ЗОНА 1\"\n");
+  Start(TPanelVariant::Guard, "1 relay 2 on\n1 sounder 70 on\n1 display \"ТРЕВОГА ШС 4\" \"ЗОНА 1\"\n");
   RunTo(1);
   EXPECT_EQ(Relays[1], "ВКЛ");
   EXPECT_EQ(Relays[0], "-");
@@ -306,7 +306,7 @@ TEST_F(ScenarioRun, RelaysSoundersAndDisplay) {
 }
 
 TEST_F(ScenarioRun, FireNotificationAndFire) {
-  Start(2, "1 wire 3 alarm\n1 zone 1 auto-run\n1 power charger charging\n");
+  Start(TPanelVariant::Fire, "1 wire 3 alarm\n1 zone 1 auto-run\n1 power charger charging\n");
   RunTo(1);
   EXPECT_EQ(Wires[2], "ТРЕВ");
   EXPECT_TRUE(Rig->Panel->Status.Fire);
@@ -320,7 +320,7 @@ TEST_F(ScenarioRun, FireNotificationAndFire) {
 }
 
 TEST_F(ScenarioRun, LoopAndSkip) {
-  Start(1, "1 wire 1 alarm\n2 wire 1 norm\n3 loop\n");
+  Start(TPanelVariant::Guard, "1 wire 1 alarm\n2 wire 1 norm\n3 loop\n");
   RunTo(1);
   EXPECT_EQ(Wires[0], "ТРЕВ");
   RunTo(2);

@@ -6,7 +6,7 @@
 #include "model/tarvikkeycode.h"
 #include "model/tarvikutils.h"
 
-TPanelBench::TPanelBench(int variant, bool defaults) : Panel(variant) {
+TPanelBench::TPanelBench(TPanelVariant variant, bool defaults) : Panel(variant) {
   if (defaults) Panel.LoadDefaults();
   Bus.Attach(Panel);
   Bus.Attach(Port);
@@ -40,8 +40,8 @@ void TPanelBench::EnterProgramming() {
   uint8_t code[8] = {};
   DigitsToKeyCode(Panel.DefaultMasterKey(), code);
   // A blank guard panel gets the key into its first МАСТЕР slot.
-  if (Panel.MasterKey().empty() && Panel.Variant() == 1) Panel.PokeMemory(GuardKeyBase(gklMaster), code, KeyCodeSize);
-  if (Panel.Variant() == 1) ScrambleKeyCode(code, Panel.SystemUid());
+  if (Panel.MasterKey().empty() && Panel.Variant() == TPanelVariant::Guard) Panel.PokeMemory(GuardKeyBase(gklMaster), code, KeyCodeSize);
+  if (Panel.Variant() == TPanelVariant::Guard) ScrambleKeyCode(code, Panel.SystemUid());
   code[7] = 2;
   TCanFrame frame = MakeFrame(0x08430000, {});
   frame.Len = 8;

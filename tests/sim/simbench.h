@@ -27,7 +27,7 @@ public:
 std::vector<TCanFrame> Only(const std::vector<TCanFrame>& frames, uint32_t command);
 
 struct TPanelBench {
-  explicit TPanelBench(int variant, bool defaults = true);
+  explicit TPanelBench(TPanelVariant variant, bool defaults = true);
 
   // Sends the frame from the port, runs the bus until it is idle and returns the
   // frames received meanwhile.

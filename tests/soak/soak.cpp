@@ -56,7 +56,7 @@ TUsage Usage() { return {mallinfo2().uordblks, Entries("/proc/self/fd"), Entries
 
 class TSoak {
 public:
-  TSoak(int variant, uint64_t seed) : Variant(variant), Random(seed), Link(variant), Session(Link) {
+  TSoak(TPanelVariant variant, uint64_t seed) : Variant(variant), Random(seed), Link(variant), Session(Link) {
     std::unique_ptr<TTarvik> panel = MakePanel(variant);
     panel->NewConfiguration();
     if (!Session.Connect(std::move(panel))) Fail(0, Session.Error());
@@ -70,7 +70,7 @@ public:
     const TUsage end = Usage();
     std::printf("variant %d: %d cycles, %d with a fault, %d reads compared, %d erased panels restored; heap %zu -> %zu bytes, "
                 "files %zu -> %zu, threads %zu -> %zu\n",
-                Variant, cycles, Faulted, Compared, Restored, Settled.Heap, end.Heap, Settled.Files, end.Files,
+                VariantNumber(Variant), cycles, Faulted, Compared, Restored, Settled.Heap, end.Heap, Settled.Files, end.Files,
                 Settled.Threads, end.Threads);
     if (cycles <= WarmUpCycles) return;
     if (end.Heap > Settled.Heap + HeapSlack) Fail(cycles, "the heap grew");
@@ -80,7 +80,8 @@ public:
 
 private:
   [[noreturn]] void Fail(int cycle, const std::string& what) {
-    std::fprintf(stderr, "variant %d, cycle %d, fault bits %#x (before: %#x): %s\n", Variant, cycle, Fault, LastFault,
+    std::fprintf(stderr, "variant %d, cycle %d, fault bits %#x (before: %#x): %s\n", VariantNumber(Variant), cycle, Fault,
+                 LastFault,
                  what.c_str());
     std::exit(1);
   }
@@ -144,7 +145,7 @@ private:
     wire->DelayIn = uint8_t(wire->DelayIn + 1);
   }
 
-  int Variant;
+  TPanelVariant Variant;
   std::mt19937_64 Random;
   TVirtualLink Link;
   TPanelSession Session;
@@ -158,6 +159,7 @@ private:
 
 int main(int argc, char** argv) {
   const int cycles = argc > 1 ? std::atoi(argv[1]) : 200;
-  for (int variant : {1, 2}) TSoak(variant, 20261221 + uint64_t(variant)).Run(cycles);
+  for (TPanelVariant variant : {TPanelVariant::Guard, TPanelVariant::Fire})
+    TSoak(variant, 20261221 + uint64_t(VariantNumber(variant))).Run(cycles);
   return 0;
 }

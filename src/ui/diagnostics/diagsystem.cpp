@@ -95,7 +95,9 @@ void TDiagForm::SetPanelEvents(TTarvik& panel) {
       if (grid) grid->SetStateCell(index, QString::fromStdString(text));
     };
   };
-  TStateGrid* zones = panel.Variant == 1 ? sgGuardZones : panel.Variant == 2 ? sgZones : nullptr;
+  TStateGrid* zones = panel.Variant == TPanelVariant::Guard  ? sgGuardZones
+                      : panel.Variant == TPanelVariant::Fire ? sgZones
+                                                             : nullptr;
   BoundListeners.push_back(panel.OnStatus.Subscribe(rebuild));
   BoundListeners.push_back(panel.OnModule.Subscribe(rebuild));
   BoundListeners.push_back(panel.OnWireState.Subscribe(intoGrid(sgLines)));
@@ -119,7 +121,7 @@ void TDiagForm::AttachPanel(TTarvik* panel) {
     ReportLines.clear();
   }
   ModelName = panel->ModelName();
-  const bool guard = panel->Variant == 1;
+  const bool guard = panel->Variant == TPanelVariant::Guard;
   pcStates->setTabVisible(pcStates->indexOf(tsGuardZones), guard);
   pcStates->setTabVisible(pcStates->indexOf(tsZones), !guard);
   if (guard)

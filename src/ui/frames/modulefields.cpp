@@ -15,8 +15,6 @@ namespace {
 
 const char* const ModulesHint = "Адреса модулей";
 
-const TModuleTable& VariantModules(int variant) { return variant == 2 ? FireModuleTable() : GuardModuleTable(); }
-
 }  // namespace
 
 TModuleFields::TModuleFields(const std::vector<TModuleFieldSpec>& specs, QWidget* parent)
@@ -62,7 +60,7 @@ bool TModuleFields::EditField(int i) {
   const uint32_t mask = Panel->ModuleMasks[size_t(spec.Type)];
   Dialog->FillAddresses(spec.Addresses, mask);
   Dialog->setWindowTitle(QString("Адреса модулей ") +
-                         QString::fromStdString(VariantModules(Panel->Variant)[size_t(spec.Type)].Name));
+                         QString::fromStdString(VariantModuleTable(Panel->Variant)[size_t(spec.Type)].Name));
   Dialog->SetModuleType(spec.Type);
   if (Dialogs().Exec(*Dialog) != QDialog::Accepted) return false;
   if (OnMaskChosen) OnMaskChosen(spec.Type, Dialog->GetAddressMask());

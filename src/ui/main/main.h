@@ -143,10 +143,10 @@ public:
   void FormClose();
 
   // Configurations.
-  void CreatePanel(int variant);
+  void CreatePanel(TPanelVariant variant);
   void ShowConfiguration();
   // Asks about unsaved changes first (see ConfirmDiscardChanges).
-  void NewConfiguration(int variant);
+  void NewConfiguration(TPanelVariant variant);
   // The save dialog, then the save; false when cancelled or failed.
   bool SaveConfigurationFile(bool full);
   void LoadConfigurationFile(bool full);
@@ -154,7 +154,7 @@ public:
   // ".cfg" of the variant its entry tells, a guard ".keys", or a ".bin" of dumpVariant.
   // A file that cannot be read gives the open dialog's error box; false then, and also when
   // the user keeps unsaved changes.
-  bool OpenConfiguration(const QString& path, int dumpVariant);
+  bool OpenConfiguration(const QString& path, TPanelVariant dumpVariant);
   // The recent files menu, rebuilt from the settings.
   void RefreshRecentMenu();
   void ReadKeysFile();
@@ -183,8 +183,8 @@ public:
   // The simulated installation's МАСТЕР key, shown by the key entry dialog; empty when
   // the program works with real devices.
   std::function<std::string()> SimulatedMasterKey;
-  // The variant of the simulated panel; 0 with real devices.
-  int SimulatedVariant = 0;
+  // The variant of the simulated panel; None with real devices.
+  TPanelVariant SimulatedVariant = TPanelVariant::None;
   // Raised when the window has closed (the instance lock is released by it).
   std::function<void()> OnClosed;
 
@@ -213,7 +213,7 @@ public:
     wdElement,  // PickElementWires of the node's kind
   };
   struct TFramePlace {
-    int Variant;
+    TPanelVariant Variant;
     int Code;
     TEditorFrame* Frame;
   };
@@ -222,7 +222,7 @@ public:
   // window, with OnApply (copy to the selection, then the key checks), the wire
   // button and the edit runner connected.
   template <class T>
-  T* AddFrame(int variant, std::initializer_list<int> codes, TWireDialog wires = wdNone) {
+  T* AddFrame(TPanelVariant variant, std::initializer_list<int> codes, TWireDialog wires = wdNone) {
     auto* frame = new T();
     Frames.emplace_back(frame);
     for (int code : codes) FramePlaces.push_back({variant, code, frame});
@@ -230,7 +230,7 @@ public:
     return frame;
   }
   // The frame of a node; nullptr for none.
-  TEditorFrame* FrameOf(int variant, int code) const;
+  TEditorFrame* FrameOf(TPanelVariant variant, int code) const;
   // Hands the element under the grid cursor to the frame of the selected node.
   void ShowCurrentElement();
   // Every frame lets go of its element and panel object, which are about to change,
@@ -476,7 +476,7 @@ private:
   void ConfigurationStored(const QString& path);
   void ConfigurationRead();
   // A new configuration of the variant in a new panel object, without asking.
-  void MakeConfiguration(int variant);
+  void MakeConfiguration(TPanelVariant variant);
   bool LoadFile(const QString& path, bool full);
   // Puts a file just opened or saved first in the recent files.
   void RememberRecentFile(const QString& path);

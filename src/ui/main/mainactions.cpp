@@ -183,8 +183,8 @@ void TMainForm::CopyActionStates() {
 }
 
 void TMainForm::ConnectActions() {
-  connect(actNewConfGuard, &QAction::triggered, this, [this] { NewConfiguration(1); });
-  connect(actNewConfFire, &QAction::triggered, this, [this] { NewConfiguration(2); });
+  connect(actNewConfGuard, &QAction::triggered, this, [this] { NewConfiguration(TPanelVariant::Guard); });
+  connect(actNewConfFire, &QAction::triggered, this, [this] { NewConfiguration(TPanelVariant::Fire); });
   connect(actLoadFromFile, &QAction::triggered, this, [this] { LoadConfigurationFile(true); });
   connect(actSave, &QAction::triggered, this, &TMainForm::SaveConfiguration);
   connect(actSaveToFile, &QAction::triggered, this, [this] { SaveConfigurationFile(true); });

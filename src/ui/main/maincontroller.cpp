@@ -127,7 +127,8 @@ void TMainForm::RouteFrame(const TCanFrame& frame) {
     ComparePanel->DispatchFrame(frame.Id, frame.Data.data(), frame.Len);
   } else if (Panel) {
     Panel->DispatchFrame(frame.Id, frame.Data.data(), frame.Len);
-  } else if (const int variant = DetectVariant(frame.Id, frame.Data.data(), frame.Len); variant != 0) {
+  } else if (const TPanelVariant variant = DetectVariant(frame.Id, frame.Data.data(), frame.Len);
+             variant != TPanelVariant::None) {
     CreatePanel(variant);
   }
   if (UpdaterSink) UpdaterSink(frame);

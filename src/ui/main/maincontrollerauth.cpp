@@ -39,7 +39,7 @@ void TMainForm::ReadConfiguration(TPendingOperation operation) {
     return;
   }
   // A simulated panel that reports the other variant would only refuse the key.
-  if (SimulatedVariant != 0 && Panel->Variant != SimulatedVariant) {
+  if (SimulatedVariant != TPanelVariant::None && Panel->Variant != SimulatedVariant) {
     ShowBox(TMessageKind::Error, QString::fromStdString(ExpectedVariantMismatchText(SimulatedVariant, Panel->Variant)));
     return;
   }

@@ -27,7 +27,7 @@ QString PanelStatusText(const TTarvik& panel, const TFenraStateBits& bits) {
       text += "  Убедитесь, что CAN2 подключен.";
     return text;
   }
-  QString text = panel.Variant == 1 ? "Тарвик" : "Тарвик-Ф";
+  QString text = panel.Variant == TPanelVariant::Guard ? "Тарвик" : "Тарвик-Ф";
   if (panel.Status.FirmwareMajor != 0)
     text += QString(" версия %1.%2").arg(panel.Status.FirmwareMajor).arg(panel.Status.FirmwareMinor);
   if (panel.SystemUid != -1) {

@@ -21,7 +21,7 @@ std::string GuardKeyCheck(const TTarvikKeyList& keys) {
   const std::string code = KeyDigitsForCompare(master->Digits);
   for (const auto& key : keys)
     if (key->Level != 3 && KeyDigitsForCompare(key->Digits) == code)
-      return "!Дубликат ключа МАСТЕР!\r\n" + KeyDescription(*key, 1);
+      return "!Дубликат ключа МАСТЕР!\r\n" + KeyDescription(*key, TPanelVariant::Guard);
   return {};
 }
 
@@ -31,7 +31,7 @@ std::string FireKeyCheck(const TTarvikKeyList& keys) {
   const std::string code = KeyDigitsForCompare(master->Digits);
   for (const auto& key : keys)
     if ((key->Level == 1 || key->Level == 2) && KeyDigitsForCompare(key->Digits) == code)
-      return "!Дубликат ключа уровня 3!\r\n" + KeyDescription(*key, 2);
+      return "!Дубликат ключа уровня 3!\r\n" + KeyDescription(*key, TPanelVariant::Fire);
   return {};
 }
 
@@ -42,11 +42,12 @@ void TMainForm::CopyToSelection(int code) {
   CopyElementSettings(*Panel, code, CurrentItemIndex(), SelectedItems());
   MarkModified();
   RefreshItems();
-  if (Panel->Variant == 1 ? code >= ekHozKeys && code <= ekMasterKeys : code == ekKeys) CheckKeys();
+  if (Panel->Variant == TPanelVariant::Guard ? code >= ekHozKeys && code <= ekMasterKeys : code == ekKeys) CheckKeys();
 }
 
 void TMainForm::CheckKeys() {
   if (!Panel) return;
-  const std::string result = Panel->Variant == 1 ? GuardKeyCheck(Panel->Keys) : FireKeyCheck(Panel->Keys);
+  const std::string result =
+      Panel->Variant == TPanelVariant::Guard ? GuardKeyCheck(Panel->Keys) : FireKeyCheck(Panel->Keys);
   if (!result.empty()) Panel->ResultText = result;
 }

@@ -63,7 +63,7 @@ bool TMainForm::SaveConfiguration() {
 
 bool TMainForm::WriteFile(const QString& path, bool full) {
   const std::string target = path.toStdString();
-  const bool guard = Panel->Variant == 1;
+  const bool guard = Panel->Variant == TPanelVariant::Guard;
   const TFileResult result = !guard ? SaveFireConfig(Panel.get(), target)
                              : full ? SaveGuardConfig(Panel.get(), target)
                                     : SaveKeys(Panel.get(), target);
@@ -99,19 +99,20 @@ void TMainForm::LoadConfigurationFile(bool full) {
   ShowTree();
 }
 
-bool TMainForm::OpenConfiguration(const QString& path, int dumpVariant) {
+bool TMainForm::OpenConfiguration(const QString& path, TPanelVariant dumpVariant) {
   if (!ConfirmDiscardChanges()) return false;
   const std::string source = path.toStdString();
   const TConfigFileKind kind = ConfigFileKindOf(source);
   // A missing key file would load as nothing at all, which is no error for the loader.
-  const int variant = !QFileInfo(path).isFile()       ? 0
-                      : kind == TConfigFileKind::Dump ? dumpVariant
-                                                      : ConfigFileVariant(source);
+  const TPanelVariant variant = !QFileInfo(path).isFile()       ? TPanelVariant::None
+                                : kind == TConfigFileKind::Dump ? dumpVariant
+                                                                : ConfigFileVariant(source);
   // The object's own variant counts too: one that has heard a panel of the other
   // variant says so in Variant, but still holds a configuration of its own kind.
-  if (variant != 0 && (!Panel || Panel->Variant != variant || Panel->ConfigVariant() != variant))
+  if (variant != TPanelVariant::None && (!Panel || Panel->Variant != variant || Panel->ConfigVariant() != variant))
     MakeConfiguration(variant);
-  if (variant == 0 || !LoadFile(path, kind != TConfigFileKind::Keys)) {
+  if (variant == TPanelVariant::None || !LoadFile(
+path, kind != TConfigFileKind::Keys)) {
     Dialogs().Message(this, TMessageKind::Error, ApplicationTitle, LoadErrorMessage);
     return false;
   }
@@ -124,7 +125,7 @@ bool TMainForm::LoadFile(const QString& path, bool full) {
   // Only ".bin" in exactly these letters is a dump; any other name is read as the
   // variant's files, the fire variant's always as an archive.
   const std::string source = path.toStdString();
-  const bool guard = Panel->Variant == 1;
+  const bool guard = Panel->Variant == TPanelVariant::Guard;
   const TConfigFileKind kind = ConfigFileKindOf(source) == TConfigFileKind::Dump ? TConfigFileKind::Dump
                                : guard && !full                                  ? TConfigFileKind::Keys
                                                                                  : TConfigFileKind::Archive;

@@ -23,26 +23,26 @@ void TMainForm::CreateFrames() {
 }
 
 void TMainForm::CreateGuardFrames() {
-  AddFrame<TFrameGuardObject>(1, {ekObject})->SetModuleDialog(FormModuleSelection);
-  AddFrame<TFrameGuardWire>(1, {ekWires});
-  auto* zone = AddFrame<TFrameGuardZone>(1, {ekZones});
+  AddFrame<TFrameGuardObject>(TPanelVariant::Guard, {ekObject})->SetModuleDialog(FormModuleSelection);
+  AddFrame<TFrameGuardWire>(TPanelVariant::Guard, {ekWires});
+  auto* zone = AddFrame<TFrameGuardZone>(TPanelVariant::Guard, {ekZones});
   zone->OnShowZoneWires = [this] { ShowZoneWires(CurrentItemIndex()); };
-  AddFrame<TFrameGuardSiren>(1, {ekIntSirens});
-  AddFrame<TFrameGuardRelay>(1, {ekRelays}, wdRelay);
-  auto* keys = AddFrame<TFrameGuardAllKeys>(1, {ekKeys});
+  AddFrame<TFrameGuardSiren>(TPanelVariant::Guard, {ekIntSirens});
+  AddFrame<TFrameGuardRelay>(TPanelVariant::Guard, {ekRelays}, wdRelay);
+  auto* keys = AddFrame<TFrameGuardAllKeys>(TPanelVariant::Guard, {ekKeys});
   keys->OnSelectKeyLevel = [this](int level) { SelectNodeOfCode(ekHozKeys + level); };
-  AddFrame<TFrameGuardKey>(1, {ekHozKeys, ekGzKeys, ekMonterKeys, ekMasterKeys});
+  AddFrame<TFrameGuardKey>(TPanelVariant::Guard, {ekHozKeys, ekGzKeys, ekMonterKeys, ekMasterKeys});
 }
 
 void TMainForm::CreateFireFrames() {
-  AddFrame<TFrameFireObject>(2, {ekObject})->SetModuleDialog(FormModuleSelection);
-  AddFrame<TFrameFireWire>(2, {ekWires});
-  AddFrame<TFrameFireZone>(2, {ekZones}, wdElement);
-  AddFrame<TFrameFireIntSiren>(2, {ekIntSirens}, wdElement);
-  AddFrame<TFrameFireRelay>(2, {ekRelays}, wdRelay);
-  AddFrame<TFrameFireKey>(2, {ekKeys});
-  AddFrame<TFrameFireExtSiren>(2, {ekExtSirens});
-  AddFrame<TFrameFireRelayQD>(2, {ekQdRelays}, wdElement);
+  AddFrame<TFrameFireObject>(TPanelVariant::Fire, {ekObject})->SetModuleDialog(FormModuleSelection);
+  AddFrame<TFrameFireWire>(TPanelVariant::Fire, {ekWires});
+  AddFrame<TFrameFireZone>(TPanelVariant::Fire, {ekZones}, wdElement);
+  AddFrame<TFrameFireIntSiren>(TPanelVariant::Fire, {ekIntSirens}, wdElement);
+  AddFrame<TFrameFireRelay>(TPanelVariant::Fire, {ekRelays}, wdRelay);
+  AddFrame<TFrameFireKey>(TPanelVariant::Fire, {ekKeys});
+  AddFrame<TFrameFireExtSiren>(TPanelVariant::Fire, {ekExtSirens});
+  AddFrame<TFrameFireRelayQD>(TPanelVariant::Fire, {ekQdRelays}, wdElement);
 }
 
 void TMainForm::ConnectFrame(TEditorFrame& frame, TWireDialog wires) {
@@ -66,7 +66,7 @@ void TMainForm::ConnectFrame(TEditorFrame& frame, TWireDialog wires) {
   }
 }
 
-TEditorFrame* TMainForm::FrameOf(int variant, int code) const {
+TEditorFrame* TMainForm::FrameOf(TPanelVariant variant, int code) const {
   for (const TFramePlace& place : FramePlaces)
     if (place.Variant == variant && place.Code == code) return place.Frame;
   return nullptr;

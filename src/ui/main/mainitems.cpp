@@ -67,7 +67,7 @@ void TMainForm::RefreshItems() {
 bool TMainForm::RefreshItemLabels() {
   const int code = SelectedCode();
   if (!Panel || code < 0) return false;
-  if (Panel->Variant == 1 && code == ekZones) CountZoneWires(*Panel);
+  if (Panel->Variant == TPanelVariant::Guard && code == ekZones) CountZoneWires(*Panel);
   const std::vector<std::string> labels = CellLabels(*Panel, code);
   lvItems->SetCount(int(labels.size()));
   sgItems->SetLabels(labels);

@@ -9,11 +9,11 @@
 #include "ui/journal/journal.h"
 #include "ui/main/main.h"
 
-void TMainForm::NewConfiguration(int variant) {
+void TMainForm::NewConfiguration(TPanelVariant variant) {
   if (ConfirmDiscardChanges()) MakeConfiguration(variant);
 }
 
-void TMainForm::MakeConfiguration(int variant) {
+void TMainForm::MakeConfiguration(TPanelVariant variant) {
   ForgetFrames();
   if (FormDiag) FormDiag->AttachPanel(nullptr);
   if (FormFwUpd) FormFwUpd->AttachPanel(nullptr);
@@ -23,7 +23,7 @@ void TMainForm::MakeConfiguration(int variant) {
   ConfigurationStored({});
 }
 
-void TMainForm::CreatePanel(int variant) {
+void TMainForm::CreatePanel(TPanelVariant variant) {
   Panel = MakePanel(variant);
   // The firmware window follows the panel object, also with an update running.
   if (FormFwUpd) FormFwUpd->AttachPanel(Panel.get());

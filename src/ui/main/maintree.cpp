@@ -32,7 +32,7 @@ void TMainForm::BuildTree() {
   root->setIcon(0, SmallIcon(ekObject));
   tvConfig->setCurrentItem(root);
   tvConfig->scrollToItem(root);
-  if (Panel->Variant == 1) {
+  if (Panel->Variant == TPanelVariant::Guard) {
     for (int code : {ekWires, ekZones, ekIntSirens, ekRelays}) AddNode(root, NodeText(code), code);
     QTreeWidgetItem* keys = AddNode(root, NodeText(ekKeys), ekKeys);
     for (int code : {ekHozKeys, ekGzKeys, ekMonterKeys, ekMasterKeys}) AddNode(keys, NodeText(code), code);
@@ -43,7 +43,7 @@ void TMainForm::BuildTree() {
 }
 
 QString TMainForm::NodeText(int code) const {
-  const bool guard = Panel && Panel->Variant == 1;
+  const bool guard = Panel && Panel->Variant == TPanelVariant::Guard;
   switch (code) {
     case ekWires: return "Шлейфы";
     case ekZones: return guard ? "Зоны ШС" : "Зоны оповещения";
@@ -81,7 +81,7 @@ void TMainForm::tvConfigChange(QTreeWidgetItem* node) {
 bool TMainForm::HasItemsArea(int code) const {
   if (code == ekObject) return false;
   // The guard "Ключи" node shows the overview of the four key levels instead.
-  return !(Panel->Variant == 1 && code == ekKeys);
+  return !(Panel->Variant == TPanelVariant::Guard && code == ekKeys);
 }
 
 void TMainForm::ShowItemsArea(bool visible) {

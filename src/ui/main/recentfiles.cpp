@@ -12,7 +12,7 @@ constexpr const char* SettingRecentFiles = "RecentFiles";
 
 void Store(const std::vector<TRecentFile>& files) {
   QStringList lines;
-  for (const TRecentFile& file : files) lines << QString::number(file.Variant) + ' ' + file.Path;
+  for (const TRecentFile& file : files) lines << QString::number(VariantNumber(file.Variant)) + ' ' + file.Path;
   WriteSetting(SettingRecentFiles, lines.join('\n'));
 }
 
@@ -23,16 +23,16 @@ QString Absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(
 std::vector<TRecentFile> RecentFiles() {
   std::vector<TRecentFile> files;
   for (const QString& line : ReadSetting(SettingRecentFiles).split('\n', Qt::SkipEmptyParts)) {
-    const int variant = line.left(1).toInt();
+    const TPanelVariant variant = VariantOfNumber(line.left(1).toInt());
     const QString path = line.mid(2);
     // A line that the program did not write is skipped rather than offered.
-    if ((variant == 1 || variant == 2) && line.size() > 2 && line.at(1) == ' ') files.push_back({path, variant});
+    if (variant != TPanelVariant::None && line.size() > 2 && line.at(1) == ' ') files.push_back({path, variant});
     if (int(files.size()) == RecentFilesCapacity) break;
   }
   return files;
 }
 
-void AddRecentFile(const QString& path, int variant) {
+void AddRecentFile(const QString& path, TPanelVariant variant) {
   const QString absolute = Absolute(path);
   std::vector<TRecentFile> files{{absolute, variant}};
   for (const TRecentFile& file : RecentFiles())

@@ -5,14 +5,16 @@
 #include <QString>
 #include <vector>
 
+#include "model/panelvariant.h"
+
 struct TRecentFile {
   QString Path;  // absolute
-  int Variant;   // 1 guard, 2 fire
+  TPanelVariant Variant;
 };
 
 constexpr int RecentFilesCapacity = 8;
 
 std::vector<TRecentFile> RecentFiles();
 // Puts the file first (once), dropping the oldest beyond the capacity.
-void AddRecentFile(const QString& path, int variant);
+void AddRecentFile(const QString& path, TPanelVariant variant);
 void RemoveRecentFile(const QString& path);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/panelvariant.h"
 #include "sim/simfaults.h"
 
 constexpr const char* AlreadyRunningMessage = "Программа \"Конфигуратор Тарвик\" уже запущена!";
@@ -42,15 +43,15 @@ QString FindHelpFolder();
 // [--variant guard|fire] [FILE]", or "--help", or "--version"; the simulated panel gets
 // its memory from the image and the faults switched on.
 struct TStartOptions {
-  int SimulateVariant = 0;  // 0 real adapters, 1 guard, 2 fire
-  QString SimImage;         // memory image of the simulated panel; empty = its demo content
-  QString SimScenario;      // scenario of the simulated panel: empty = its demo, "none" = none
-  TSimFaults SimFaults = 0; // faults of the simulated panel (sim/simfaults.h)
-  QString File;             // the configuration to open at start; empty for none
-  int DumpVariant = 0;      // the variant a ".bin" File is read as
+  TPanelVariant SimulateVariant = TPanelVariant::None;  // None: real adapters
+  QString SimImage;          // memory image of the simulated panel; empty = its demo content
+  QString SimScenario;       // scenario of the simulated panel: empty = its demo, "none" = none
+  TSimFaults SimFaults = 0;  // faults of the simulated panel (sim/simfaults.h)
+  QString File;              // the configuration to open at start; empty for none
+  TPanelVariant DumpVariant = TPanelVariant::None;  // the variant a ".bin" File is read as
   bool Help = false;
   bool Version = false;
-  QString Error;            // what was wrong with the command line; empty when fine
+  QString Error;             // what was wrong with the command line; empty when fine
 };
 
 // arguments without the program name.

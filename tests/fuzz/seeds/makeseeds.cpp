@@ -133,14 +133,14 @@ void PutDumps(const std::string& variant, int variantByte, TPanelSim& sim) {
   }
 }
 
-void PutEventRecords(const std::string& variant, int variantNumber) {
-  TBytes bytes = Char(variantNumber);
-  for (const TEventRecord& record : GenerateEvents(variantNumber, 64, 46000.5, 3)) {
+void PutEventRecords(const std::string& name, TPanelVariant variant) {
+  TBytes bytes = Char(VariantNumber(variant));
+  for (const TEventRecord& record : GenerateEvents(variant, 64, 46000.5, 3)) {
     uint8_t raw[8];
     record.ToBytes(raw);
     bytes.append(reinterpret_cast<const char*>(raw), sizeof raw);
   }
-  Put("fuzz_eventtext", variant, bytes);
+  Put("fuzz_eventtext", name, bytes);
 }
 
 // The configuration text with only the first three and the last section of each
@@ -174,7 +174,7 @@ std::string FewSections(const std::string& ini) {
 }
 
 void PutConfiguration(const std::string& variant, int variantByte, TTarvik& panel, const fs::path& scratch) {
-  const bool guard = panel.Variant == 1;
+  const bool guard = panel.Variant == TPanelVariant::Guard;
   const fs::path cfg = scratch / (variant + ".cfg");
   if (!(guard ? SaveGuardConfig(&panel, cfg) : SaveFireConfig(&panel, cfg)).Ok()) return;
   std::string whole;
@@ -195,11 +195,12 @@ void PutConfiguration(const std::string& variant, int variantByte, TTarvik& pane
 
 // A read of the configuration and of the event log from the simulated panel with its
 // default content, recording every frame the panel sends.
-void PutPanelSeeds(int variantNumber, const fs::path& scratch) {
-  const std::string variant = variantNumber == 1 ? "guard" : "fire";
+void PutPanelSeeds(TPanelVariant panelVariant, const fs::path& scratch) {
+  const bool guard = panelVariant == TPanelVariant::Guard;
+  const std::string variant = guard ? "guard" : "fire";
   // The round-trip and archive targets pick the guard variant by an even first byte.
-  const int variantByte = variantNumber == 1 ? 0 : 1;
-  TPanelRig rig(variantNumber);
+  const int variantByte = guard ? 0 : 1;
+  TPanelRig rig(panelVariant);
   std::vector<TCanFrame> configFrames, logFrames;
   std::vector<TCanFrame>* recording = &configFrames;
   rig.OnReceived = [&](const TCanFrame& frame) { recording->push_back(frame); };
@@ -220,7 +221,7 @@ void PutPanelSeeds(int variantNumber, const fs::path& scratch) {
   PutFrameTexts(variant, configFrames);
   PutConfiguration(variant, variantByte, *rig.Panel, scratch);
   PutDumps(variant, variantByte, rig.Sim);
-  PutEventRecords(variant, variantNumber);
+  PutEventRecords(variant, panelVariant);
 }
 
 void PutKeyReaderLines() {
@@ -287,8 +288,8 @@ void PutFirmwareUpdaterSeeds() {
 }
 
 void PutScenarios() {
-  Put("fuzz_scenario", "guard-demo", DemoScenarioText(1));
-  Put("fuzz_scenario", "fire-demo", DemoScenarioText(2));
+  Put("fuzz_scenario", "guard-demo", DemoScenarioText(TPanelVariant::Guard));
+  Put("fuzz_scenario", "fire-demo", DemoScenarioText(TPanelVariant::Fire));
 }
 
 void PutLoggerSettings() {
@@ -310,8 +311,8 @@ int main(int argc, char** argv) {
   Root = argv[1];
   const fs::path scratch = fs::temp_directory_path() / ("tarvik-seeds-" + std::to_string(getpid()));
   fs::create_directories(scratch);
-  PutPanelSeeds(1, scratch);
-  PutPanelSeeds(2, scratch);
+  PutPanelSeeds(TPanelVariant::Guard, scratch);
+  PutPanelSeeds(TPanelVariant::Fire, scratch);
   PutKeyReaderLines();
   PutFirmware();
   PutFirmwareBuilderSeeds();

@@ -89,7 +89,7 @@ TEST(CanLogSave, SavedTrafficReadsBackInCanUtilsAndDecode) {
   TSettingsFolder settings;
   TScriptedDialogs script;
   std::string error;
-  auto site = TSimulatedInstallation::Create(1, "", error, BitRate);
+  auto site = TSimulatedInstallation::Create(TPanelVariant::Guard, "", error, BitRate);
   ASSERT_TRUE(site) << error;
   TMainForm form(site->Backend());
   form.ConnectSpeed = SpeedCode;

@@ -29,7 +29,7 @@ TEST(DiagnosticsInMainWindow, OpensOnThePanelObjectAndFollowsTheBus) {
   TSettingsFolder settings;
   TScriptedDialogs script;
   std::string error;
-  auto site = TSimulatedInstallation::Create(1, "", error, BitRate);
+  auto site = TSimulatedInstallation::Create(TPanelVariant::Guard, "", error, BitRate);
   ASSERT_TRUE(site) << error;
   const std::string path = testing::TempDir() + "diag_main_scenario.txt";
   std::ofstream(path) << "0.2 wire 5 alarm\n0.2 relay 3 on\n0.2 display \"ТРЕВОГА ШС 5\" \"ЗОНА 2\"\n";
@@ -64,7 +64,7 @@ TEST(DiagnosticsInMainWindow, OpensOnThePanelObjectAndFollowsTheBus) {
   // A new configuration of the other variant makes a new panel object: the window follows it.
   form.actNewConfFire->trigger();
   ASSERT_NE(form.Panel, nullptr);
-  EXPECT_EQ(form.Panel->Variant, 2);
+  EXPECT_EQ(form.Panel->Variant, TPanelVariant::Fire);
   EXPECT_EQ(diag.Panel(), form.Panel.get());
   EXPECT_TRUE(diag.pcStates->isTabVisible(diag.pcStates->indexOf(diag.tsZones)));
   diag.close();
@@ -76,7 +76,7 @@ TEST(DiagnosticsInMainWindow, AppliedModuleAddressesAreAnEditThatUndoTakesBack) 
   TSettingsFolder settings;
   TScriptedDialogs script;
   std::string error;
-  auto site = TSimulatedInstallation::Create(1, "", error, BitRate);
+  auto site = TSimulatedInstallation::Create(TPanelVariant::Guard, "", error, BitRate);
   ASSERT_TRUE(site) << error;
   ASSERT_TRUE(site->UseScenario("none", error)) << error;
   TMainForm form(site->Backend());

@@ -30,7 +30,7 @@ namespace {
 
 class Diagnostics : public ::testing::Test {
 protected:
-  void Start(int variant, const std::string& scenario = "") {
+  void Start(TPanelVariant variant, const std::string& scenario = "") {
     Rig = std::make_unique<TPanelRig>(variant);
     if (!scenario.empty()) {
       auto steps = std::make_shared<TScenario>();
@@ -86,7 +86,7 @@ protected:
 };
 
 TEST_F(Diagnostics, WireSeventeenIsIndexSixteenWithRowMarkAndHint) {
-  Start(1, "1 wire 17 alarm\n");
+  Start(TPanelVariant::Guard, "1 wire 17 alarm\n");
   RunToScenario(1);
   TStateGridModel& grid = Form.sgLines->Model();
   EXPECT_EQ(grid.rowCount(), 16);
@@ -122,7 +122,7 @@ TEST_F(Diagnostics, WireSeventeenIsIndexSixteenWithRowMarkAndHint) {
 // The longest codes are shown whole, not cut short, and each grid's 16 columns fit
 // the window without a scroll bar.
 TEST_F(Diagnostics, CodesAreShownWholeInGridsThatFitTheWindow) {
-  Start(2);
+  Start(TPanelVariant::Fire);
   const struct {
     TStateGrid* Grid;
     QWidget* Tab;
@@ -149,7 +149,7 @@ TEST_F(Diagnostics, CodesAreShownWholeInGridsThatFitTheWindow) {
 }
 
 TEST_F(Diagnostics, BurstOfAllWireStatesRepaintsOnlyTheirCells) {
-  Start(1);
+  Start(TPanelVariant::Guard);
   Run(100);
   int changedCells = 0, resets = 0;
   QObject::connect(&Form.sgLines->Model(), &QAbstractItemModel::dataChanged,
@@ -167,7 +167,7 @@ TEST_F(Diagnostics, BurstOfAllWireStatesRepaintsOnlyTheirCells) {
 }
 
 TEST_F(Diagnostics, LampsReportAndPanelNode) {
-  Start(1, "5 power main off\n5 siren 1 short\n");
+  Start(TPanelVariant::Guard, "5 power main off\n5 siren 1 short\n");
   Run(1500);
   EXPECT_EQ(Form.LampPicture(0), 1);  // mains present
   EXPECT_EQ(Form.tvModules->topLevelItem(0)->text(0), "Тарвик [0]");
@@ -205,7 +205,7 @@ TEST_F(Diagnostics, LampsReportAndPanelNode) {
 }
 
 TEST_F(Diagnostics, ModuleLinesAreRebuiltAtMostOnceASecond) {
-  Start(1, "3 module set QT-2 1 errors 50\n");
+  Start(TPanelVariant::Guard, "3 module set QT-2 1 errors 50\n");
   PollModules();
   Form.tmr100msTimer();
   Form.tvModules->setCurrentItem(Node("QT-2", "№ 1"));
@@ -230,7 +230,7 @@ TEST_F(Diagnostics, ModuleLinesAreRebuiltAtMostOnceASecond) {
 }
 
 TEST_F(Diagnostics, TreeListsTypesOneToTwelveOnlyAndKeepsItsNodes) {
-  Start(1);
+  Start(TPanelVariant::Guard);
   PollModules();
   const uint8_t ql3[8] = {13, 1, 0, 0, 0, 0, 0, 100};
   const uint8_t qx1[8] = {12, 4, 0, 0, 0, 0, 0, 100};
@@ -248,7 +248,7 @@ TEST_F(Diagnostics, TreeListsTypesOneToTwelveOnlyAndKeepsItsNodes) {
 }
 
 TEST_F(Diagnostics, ApplyAddressesItemAndItsMasks) {
-  Start(1);
+  Start(TPanelVariant::Guard);
   Run(100);
   Rig->Panel->HasConfig = true;
   Form.RebuildTree();
@@ -284,7 +284,7 @@ TEST_F(Diagnostics, ApplyAddressesItemAndItsMasks) {
 }
 
 TEST_F(Diagnostics, RelayOnIsRedWithItsHintAndOnlyTabsAsk) {
-  Start(1, "1 relay 2 on\n");
+  Start(TPanelVariant::Guard, "1 relay 2 on\n");
   RunToScenario(1);
   const int before = SentWith(cmdRelayStatesRequest);
   Form.pcStates->setCurrentWidget(Form.tsRelays);
@@ -308,7 +308,7 @@ TEST_F(Diagnostics, RelayOnIsRedWithItsHintAndOnlyTabsAsk) {
 }
 
 TEST_F(Diagnostics, FirePanelShowsNotificationZonesAndSounders) {
-  Start(2, "1 zone 1 auto-run\n1 sounder 2 on\n");
+  Start(TPanelVariant::Fire, "1 zone 1 auto-run\n1 sounder 2 on\n");
   EXPECT_TRUE(Form.pcStates->isTabVisible(Form.pcStates->indexOf(Form.tsZones)));
   EXPECT_FALSE(Form.pcStates->isTabVisible(Form.pcStates->indexOf(Form.tsGuardZones)));
   RunToScenario(1);
@@ -323,7 +323,7 @@ TEST_F(Diagnostics, FirePanelShowsNotificationZonesAndSounders) {
 }
 
 TEST_F(Diagnostics, TroublesAreReadAndClearedInTheProgramOnly) {
-  Start(1, "1 trouble QT-2 1 code 05 \"Обрыв линии\"\n1 trouble panel code 03 \"Нет 220В\"\n");
+  Start(TPanelVariant::Guard, "1 trouble QT-2 1 code 05 \"Обрыв линии\"\n1 trouble panel code 03 \"Нет 220В\"\n");
   PollModules();
   RunToScenario(1);
   Form.pcStates->setCurrentWidget(Form.tsTroubles);
@@ -346,7 +346,7 @@ TEST_F(Diagnostics, TroublesAreReadAndClearedInTheProgramOnly) {
 }
 
 TEST_F(Diagnostics, ServiceModeKeypadChannelAndCanLog) {
-  Start(1, "1 display \"ТРЕВОГА ШС 4\" \"ЗОНА 1\"\n");
+  Start(TPanelVariant::Guard, "1 display \"ТРЕВОГА ШС 4\" \"ЗОНА 1\"\n");
   EXPECT_FALSE(Form.btnKeyPlus->isVisible());
   EXPECT_FALSE(Form.panFenra->isVisible());
   EXPECT_FALSE(Form.pcStates->isTabVisible(Form.pcStates->indexOf(Form.tsCanLog)));
@@ -393,7 +393,7 @@ TEST_F(Diagnostics, ServiceModeKeypadChannelAndCanLog) {
 }
 
 TEST_F(Diagnostics, BusyPanelTakesNoRequests) {
-  Start(1);
+  Start(TPanelVariant::Guard);
   Rig->Panel->Reading = true;
   const size_t sent = Rig->Sent.size();
   Form.pcStates->setCurrentWidget(Form.tsRelays);
@@ -408,7 +408,7 @@ TEST_F(Diagnostics, BusyPanelTakesNoRequests) {
 }
 
 TEST_F(Diagnostics, RebindingMovesTheEvents) {
-  Start(1);
+  Start(TPanelVariant::Guard);
   PollModules();
   TTarvik& old = *Rig->Panel;
   auto next = std::make_unique<TTarvikFire>();
@@ -428,7 +428,7 @@ TEST_F(Diagnostics, RebindingMovesTheEvents) {
 // hears the module reports and the frames sent while the window listens to them too,
 // and the frames still once the window lets go.
 TEST_F(Diagnostics, WindowAndOtherListenersAllHearThePanel) {
-  Start(1);
+  Start(TPanelVariant::Guard);
   PollModules();
   ASSERT_NE(Node("QT-2", "№ 1"), nullptr);
   EXPECT_GT(Rig->ModuleReports, 0);

@@ -175,7 +175,7 @@ TEST(DateTimeFormTest, ClocksShowThePcTimeAndF1AsksForHelp) {
 
 class DeviceCommandsTest : public ::testing::Test {
 protected:
-  DeviceCommandsTest() : Panel(MakePanel(1)) { Panel->Adapter = &Sink; }
+  DeviceCommandsTest() : Panel(MakePanel(TPanelVariant::Guard)) { Panel->Adapter = &Sink; }
   ~DeviceCommandsTest() override { SetClockSource({}); }
 
   TScriptedDialogs Script;

@@ -29,7 +29,7 @@ namespace {
 
 class GuardFrames : public FrameWindow {
 protected:
-  GuardFrames() { Form.NewConfiguration(1); }
+  GuardFrames() { Form.NewConfiguration(TPanelVariant::Guard); }
   TTarvikGuard& Guard() { return dynamic_cast<TTarvikGuard&>(*Form.Panel); }
 };
 
@@ -266,7 +266,7 @@ TEST_F(GuardFrames, KeyOverviewLeadsToTheLevelNodes) {
 // Every edit made through a frame counts as unsaved work; a cancelled dialog does not.
 TEST_F(GuardFrames, FrameEditsMarkTheConfigurationModified) {
   const auto modifiedBy = [this](const std::function<void()>& edit) {
-    Form.NewConfiguration(1);
+    Form.NewConfiguration(TPanelVariant::Guard);
     EXPECT_FALSE(Form.IsModified());
     edit();
     return Form.IsModified();
@@ -292,7 +292,7 @@ TEST_F(GuardFrames, FramesLetGoOfElementsThatGoAway) {
   auto& key = Show<TFrameGuardKey>("Ключи ХОЗ");
   key.ceKeyPIN->setText("12");
   EXPECT_NE(key.Element(), nullptr);
-  Form.NewConfiguration(2);
+  Form.NewConfiguration(TPanelVariant::Fire);
   EXPECT_EQ(wire.Element(), nullptr);
   EXPECT_EQ(key.Element(), nullptr);
   EXPECT_NE(Form.CurrentFrame(), &key);
@@ -300,7 +300,7 @@ TEST_F(GuardFrames, FramesLetGoOfElementsThatGoAway) {
   key.btnApply->click();
   key.ceKeyPIN->setText("34");
   EXPECT_FALSE(key.KeyPINMark->Active());
-  Form.NewConfiguration(1);
+  Form.NewConfiguration(TPanelVariant::Guard);
   auto& again = Show<TFrameGuardKey>("Ключи ХОЗ");
   EXPECT_EQ(&again, &key);
   EXPECT_EQ(key.Element(), Guard().Keys.FindByLevel(0, 0, false));

@@ -24,7 +24,7 @@ namespace {
 class GuardKeyFrame : public FrameWindow {
 protected:
   GuardKeyFrame() {
-    Form.NewConfiguration(1);
+    Form.NewConfiguration(TPanelVariant::Guard);
     Frame = &Show<TFrameGuardKey>("Ключи ХОЗ");
   }
   TTarvikGuard& Guard() { return dynamic_cast<TTarvikGuard&>(*Form.Panel); }

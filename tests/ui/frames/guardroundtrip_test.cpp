@@ -23,7 +23,7 @@ namespace {
 
 class GuardRoundTrip : public FrameWindow {
 protected:
-  GuardRoundTrip() { Form.NewConfiguration(1); }
+  GuardRoundTrip() { Form.NewConfiguration(TPanelVariant::Guard); }
   TTarvikGuard& Guard() { return dynamic_cast<TTarvikGuard&>(*Form.Panel); }
   // The dialog shown next gets these rows ticked and is confirmed.
   void TickInDialog(std::vector<int> rows) {
@@ -121,7 +121,7 @@ TEST_F(GuardRoundTrip, EditsOfEveryFrameSurviveAFile) {
 
   Script.FileAnswers.push_back(Files.filePath("edited.cfg"));
   Form.actSaveToFile->trigger();
-  Form.NewConfiguration(1);
+  Form.NewConfiguration(TPanelVariant::Guard);
   ASSERT_NE(Encoded(), edited);
   Script.FileAnswers.push_back(Files.filePath("edited.cfg"));
   Form.actLoadFromFile->trigger();

@@ -30,7 +30,7 @@ constexpr int SpeedCode = 5;
 // Reads and clears of the whole event area take a while on a slow machine.
 constexpr int ExchangeLimitMs = 15000;
 
-class ViewsOnPanel : public ::testing::TestWithParam<int> {
+class ViewsOnPanel : public ::testing::TestWithParam<TPanelVariant> {
 protected:
   void SetUp() override {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, SettingsDir.path());
@@ -124,7 +124,7 @@ TEST_P(ViewsOnPanel, LoadsThePanelsLogAndClearsItWithTheMasterKey) {
   // What the panel logs after the clear is at most the start of its programming session.
   const std::vector<TEventRecord> after = PanelEvents();
   EXPECT_LE(after.size(), 1u);
-  for (const TEventRecord& record : after) EXPECT_EQ(record.Code, GetParam() == 1 ? 36 : 21);
+  for (const TEventRecord& record : after) EXPECT_EQ(record.Code, GetParam() == TPanelVariant::Guard ? 36 : 21);
 }
 
 // A memory dump carries its event log: the journal shows it without the panel, and
@@ -139,7 +139,7 @@ TEST_P(ViewsOnPanel, ShowsTheEventsOfALoadedDump) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(reinterpret_cast<const char*>(memory.data()), qint64(memory.size()));
   }
-  (GetParam() == 1 ? Form->actNewConfGuard : Form->actNewConfFire)->trigger();
+  (GetParam() == TPanelVariant::Guard ? Form->actNewConfGuard : Form->actNewConfFire)->trigger();
   Script.FileAnswers = {dump};
   Form->actLoadFromFile->trigger();
   ASSERT_EQ(Form->Panel->EventsLog.Events, PanelEvents());
@@ -191,7 +191,7 @@ TEST_P(ViewsOnPanel, CanLogViewShowsTheLiveTraffic) {
   EXPECT_TRUE(status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, ViewsOnPanel, ::testing::Values(1, 2),
-                         [](const auto& info) { return info.param == 1 ? "Guard" : "Fire"; });
+INSTANTIATE_TEST_SUITE_P(Variants, ViewsOnPanel, ::testing::Values(TPanelVariant::Guard, TPanelVariant::Fire),
+                         [](const auto& info) { return info.param == TPanelVariant::Guard ? "Guard" : "Fire"; });
 
 }  // namespace

@@ -41,7 +41,7 @@ QByteArray FileBytes(const QString& path) {
 
 class CompareWindow : public ::testing::Test {
 protected:
-  virtual int Variant() const { return 1; }
+  virtual TPanelVariant Variant() const { return TPanelVariant::Guard; }
 
   void SetUp() override {
     std::string error;
@@ -79,7 +79,7 @@ protected:
   // A new guard configuration whose wire 4 is a panic wire: the simulated panel's
   // demo content has it as an intrusion wire.
   void EditConfiguration() {
-    Form->NewConfiguration(1);
+    Form->NewConfiguration(TPanelVariant::Guard);
     Form->Panel->Wires.Find(3, true)->WireType = 3;
     Form->MarkModified();
   }
@@ -275,11 +275,11 @@ TEST_F(CompareWindow, ImportIsCheckedAndUndoneInOneStep) {
 
 class CompareFireWindow : public CompareWindow {
 protected:
-  int Variant() const override { return 2; }
+  TPanelVariant Variant() const override { return TPanelVariant::Fire; }
 };
 
 TEST_F(CompareFireWindow, TheFirePanelComparesInTheFireFramesTexts) {
-  Form->NewConfiguration(2);
+  Form->NewConfiguration(TPanelVariant::Fire);
   Form->Panel->Wires.Find(2, true)->WireType = 2;
   const std::vector<TTableRow> before = AllRows(*Form->Panel);
   ASSERT_TRUE(CompareWithPanel());
@@ -291,7 +291,7 @@ TEST_F(CompareFireWindow, TheFirePanelComparesInTheFireFramesTexts) {
   EXPECT_TRUE(Contains(lines, "Объект: Модули QD-1: нет → 1"));
   EXPECT_EQ(AllRows(*Form->Panel), before);
   ASSERT_NE(Form->PanelCopy, nullptr);
-  EXPECT_EQ(Form->PanelCopy->Variant, 2);
+  EXPECT_EQ(Form->PanelCopy->Variant, TPanelVariant::Fire);
 }
 
 }  // namespace

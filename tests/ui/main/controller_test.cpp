@@ -97,7 +97,7 @@ class Controller : public ::testing::Test {
 protected:
   // The installation with the variant's demo content; the panel is silenced before
   // it is ever heard when silent is set.
-  void Build(int variant, bool silent = false, TSimFaults faults = 0) {
+  void Build(TPanelVariant variant, bool silent = false, TSimFaults faults = 0) {
     std::string error;
     Site = TSimulatedInstallation::Create(variant, "", error, BitRate);
     ASSERT_TRUE(Site) << error;
@@ -166,7 +166,7 @@ protected:
   int KeyDialogs = 0;
 };
 
-class ControllerVariant : public Controller, public ::testing::WithParamInterface<int> {};
+class ControllerVariant : public Controller, public ::testing::WithParamInterface<TPanelVariant> {};
 
 // --- the panel object and the status bar -------------------------------------------
 
@@ -177,7 +177,7 @@ TEST_P(ControllerVariant, FirstFrameMakesThePanelObjectOfItsVariantWithNoTreeSho
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   EXPECT_EQ(Form->SelectedSerial, TSimulatedInstallation::AdapterSerial);
   EXPECT_EQ(Form->Panel->Variant, GetParam());
-  EXPECT_EQ(Form->windowTitle(), GetParam() == 1 ? "Конфигуратор Тарвик" : "Конфигуратор Тарвик-Ф");
+  EXPECT_EQ(Form->windowTitle(), GetParam() == TPanelVariant::Guard ? "Конфигуратор Тарвик" : "Конфигуратор Тарвик-Ф");
   EXPECT_TRUE(Form->pnlMain->isHidden());
   EXPECT_EQ(Form->tvConfig->topLevelItemCount(), 0);
   EXPECT_GT(routed, 1);
@@ -186,7 +186,7 @@ TEST_P(ControllerVariant, FirstFrameMakesThePanelObjectOfItsVariantWithNoTreeSho
       << Form->StatusText(0).toStdString();
   // The frames after the first reach the panel object: its status names the firmware.
   const QString synchronised =
-      QString(GetParam() == 1 ? "Тарвик" : "Тарвик-Ф") + " версия 3.12  Синхронизация выполнена";
+      QString(GetParam() == TPanelVariant::Guard ? "Тарвик" : "Тарвик-Ф") + " версия 3.12  Синхронизация выполнена";
   EXPECT_TRUE(WaitFor([&] { return Form->StatusText(2) == synchronised; })) << Form->StatusText(2).toStdString();
 
   // A panel object heard on the bus holds no configuration yet.
@@ -197,7 +197,7 @@ TEST_P(ControllerVariant, FirstFrameMakesThePanelObjectOfItsVariantWithNoTreeSho
 }
 
 TEST_F(Controller, ActivityIconByTheCountersAndBackToIdleAfterItsTimer) {
-  ASSERT_NO_FATAL_FAILURE(Build(1, true));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Guard, true));
   ASSERT_NO_FATAL_FAILURE(Connect());
   struct TCase {
     const char* Name;
@@ -230,7 +230,7 @@ TEST_F(Controller, ActivityIconByTheCountersAndBackToIdleAfterItsTimer) {
 }
 
 TEST_F(Controller, SilentChannelsShowTheFaultIconAndTheChannelHint) {
-  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Guard));
   Form->Adapter->SetChannelSetting(1);  // CAN1 only, no automatic selection
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   Site->WithPanel([](TPanelSim&, TSimBus&, TSimAdapter& adapter) { adapter.SetWiring(false, false); });
@@ -245,7 +245,7 @@ TEST_F(Controller, SilentChannelsShowTheFaultIconAndTheChannelHint) {
 // --- adapter choice ------------------------------------------------------------------
 
 TEST_F(Controller, TwoAdaptersAskOnceAndACancelStopsAttemptsUntilOneIsChosen) {
-  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Guard));
   Site->Backend().Plug("FA000002", "Fenra USB-CAN", std::make_shared<TSilentDevice>());
   WriteSetting(SettingFenraSerialNumber, TSimulatedInstallation::AdapterSerial);
   QString preselected;
@@ -282,7 +282,7 @@ TEST_F(Controller, TwoAdaptersAskOnceAndACancelStopsAttemptsUntilOneIsChosen) {
 // --- reading and writing the configuration -------------------------------------------
 
 TEST_F(Controller, WithoutAdapterReadAndWriteAreRefused) {
-  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Guard));
   Form->actNewConfGuard->trigger();
   for (QAction* action : {Form->actLoadFromDevice, Form->actSaveToDevice}) {
     Script.Messages.clear();
@@ -296,7 +296,7 @@ TEST_F(Controller, WithoutAdapterReadAndWriteAreRefused) {
 }
 
 TEST_F(Controller, ReadWaitsForSynchronisationThenAsksForTheKey) {
-  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Guard));
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   SetPanelSilent(true);
   QTest::qWait(50);
@@ -327,7 +327,7 @@ TEST_F(Controller, ReadWaitsForSynchronisationThenAsksForTheKey) {
 }
 
 TEST_F(Controller, NoSynchronisationWithin30SecondsDropsTheOperation) {
-  ASSERT_NO_FATAL_FAILURE(Build(1, true));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Guard, true));
   ASSERT_NO_FATAL_FAILURE(Connect());
   Form->actNewConfGuard->trigger();
   const std::pair<QAction*, TPendingOperation> actions[] = {
@@ -386,7 +386,7 @@ TEST_P(ControllerVariant, MasterKeyReadsTheConfigurationIntoTreeAndGrid) {
 }
 
 TEST_F(Controller, UnknownKeyIsRefusedWithTheRestartHint) {
-  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Guard));
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   AnswerKeys("1234");
   Form->actLoadFromDevice->trigger();
@@ -405,7 +405,7 @@ TEST_F(Controller, UnknownKeyIsRefusedWithTheRestartHint) {
 }
 
 TEST_F(Controller, KeyBelowMasterLevelAsksForTheKeyAgain) {
-  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Guard));
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   std::string gzKey;  // the first ГЗ key of the demo content
   Site->WithPanel([&](TPanelSim& panel, TSimBus&, TSimAdapter&) {
@@ -451,7 +451,7 @@ TEST_P(ControllerVariant, WrittenConfigurationIsReadBackAfterTheRestart) {
 }
 
 TEST_F(Controller, SilentPanelEndsTheReadWithTheExchangeError) {
-  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Guard));
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   AnswerKeys(MasterKey());
   Form->actLoadFromDevice->trigger();
@@ -478,7 +478,7 @@ TEST_F(Controller, SilentPanelEndsTheReadWithTheExchangeError) {
 // --- one exchange at a time, and every wait ends -------------------------------------
 
 TEST_F(Controller, DeviceCommandsAreRefusedWhileAReadRuns) {
-  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Guard));
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   AnswerKeys(MasterKey());
   const TImage before = PanelMemory();
@@ -508,7 +508,7 @@ TEST_F(Controller, DeviceCommandsAreRefusedWhileAReadRuns) {
 // The panel falls silent after the first fill: the wait box closes with the exchange
 // error, and nothing of the write is left running.
 TEST_F(Controller, SilentPanelEndsTheWriteWithTheExchangeError) {
-  ASSERT_NO_FATAL_FAILURE(Build(2, false, sfSilentWrite));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Fire, false, sfSilentWrite));
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   AnswerKeys(MasterKey());
   Form->actNewConfFire->trigger();
@@ -533,7 +533,7 @@ TEST_F(Controller, SilentPanelEndsTheWriteWithTheExchangeError) {
 // A CRC reply lost after a write used to leave the write prepared, and the next
 // plain read then restarted the panel.
 TEST_F(Controller, LostCrcReplyAfterAWriteLeavesTheNextReadAlone) {
-  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Guard));
   Site->WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) { bus.Attach(Listener); });
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   ASSERT_TRUE(ReadWithMasterKey()) << Message().toStdString();
@@ -561,7 +561,7 @@ TEST_F(Controller, LostCrcReplyAfterAWriteLeavesTheNextReadAlone) {
 
 // The fire panel's status with the programming bit comes before its key report.
 TEST_F(Controller, FireKeyCheckEndsWhenTheStatusComesFirst) {
-  ASSERT_NO_FATAL_FAILURE(Build(2, false, sfStatusBeforeKey));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Fire, false, sfStatusBeforeKey));
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   ASSERT_TRUE(ReadWithMasterKey()) << Message().toStdString();
   EXPECT_EQ(KeyDialogs, 1);
@@ -569,12 +569,12 @@ TEST_F(Controller, FireKeyCheckEndsWhenTheStatusComesFirst) {
 }
 
 TEST_F(Controller, ConfigurationOfTheOtherVariantIsNotWritten) {
-  ASSERT_NO_FATAL_FAILURE(Build(1, false, sfWrongVariant));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Guard, false, sfWrongVariant));
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
-  EXPECT_EQ(Form->Panel->Variant, 2) << "the panel says it is a fire panel";
+  EXPECT_EQ(Form->Panel->Variant, TPanelVariant::Fire) << "the panel says it is a fire panel";
   AnswerKeys(MasterKey());
   Form->actNewConfGuard->trigger();
-  ASSERT_TRUE(WaitFor([&] { return Form->Panel->Variant == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return Form->Panel->Variant == TPanelVariant::Fire; }));
   Script.Messages.clear();
   Form->actSaveToDevice->trigger();
   ASSERT_TRUE(WaitFor([&] {
@@ -588,9 +588,9 @@ TEST_F(Controller, ConfigurationOfTheOtherVariantIsNotWritten) {
 
 TEST_F(Controller, ReadFromASimulatedPanelReportingTheOtherVariantNamesIt) {
   for (const auto& [variant, message] :
-       {std::pair{1, "Ожидался прибор «Тарвик», а подключен прибор «Тарвик-Ф».\rОбмен с прибором другого типа невозможен."},
-        std::pair{2, "Ожидался прибор «Тарвик-Ф», а подключен прибор «Тарвик».\rОбмен с прибором другого типа невозможен."}}) {
-    SCOPED_TRACE(variant);
+       {std::pair{TPanelVariant::Guard, "Ожидался прибор «Тарвик», а подключен прибор «Тарвик-Ф».\rОбмен с прибором другого типа невозможен."},
+        std::pair{TPanelVariant::Fire, "Ожидался прибор «Тарвик-Ф», а подключен прибор «Тарвик».\rОбмен с прибором другого типа невозможен."}}) {
+    SCOPED_TRACE(VariantNumber(variant));
     Form.reset();
     ASSERT_NO_FATAL_FAILURE(Build(variant, false, sfWrongVariant));
     Form->SimulatedVariant = variant;
@@ -607,7 +607,7 @@ TEST_F(Controller, ReadFromASimulatedPanelReportingTheOtherVariantNamesIt) {
 
 // The clock reply meets the deadline of the clock request: no exchange error later.
 TEST_F(Controller, ClockReplyLeavesNoDeadlineBehind) {
-  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Guard));
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   Form->StartExchangeWatch();
   Script.OnExec = [&](QDialog& dialog) {
@@ -623,7 +623,7 @@ TEST_F(Controller, ClockReplyLeavesNoDeadlineBehind) {
 }
 
 TEST_F(Controller, DateAndTimeDialogShowsThePanelClockAndSetsItToThePcTime) {
-  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Guard));
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   TDateTime old = 0;
   ASSERT_TRUE(TryEncodeDateTime({2020, 1, 1, 0, 0, 0, 0}, old));
@@ -645,7 +645,7 @@ TEST_F(Controller, DateAndTimeDialogShowsThePanelClockAndSetsItToThePcTime) {
 }
 
 TEST_F(Controller, KeyModesAndRestartReachThePanel) {
-  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Guard));
   Site->WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) { bus.Attach(Listener); });
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   const uint32_t keyCommand = 0x08430000;
@@ -695,7 +695,7 @@ QTreeWidgetItem* ModuleNode(QTreeWidget& tree, const QString& type, const QStrin
 // Opened by "Обновление микропрограммы", fed the received frames by the controller,
 // going on with the window closed, and the device commands refused meanwhile.
 TEST_F(Controller, FirmwareUpdateRunsFromTheMainWindowAndHoldsOffDeviceCommands) {
-  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_NO_FATAL_FAILURE(Build(TPanelVariant::Guard));
   ASSERT_NO_FATAL_FAILURE(ConnectToPanel());
   Form->Panel->ApplyKey(MasterKey(), true, TKeyMode::Present);
   ASSERT_TRUE(WaitFor([&] { return (Form->Panel->Status.ModeFlags & 0x04) != 0; }));
@@ -739,7 +739,7 @@ TEST_F(Controller, FirmwareUpdateRunsFromTheMainWindowAndHoldsOffDeviceCommands)
 // --- the fault matrix -------------------------------------------------------------
 
 struct TWindowFault {
-  int Variant;
+  TPanelVariant Variant;
   bool Write;
   TSimFaults Fault;
   const char* Message;  // the window's message at the end of the transfer
@@ -800,41 +800,41 @@ const char* const WindowWritten = "Конфигурация успешно за�
 
 INSTANTIATE_TEST_SUITE_P(
     EveryTransferFault, ControllerFault,
-    ::testing::Values(TWindowFault{1, false, sfSilentRead, WindowExchangeError, true},
-                      TWindowFault{2, false, sfSilentRead, WindowExchangeError, true},
-                      TWindowFault{1, true, sfSilentRead, WindowWritten, false},
-                      TWindowFault{2, true, sfSilentRead, WindowWritten, false},
-                      TWindowFault{1, false, sfSilentWrite, WindowRead, false},
-                      TWindowFault{1, true, sfSilentWrite, WindowExchangeError, true},
-                      TWindowFault{1, false, sfLoseCrc, WindowExchangeError, true},
-                      TWindowFault{2, false, sfLoseCrc, WindowExchangeError, true},
-                      TWindowFault{1, true, sfLoseCrc, WindowExchangeError, true},
-                      TWindowFault{2, true, sfLoseCrc, WindowExchangeError, true},
-                      TWindowFault{1, false, sfCrcMismatch, "Ошибка чтения конфигурации (не совпадает CRC)!", false},
-                      TWindowFault{2, false, sfCrcMismatch, "Ошибка чтения конфигурации (не совпадает CRC)!", false},
-                      TWindowFault{1, true, sfCrcMismatch, "Ошибка записи конфигурации (не совпадает CRC)!", false},
-                      TWindowFault{2, true, sfCrcMismatch, "Ошибка записи конфигурации (не совпадает CRC)!", false},
-                      TWindowFault{1, true, sfRefuseWrite, "Запись не авторизована!\rТребуется МАСТЕР-ключ.", false},
-                      TWindowFault{2, true, sfRefuseWrite, "Запись не авторизована!\rТребуется МАСТЕР-ключ.", false},
-                      TWindowFault{1, true, sfEraseError, "Ошибка стирания EEPROM!", false},
-                      TWindowFault{2, true, sfEraseError, "Ошибка стирания EEPROM!", false},
-                      TWindowFault{1, false, sfAdapterChecksum, WindowRead, false},
-                      TWindowFault{2, false, sfAdapterChecksum, WindowRead, false},
-                      TWindowFault{1, false, sfAdapterNoise, WindowRead, false},
-                      TWindowFault{2, false, sfAdapterNoise, WindowRead, false},
-                      TWindowFault{1, false, sfUnplugRead, WindowExchangeError, false},
-                      TWindowFault{2, false, sfUnplugRead, WindowExchangeError, false},
-                      TWindowFault{1, true, sfUnplugWrite, WindowExchangeError, false, true},
-                      TWindowFault{2, true, sfUnplugWrite, WindowExchangeError, false, true},
-                      TWindowFault{1, false, sfRestartRead, WindowRead, false},
-                      TWindowFault{2, false, sfRestartRead, WindowRead, false},
-                      TWindowFault{1, true, sfRestartWrite, "Ошибка записи конфигурации (не совпадает CRC)!", false, true},
-                      TWindowFault{2, true, sfRestartWrite, "Ошибка записи конфигурации (не совпадает CRC)!", false, true}),
+    ::testing::Values(TWindowFault{TPanelVariant::Guard, false, sfSilentRead, WindowExchangeError, true},
+                      TWindowFault{TPanelVariant::Fire, false, sfSilentRead, WindowExchangeError, true},
+                      TWindowFault{TPanelVariant::Guard, true, sfSilentRead, WindowWritten, false},
+                      TWindowFault{TPanelVariant::Fire, true, sfSilentRead, WindowWritten, false},
+                      TWindowFault{TPanelVariant::Guard, false, sfSilentWrite, WindowRead, false},
+                      TWindowFault{TPanelVariant::Guard, true, sfSilentWrite, WindowExchangeError, true},
+                      TWindowFault{TPanelVariant::Guard, false, sfLoseCrc, WindowExchangeError, true},
+                      TWindowFault{TPanelVariant::Fire, false, sfLoseCrc, WindowExchangeError, true},
+                      TWindowFault{TPanelVariant::Guard, true, sfLoseCrc, WindowExchangeError, true},
+                      TWindowFault{TPanelVariant::Fire, true, sfLoseCrc, WindowExchangeError, true},
+                      TWindowFault{TPanelVariant::Guard, false, sfCrcMismatch, "Ошибка чтения конфигурации (не совпадает CRC)!", false},
+                      TWindowFault{TPanelVariant::Fire, false, sfCrcMismatch, "Ошибка чтения конфигурации (не совпадает CRC)!", false},
+                      TWindowFault{TPanelVariant::Guard, true, sfCrcMismatch, "Ошибка записи конфигурации (не совпадает CRC)!", false},
+                      TWindowFault{TPanelVariant::Fire, true, sfCrcMismatch, "Ошибка записи конфигурации (не совпадает CRC)!", false},
+                      TWindowFault{TPanelVariant::Guard, true, sfRefuseWrite, "Запись не авторизована!\rТребуется МАСТЕР-ключ.", false},
+                      TWindowFault{TPanelVariant::Fire, true, sfRefuseWrite, "Запись не авторизована!\rТребуется МАСТЕР-ключ.", false},
+                      TWindowFault{TPanelVariant::Guard, true, sfEraseError, "Ошибка стирания EEPROM!", false},
+                      TWindowFault{TPanelVariant::Fire, true, sfEraseError, "Ошибка стирания EEPROM!", false},
+                      TWindowFault{TPanelVariant::Guard, false, sfAdapterChecksum, WindowRead, false},
+                      TWindowFault{TPanelVariant::Fire, false, sfAdapterChecksum, WindowRead, false},
+                      TWindowFault{TPanelVariant::Guard, false, sfAdapterNoise, WindowRead, false},
+                      TWindowFault{TPanelVariant::Fire, false, sfAdapterNoise, WindowRead, false},
+                      TWindowFault{TPanelVariant::Guard, false, sfUnplugRead, WindowExchangeError, false},
+                      TWindowFault{TPanelVariant::Fire, false, sfUnplugRead, WindowExchangeError, false},
+                      TWindowFault{TPanelVariant::Guard, true, sfUnplugWrite, WindowExchangeError, false, true},
+                      TWindowFault{TPanelVariant::Fire, true, sfUnplugWrite, WindowExchangeError, false, true},
+                      TWindowFault{TPanelVariant::Guard, false, sfRestartRead, WindowRead, false},
+                      TWindowFault{TPanelVariant::Fire, false, sfRestartRead, WindowRead, false},
+                      TWindowFault{TPanelVariant::Guard, true, sfRestartWrite, "Ошибка записи конфигурации (не совпадает CRC)!", false, true},
+                      TWindowFault{TPanelVariant::Fire, true, sfRestartWrite, "Ошибка записи конфигурации (не совпадает CRC)!", false, true}),
     [](const ::testing::TestParamInfo<TWindowFault>& info) {
-      return std::string(info.param.Variant == 1 ? "guard_" : "fire_") + (info.param.Write ? "write_" : "read_") +
+      return std::string(info.param.Variant == TPanelVariant::Guard ? "guard_" : "fire_") + (info.param.Write ? "write_" : "read_") +
              std::to_string(info.param.Fault);
     });
 
-INSTANTIATE_TEST_SUITE_P(BothVariants, ControllerVariant, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothVariants, ControllerVariant, ::testing::Values(TPanelVariant::Guard, TPanelVariant::Fire));
 
 }  // namespace

@@ -97,32 +97,32 @@ protected:
 
 TEST_F(EditSteps, ApplyToASelectionIsOneStepOfBothVariants) {
   struct TCase {
-    int Variant;
+    TPanelVariant Variant;
     QString Node;
     int First, Last;
     std::function<void(TMainForm&)> Edit;
     QString Name;
   };
   const TCase cases[] = {
-      {1, "Шлейфы", 0, 7, [](TMainForm& f) { Shown<TFrameGuardWire>(f).cbWireType->setCurrentIndex(2); },
+      {TPanelVariant::Guard, "Шлейфы", 0, 7, [](TMainForm& f) { Shown<TFrameGuardWire>(f).cbWireType->setCurrentIndex(2); },
        "шлейфы 1–8"},
-      {1, "Зоны ШС", 16, 18, [](TMainForm& f) { Shown<TFrameGuardZone>(f).seTimeAck->setValue(30); },
+      {TPanelVariant::Guard, "Зоны ШС", 16, 18, [](TMainForm& f) { Shown<TFrameGuardZone>(f).seTimeAck->setValue(30); },
        "зоны ШС 17–19"},
-      {1, "Реле", 0, 2, [](TMainForm& f) { Shown<TFrameGuardRelay>(f).cbRelayType->setCurrentIndex(1); }, "реле 1–3"},
-      {1, "Ключи ХОЗ", 0, 2,
+      {TPanelVariant::Guard, "Реле", 0, 2, [](TMainForm& f) { Shown<TFrameGuardRelay>(f).cbRelayType->setCurrentIndex(1); }, "реле 1–3"},
+      {TPanelVariant::Guard, "Ключи ХОЗ", 0, 2,
        [](TMainForm& f) {
          auto& frame = Shown<TFrameGuardKey>(f);
          frame.ceKeyPIN->setText("11");
          frame.seKeyZone->setValue(5);
        },
        "ключи ХОЗ 1–3"},
-      {2, "Шлейфы", 4, 5, [](TMainForm& f) { Shown<TFrameFireWire>(f).cbWireType->setCurrentIndex(1); },
+      {TPanelVariant::Fire, "Шлейфы", 4, 5, [](TMainForm& f) { Shown<TFrameFireWire>(f).cbWireType->setCurrentIndex(1); },
        "шлейфы 5–6"},
-      {2, "Выносные СЗО", 0, 3, [](TMainForm& f) { Shown<TFrameFireExtSiren>(f).cbExtSZUType->setCurrentIndex(1); },
+      {TPanelVariant::Fire, "Выносные СЗО", 0, 3, [](TMainForm& f) { Shown<TFrameFireExtSiren>(f).cbExtSZUType->setCurrentIndex(1); },
        "выносные СЗО 1–4"},
-      {2, "Реле QD", 0, 1, [](TMainForm& f) { Shown<TFrameFireRelayQD>(f).cbRelayType->setCurrentIndex(1); },
+      {TPanelVariant::Fire, "Реле QD", 0, 1, [](TMainForm& f) { Shown<TFrameFireRelayQD>(f).cbRelayType->setCurrentIndex(1); },
        "реле QD 1–2"},
-      {2, "Ключи", 0, 2,
+      {TPanelVariant::Fire, "Ключи", 0, 2,
        [](TMainForm& f) {
          auto& frame = Shown<TFrameFireKey>(f);
          frame.edKeyPIN->setText("123");
@@ -149,7 +149,7 @@ TEST_F(EditSteps, ApplyToASelectionIsOneStepOfBothVariants) {
 }
 
 TEST_F(EditSteps, UndoRefreshesTheGridAndTheFrameAndWritesBackOnlyTheStepsFields) {
-  Form.NewConfiguration(1);
+  Form.NewConfiguration(TPanelVariant::Guard);
   auto& frame = Show<TFrameGuardWire>("Шлейфы");
   SelectRun(0, 1);
   frame.cbWireType->setCurrentIndex(2);
@@ -178,7 +178,7 @@ TEST_F(EditSteps, UndoRefreshesTheGridAndTheFrameAndWritesBackOnlyTheStepsFields
 }
 
 TEST_F(EditSteps, UnappliedEditsStayWhenTheStepChangedAnotherElement) {
-  Form.NewConfiguration(1);
+  Form.NewConfiguration(TPanelVariant::Guard);
   auto& frame = Show<TFrameGuardRelay>("Реле");
   Cell(0);
   frame.cbRelayType->setCurrentIndex(1);
@@ -200,24 +200,24 @@ TEST_F(EditSteps, UnappliedEditsStayWhenTheStepChangedAnotherElement) {
 
 TEST_F(EditSteps, ConfirmedWireDialogsAreStepsAndCancelledOnesAreNone) {
   struct TCase {
-    int Variant;
+    TPanelVariant Variant;
     QString Node;
     std::function<QPushButton*(TMainForm&)> Button;
     QString Name;
   };
   const TCase cases[] = {
-      {1, "Реле", [](TMainForm& f) { return Shown<TFrameGuardRelay>(f).btnWires; }, "реле 1–3"},
-      {2, "Зоны оповещения", [](TMainForm& f) { return Shown<TFrameFireZone>(f).btnWires; },
+      {TPanelVariant::Guard, "Реле", [](TMainForm& f) { return Shown<TFrameGuardRelay>(f).btnWires; }, "реле 1–3"},
+      {TPanelVariant::Fire, "Зоны оповещения", [](TMainForm& f) { return Shown<TFrameFireZone>(f).btnWires; },
        "зоны оповещения 1–3"},
-      {2, "Реле QD", [](TMainForm& f) { return Shown<TFrameFireRelayQD>(f).btnWires; }, "реле QD 1–3"},
+      {TPanelVariant::Fire, "Реле QD", [](TMainForm& f) { return Shown<TFrameFireRelayQD>(f).btnWires; }, "реле QD 1–3"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Node.toStdString());
     Form.NewConfiguration(c.Variant);
     Select(c.Node);
     SelectRun(0, 2);
-    if (c.Variant == 1) Shown<TFrameGuardRelay>(Form).cbRelayType->setCurrentIndex(1);
-    if (c.Variant == 2 && c.Node == "Реле QD") Shown<TFrameFireRelayQD>(Form).cbRelayType->setCurrentIndex(1);
+    if (c.Variant == TPanelVariant::Guard) Shown<TFrameGuardRelay>(Form).cbRelayType->setCurrentIndex(1);
+    if (c.Variant == TPanelVariant::Fire && c.Node == "Реле QD") Shown<TFrameFireRelayQD>(Form).cbRelayType->setCurrentIndex(1);
     AnswerWires({});
     c.Button(Form)->click();
     EXPECT_FALSE(Form.actUndo->isEnabled());
@@ -230,18 +230,18 @@ TEST_F(EditSteps, ConfirmedWireDialogsAreStepsAndCancelledOnesAreNone) {
 
 TEST_F(EditSteps, ObjectFramesAndModuleDialogsAreSteps) {
   struct TCase {
-    int Variant;
+    TPanelVariant Variant;
     std::function<TModuleFields*(TMainForm&)> Modules;
     std::function<void(TMainForm&)> Edit;
   };
   const TCase cases[] = {
-      {1, [](TMainForm& f) { return Shown<TFrameGuardObject>(f).Modules; },
+      {TPanelVariant::Guard, [](TMainForm& f) { return Shown<TFrameGuardObject>(f).Modules; },
        [](TMainForm& f) {
          auto& frame = Shown<TFrameGuardObject>(f);
          frame.leObjectName->setText("Склад");
          frame.seTimeCorrection->setValue(-2.5);
        }},
-      {2, [](TMainForm& f) { return Shown<TFrameFireObject>(f).gbModules; },
+      {TPanelVariant::Fire, [](TMainForm& f) { return Shown<TFrameFireObject>(f).gbModules; },
        [](TMainForm& f) {
          auto& frame = Shown<TFrameFireObject>(f);
          frame.edObjectName->setText("Склад");
@@ -249,7 +249,7 @@ TEST_F(EditSteps, ObjectFramesAndModuleDialogsAreSteps) {
        }},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Variant);
+    SCOPED_TRACE(VariantNumber(c.Variant));
     Form.NewConfiguration(c.Variant);
     Select("Новый объект");
     Script.OnExec = [](QDialog& dialog) {
@@ -278,7 +278,7 @@ TEST_F(EditSteps, ObjectFramesAndModuleDialogsAreSteps) {
 }
 
 TEST_F(EditSteps, DeletedKeyAndTheAutomaticSortingAreSteps) {
-  Form.NewConfiguration(1);
+  Form.NewConfiguration(TPanelVariant::Guard);
   Guard().Wires.Find(0, false)->WireType = 1;
   for (int index : {0, 2, 4, 6, 8, 10}) Guard().Keys.FindByLevel(0, index, false)->Digits = "A" + std::to_string(index);
   Guard().Keys.FindByLevel(0, 0, false)->AliceCards = "50000000";
@@ -307,7 +307,7 @@ TEST_F(EditSteps, EditMenuNamesTheStepsAndUndoCountsAsUnsavedWork) {
   EXPECT_FALSE(Form.actRedo->isEnabled());
   EXPECT_EQ(Form.actRedo->text(), "Повторить");
 
-  Form.NewConfiguration(2);
+  Form.NewConfiguration(TPanelVariant::Fire);
   auto& frame = Show<TFrameFireWire>("Шлейфы");
   SelectRun(0, 2);
   frame.cbWireType->setCurrentIndex(1);
@@ -329,7 +329,7 @@ TEST_F(EditSteps, EditMenuNamesTheStepsAndUndoCountsAsUnsavedWork) {
 }
 
 TEST_F(EditSteps, KeysUndoAndRedoWhileAFieldKeepsItsOwnUndo) {
-  Form.NewConfiguration(2);
+  Form.NewConfiguration(TPanelVariant::Fire);
   auto& frame = Show<TFrameFireObject>("Новый объект");
   frame.edObjectName->setText("Склад");
   frame.btnApply->click();
@@ -353,7 +353,7 @@ TEST_F(EditSteps, KeysUndoAndRedoWhileAFieldKeepsItsOwnUndo) {
 }
 
 TEST_F(EditSteps, NewAndLoadedConfigurationsStartWithoutSteps) {
-  Form.NewConfiguration(1);
+  Form.NewConfiguration(TPanelVariant::Guard);
   auto* frame = &Show<TFrameGuardWire>("Шлейфы");
   frame->cbWireType->setCurrentIndex(1);
   frame->btnApply->click();
@@ -373,7 +373,7 @@ TEST_F(EditSteps, NewAndLoadedConfigurationsStartWithoutSteps) {
   Undo();
   EXPECT_FALSE(Form.actUndo->isEnabled());
   ASSERT_TRUE(Form.actRedo->isEnabled());
-  Form.NewConfiguration(1);
+  Form.NewConfiguration(TPanelVariant::Guard);
   EXPECT_FALSE(Form.actUndo->isEnabled());
   EXPECT_FALSE(Form.actRedo->isEnabled());
 }
@@ -384,7 +384,7 @@ class EditStepsOnPanel : public ::testing::Test {
 protected:
   void SetUp() override {
     std::string error;
-    Site = TSimulatedInstallation::Create(1, "", error, 500000);
+    Site = TSimulatedInstallation::Create(TPanelVariant::Guard, "", error, 500000);
     ASSERT_TRUE(Site) << error;
     Form = std::make_unique<TMainForm>(Site->Backend());
     Form->ConnectSpeed = 5;
@@ -407,7 +407,7 @@ protected:
 };
 
 TEST_F(EditStepsOnPanel, UndoNeverReachesBeforeAReadFromThePanel) {
-  Form->NewConfiguration(1);
+  Form->NewConfiguration(TPanelVariant::Guard);
   ASSERT_NO_FATAL_FAILURE(ApplyWireType(3));
   ASSERT_TRUE(Form->actUndo->isEnabled());
   Form->tmrConnectTimer();

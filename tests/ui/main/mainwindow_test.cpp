@@ -147,7 +147,7 @@ TEST_F(MainWindow, HintsShowInTheStatusBarAndTheStripKeepsTheElementCount) {
 }
 
 TEST_F(MainWindow, PanelObjectEnablesDeviceCommandsButWriteUntilANodeIsChosen) {
-  Form.CreatePanel(2);
+  Form.CreatePanel(TPanelVariant::Fire);
   EXPECT_EQ(Form.windowTitle(), "Конфигуратор Тарвик-Ф");
   for (QAction* action : {Form.actLoadFromDevice, Form.actDevDateTime, Form.actDevEventsLog, Form.actDevDiag})
     EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
@@ -202,23 +202,23 @@ TEST_F(MainWindow, FireTreeHasSevenKindsInOrderAndNoKeyLevels) {
 
 TEST_F(MainWindow, NodeShowsItsGridAndStripOrHidesTheItemsArea) {
   struct TCase {
-    int Variant;
+    TPanelVariant Variant;
     QString Node;
     bool Items;
     int Columns, Rows;  // with the header column and row
     QString Strip;
   };
   const TCase cases[] = {
-      {1, "Новый объект", false, 0, 0, ""},
-      {1, "Ключи", false, 0, 0, ""},
-      {1, "Внутренние СЗО", true, 3, 2, "Внутренние СЗО: 0"},
-      {1, "Ключи МОНТЕР", true, 15, 2, "Ключи МОНТЕР: 14"},
-      {1, "Ключи МАСТЕР", true, 3, 2, "Ключи МАСТЕР: 1"},  // the default МАСТЕР code
-      {1, "Шлейфы", true, 17, 17, "Шлейфы: 0"},
-      {2, "Зоны оповещения", true, 17, 5, "Зоны оповещения: 0"},
-      {2, "Реле QD", true, 17, 7, "Реле QD: 0"},
-      {2, "Ключи", true, 17, 2, "Ключи: 1"},
-      {2, "Новый объект", false, 0, 0, ""},
+      {TPanelVariant::Guard, "Новый объект", false, 0, 0, ""},
+      {TPanelVariant::Guard, "Ключи", false, 0, 0, ""},
+      {TPanelVariant::Guard, "Внутренние СЗО", true, 3, 2, "Внутренние СЗО: 0"},
+      {TPanelVariant::Guard, "Ключи МОНТЕР", true, 15, 2, "Ключи МОНТЕР: 14"},
+      {TPanelVariant::Guard, "Ключи МАСТЕР", true, 3, 2, "Ключи МАСТЕР: 1"},  // the default МАСТЕР code
+      {TPanelVariant::Guard, "Шлейфы", true, 17, 17, "Шлейфы: 0"},
+      {TPanelVariant::Fire, "Зоны оповещения", true, 17, 5, "Зоны оповещения: 0"},
+      {TPanelVariant::Fire, "Реле QD", true, 17, 7, "Реле QD: 0"},
+      {TPanelVariant::Fire, "Ключи", true, 17, 2, "Ключи: 1"},
+      {TPanelVariant::Fire, "Новый объект", false, 0, 0, ""},
   };
   for (const TCase& item : cases) {
     SCOPED_TRACE(item.Node.toStdString());
@@ -232,11 +232,11 @@ TEST_F(MainWindow, NodeShowsItsGridAndStripOrHidesTheItemsArea) {
     EXPECT_EQ(Form.sgItems->rowCount() + 1, item.Rows);
     EXPECT_EQ(Form.phDetails->text(), item.Strip);
   }
-  Form.NewConfiguration(1);
+  Form.NewConfiguration(TPanelVariant::Guard);
   Select("Внутренние СЗО");
   EXPECT_EQ(RowHeaders(*Form.sgItems), QStringList({"0"}));
   EXPECT_EQ(Form.sgItems->horizontalHeaderItem(1)->text(), "+2");
-  Form.NewConfiguration(2);
+  Form.NewConfiguration(TPanelVariant::Fire);
   Select("Реле QD");
   EXPECT_EQ(RowHeaders(*Form.sgItems), QStringList({"0", "16", "32", "48", "0", "16"}));
 }
@@ -275,11 +275,11 @@ protected:
 
 TEST_F(MainWindowFiles, ConfigurationsOfBothVariantsRoundTrip) {
   struct TCase {
-    int Variant;
+    TPanelVariant Variant;
     QString Title;
   };
-  for (const TCase& item : {TCase{1, "Конфигуратор Тарвик"}, TCase{2, "Конфигуратор Тарвик-Ф"}}) {
-    SCOPED_TRACE(item.Variant);
+  for (const TCase& item : {TCase{TPanelVariant::Guard, "Конфигуратор Тарвик"}, TCase{TPanelVariant::Fire, "Конфигуратор Тарвик-Ф"}}) {
+    SCOPED_TRACE(VariantNumber(item.Variant));
     Script.FileRequests.clear();
     WriteSetting(SettingCurrentFolder, Files.path());
     Form.NewConfiguration(item.Variant);
@@ -420,22 +420,22 @@ TEST_F(MainWindowFiles, FailedSaveIsReportedAndKeepsTheTitle) {
 TEST_F(MainWindowFiles, NothingToSaveOrNoPanelTypeIsAWarning) {
   struct TCase {
     const char* Name;
-    int Variant;  // 0: no panel object
+    TPanelVariant Variant;  // None: no panel object
     QAction* TMainForm::*Action;
     QString Text;
   };
   const QString nothing = "Нечего сохранять: сначала создайте конфигурацию.";
   const QString noType = "Не определен тип прибора! Подключитесь к прибору или создайте новую конфигурацию.";
   const TCase cases[] = {
-      {"save without panel", 0, &TMainForm::actSaveToFile, nothing},
-      {"save keys without panel", 0, &TMainForm::actDevSaveKeys, nothing},
-      {"save of a panel without configuration", 1, &TMainForm::actSaveToFile, nothing},
-      {"open without panel", 0, &TMainForm::actLoadFromFile, noType},
+      {"save without panel", TPanelVariant::None, &TMainForm::actSaveToFile, nothing},
+      {"save keys without panel", TPanelVariant::None, &TMainForm::actDevSaveKeys, nothing},
+      {"save of a panel without configuration", TPanelVariant::Guard, &TMainForm::actSaveToFile, nothing},
+      {"open without panel", TPanelVariant::None, &TMainForm::actLoadFromFile, noType},
   };
   for (const TCase& item : cases) {
     SCOPED_TRACE(item.Name);
     TMainForm form(Devices);
-    if (item.Variant) form.CreatePanel(item.Variant);
+    if (item.Variant != TPanelVariant::None) form.CreatePanel(item.Variant);
     Script.Messages.clear();
     (form.*item.Action)->trigger();
     ASSERT_EQ(Script.Messages.size(), 1u);
@@ -536,29 +536,29 @@ TEST_F(MainWindow, KeyChecksFindAMissingOrDuplicatedMasterKey) {
   };
   struct TCase {
     const char* Name;
-    int Variant;
+    TPanelVariant Variant;
     std::vector<TKeySet> Keys;
     std::string Result;  // without the description of a duplicate
     int DuplicateLevel = -1, DuplicateIndex = -1;
   };
   const TCase cases[] = {
-      {"guard default", 1, {}, ""},
-      {"guard without master", 1, {{3, 0, ""}}, "!Не назначен ключ МАСТЕР!"},
-      {"guard master of spaces", 1, {{3, 0, "   "}}, "!Не назначен ключ МАСТЕР!"},
-      {"guard second master", 1, {{3, 0, ""}, {3, 1, "12345"}, {1, 0, "54321"}}, ""},
-      {"guard duplicate", 1, {{3, 0, "0012300"}, {0, 4, "999"}, {2, 5, "123"}}, "!Дубликат ключа МАСТЕР!\r\n", 2, 5},
-      {"guard duplicate of the second master", 1, {{3, 0, ""}, {3, 1, "77"}, {0, 9, "770"}},
+      {"guard default", TPanelVariant::Guard, {}, ""},
+      {"guard without master", TPanelVariant::Guard, {{3, 0, ""}}, "!Не назначен ключ МАСТЕР!"},
+      {"guard master of spaces", TPanelVariant::Guard, {{3, 0, "   "}}, "!Не назначен ключ МАСТЕР!"},
+      {"guard second master", TPanelVariant::Guard, {{3, 0, ""}, {3, 1, "12345"}, {1, 0, "54321"}}, ""},
+      {"guard duplicate", TPanelVariant::Guard, {{3, 0, "0012300"}, {0, 4, "999"}, {2, 5, "123"}}, "!Дубликат ключа МАСТЕР!\r\n", 2, 5},
+      {"guard duplicate of the second master", TPanelVariant::Guard, {{3, 0, ""}, {3, 1, "77"}, {0, 9, "770"}},
        "!Дубликат ключа МАСТЕР!\r\n", 0, 9},
-      {"fire default", 2, {}, ""},
-      {"fire duplicate", 2, {{1, 3, "00862"}}, "!Дубликат ключа уровня 3!\r\n", 1, 3},
-      {"fire level 0 is not compared", 2, {{0, 3, "0862"}}, ""},
-      {"fire without level 3", 2, {{0, 15, "0862"}}, "!Не назначен ключ уровня 3!"},
+      {"fire default", TPanelVariant::Fire, {}, ""},
+      {"fire duplicate", TPanelVariant::Fire, {{1, 3, "00862"}}, "!Дубликат ключа уровня 3!\r\n", 1, 3},
+      {"fire level 0 is not compared", TPanelVariant::Fire, {{0, 3, "0862"}}, ""},
+      {"fire without level 3", TPanelVariant::Fire, {{0, 15, "0862"}}, "!Не назначен ключ уровня 3!"},
   };
   for (const TCase& item : cases) {
     SCOPED_TRACE(item.Name);
     Form.NewConfiguration(item.Variant);
     for (const TKeySet& set : item.Keys) {
-      TTarvikKey* key = item.Variant == 1 ? Form.Panel->Keys.FindByLevel(set.Level, set.Index, false)
+      TTarvikKey* key = item.Variant == TPanelVariant::Guard ? Form.Panel->Keys.FindByLevel(set.Level, set.Index, false)
                                           : Form.Panel->Keys.Find(set.Index, false);
       ASSERT_NE(key, nullptr);
       key->Level = uint8_t(set.Level);
@@ -567,7 +567,7 @@ TEST_F(MainWindow, KeyChecksFindAMissingOrDuplicatedMasterKey) {
     Form.CheckKeys();
     std::string expected = item.Result;
     if (item.DuplicateLevel >= 0) {
-      const TTarvikKey* duplicate = item.Variant == 1
+      const TTarvikKey* duplicate = item.Variant == TPanelVariant::Guard
                                         ? Form.Panel->Keys.FindByLevel(item.DuplicateLevel, item.DuplicateIndex, false)
                                         : Form.Panel->Keys.Find(item.DuplicateIndex, false);
       expected += KeyDescription(*duplicate, item.Variant);
@@ -813,15 +813,15 @@ TEST_F(MainWindow, CtrlKReleasedAppliesAKey) {
 TEST_F(MainWindow, HelpOpensThePageOfTheShownTopic) {
   EXPECT_EQ(Form.HelpKeyword(), "ConfigTarvik_Introduction");
   struct TCase {
-    int Variant;
+    TPanelVariant Variant;
     QString Node, Keyword;
   };
   const TCase cases[] = {
-      {1, "Новый объект", "ConfigTarvik_Object"}, {1, "Шлейфы", "ConfigTarvik_Lines"},
-      {1, "Зоны ШС", "ConfigTarvik_Zones"},       {1, "Внутренние СЗО", "ConfigTarvik_IntSZO"},
-      {1, "Реле", "ConfigTarvik_Relays"},         {1, "Ключи", "ConfigTarvik_Keys"},
-      {1, "Ключи МАСТЕР", "ConfigTarvik_Keys"},   {2, "Ключи", "ConfigTarvik_Keys"},
-      {2, "Выносные СЗО", "ConfigTarvik_Introduction"}, {2, "Реле QD", "ConfigTarvik_Introduction"},
+      {TPanelVariant::Guard, "Новый объект", "ConfigTarvik_Object"}, {TPanelVariant::Guard, "Шлейфы", "ConfigTarvik_Lines"},
+      {TPanelVariant::Guard, "Зоны ШС", "ConfigTarvik_Zones"},       {TPanelVariant::Guard, "Внутренние СЗО", "ConfigTarvik_IntSZO"},
+      {TPanelVariant::Guard, "Реле", "ConfigTarvik_Relays"},         {TPanelVariant::Guard, "Ключи", "ConfigTarvik_Keys"},
+      {TPanelVariant::Guard, "Ключи МАСТЕР", "ConfigTarvik_Keys"},   {TPanelVariant::Fire, "Ключи", "ConfigTarvik_Keys"},
+      {TPanelVariant::Fire, "Выносные СЗО", "ConfigTarvik_Introduction"}, {TPanelVariant::Fire, "Реле QD", "ConfigTarvik_Introduction"},
   };
   for (const TCase& item : cases) {
     SCOPED_TRACE(item.Node.toStdString());

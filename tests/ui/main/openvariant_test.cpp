@@ -26,11 +26,11 @@ TEST(OpenVariant, AFireFileOpensAsFireAlsoWhenTheGuardObjectHeardAFirePanel) {
   const std::string path = files.filePath("fire.cfg").toStdString();
   ASSERT_TRUE(SaveFireConfig(&fire, path).Ok());
 
-  form.NewConfiguration(1);
+  form.NewConfiguration(TPanelVariant::Guard);
   // What a fire panel's status message does to a guard object: the object stays.
-  form.Panel->Variant = 2;
-  ASSERT_TRUE(form.OpenConfiguration(QString::fromStdString(path), 0));
-  EXPECT_EQ(form.Panel->ConfigVariant(), 2);
+  form.Panel->Variant = TPanelVariant::Fire;
+  ASSERT_TRUE(form.OpenConfiguration(QString::fromStdString(path), TPanelVariant::None));
+  EXPECT_EQ(form.Panel->ConfigVariant(), TPanelVariant::Fire);
   EXPECT_EQ(form.tvConfig->topLevelItem(0)->text(0), "Котельная");
   EXPECT_TRUE(script.Messages.empty());
 }

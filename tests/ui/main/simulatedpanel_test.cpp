@@ -25,7 +25,7 @@ class SimulatedPanel : public ::testing::Test {
 protected:
   void SetUp() override {
     std::string error;
-    Site = TSimulatedInstallation::Create(1, "", error, BitRate);
+    Site = TSimulatedInstallation::Create(TPanelVariant::Guard, "", error, BitRate);
     ASSERT_TRUE(Site) << error;
     Form = std::make_unique<TMainForm>(Site->Backend());
     Form->ConnectSpeed = SpeedCode;
@@ -75,7 +75,7 @@ TEST_F(SimulatedPanel, KeyDialogNamesTheSimulatedMasterKey) {
 }
 
 TEST_F(SimulatedPanel, WriteAsksForConfirmationNamingTheObject) {
-  Form->NewConfiguration(1);
+  Form->NewConfiguration(TPanelVariant::Guard);
   Form->Panel->ObjectName = "Склад №3";
   AnswerKeys("0593");
   Script.Answers = {TAnswer::No};

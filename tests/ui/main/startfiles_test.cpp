@@ -35,22 +35,22 @@ TEST(StartOptions, FileHelpAndVersionOnTheCommandLine) {
   struct TCase {
     QStringList Arguments;
     QString File;
-    int DumpVariant;
+    TPanelVariant DumpVariant;
     bool Help, Version, Fails;
   };
   const TCase cases[] = {
-      {{"object.cfg"}, "object.cfg", 0, false, false, false},
-      {{"--simulate", "fire", "staff.keys"}, "staff.keys", 0, false, false, false},
-      {{"panel.bin", "--variant", "fire"}, "panel.bin", 2, false, false, false},
+      {{"object.cfg"}, "object.cfg", TPanelVariant::None, false, false, false},
+      {{"--simulate", "fire", "staff.keys"}, "staff.keys", TPanelVariant::None, false, false, false},
+      {{"panel.bin", "--variant", "fire"}, "panel.bin", TPanelVariant::Fire, false, false, false},
       // A dump is read as the simulated panel's variant unless told otherwise.
-      {{"--simulate", "guard", "panel.bin"}, "panel.bin", 1, false, false, false},
-      {{"--simulate", "guard", "--variant", "fire", "panel.bin"}, "panel.bin", 2, false, false, false},
-      {{"panel.bin"}, "", 0, false, false, true},
-      {{"--variant", "water", "panel.bin"}, "", 0, false, false, true},
-      {{"a.cfg", "b.cfg"}, "", 0, false, false, true},
-      {{"--help"}, "", 0, true, false, false},
-      {{"-h", "--simulate", "guard"}, "", 0, true, false, false},
-      {{"--version"}, "", 0, false, true, false},
+      {{"--simulate", "guard", "panel.bin"}, "panel.bin", TPanelVariant::Guard, false, false, false},
+      {{"--simulate", "guard", "--variant", "fire", "panel.bin"}, "panel.bin", TPanelVariant::Fire, false, false, false},
+      {{"panel.bin"}, "", TPanelVariant::None, false, false, true},
+      {{"--variant", "water", "panel.bin"}, "", TPanelVariant::None, false, false, true},
+      {{"a.cfg", "b.cfg"}, "", TPanelVariant::None, false, false, true},
+      {{"--help"}, "", TPanelVariant::None, true, false, false},
+      {{"-h", "--simulate", "guard"}, "", TPanelVariant::None, true, false, false},
+      {{"--version"}, "", TPanelVariant::None, false, true, false},
   };
   for (const TCase& item : cases) {
     SCOPED_TRACE(item.Arguments.join(' ').toStdString());
@@ -82,12 +82,12 @@ protected:
     for (QAction* action : Form->mnRecent->actions()) texts << action->text();
     return texts;
   }
-  void SaveNamed(int variant, const QString& name, const QString& file) {
+  void SaveNamed(TPanelVariant variant, const QString& name, const QString& file) {
     auto panel = MakePanel(variant);
     panel->NewConfiguration();
     panel->ObjectName = name.toStdString();
     const std::string path = Path(file).toStdString();
-    const TFileResult saved = variant == 1 ? SaveGuardConfig(panel.get(), path) : SaveFireConfig(panel.get(), path);
+    const TFileResult saved = variant == TPanelVariant::Guard ? SaveGuardConfig(panel.get(), path) : SaveFireConfig(panel.get(), path);
     ASSERT_TRUE(saved.Ok()) << saved.Message;
   }
   void Reopen() {
@@ -104,14 +104,14 @@ protected:
 };
 
 TEST_F(StartFiles, ArchiveOpensAsTheVariantItsEntryTells) {
-  SaveNamed(1, "Склад", "guard.cfg");
-  SaveNamed(2, "Котельная", "fire.cfg");
-  ASSERT_TRUE(Form->OpenConfiguration(Path("guard.cfg"), 0));
-  EXPECT_EQ(Form->Panel->Variant, 1);
+  SaveNamed(TPanelVariant::Guard, "Склад", "guard.cfg");
+  SaveNamed(TPanelVariant::Fire, "Котельная", "fire.cfg");
+  ASSERT_TRUE(Form->OpenConfiguration(Path("guard.cfg"), TPanelVariant::None));
+  EXPECT_EQ(Form->Panel->Variant, TPanelVariant::Guard);
   EXPECT_EQ(RootText(), "Склад");
   EXPECT_EQ(Form->windowTitle(), "Конфигуратор Тарвик - guard.cfg");
-  ASSERT_TRUE(Form->OpenConfiguration(Path("fire.cfg"), 1));
-  EXPECT_EQ(Form->Panel->Variant, 2);
+  ASSERT_TRUE(Form->OpenConfiguration(Path("fire.cfg"), TPanelVariant::Guard));
+  EXPECT_EQ(Form->Panel->Variant, TPanelVariant::Fire);
   EXPECT_EQ(RootText(), "Котельная");
   EXPECT_EQ(Form->windowTitle(), "Конфигуратор Тарвик-Ф - fire.cfg");
   EXPECT_TRUE(Script.Messages.empty());
@@ -129,10 +129,10 @@ TEST_F(StartFiles, KeysAreGuardsAndADumpTakesTheGivenVariant) {
   std::ofstream(Path("fire.bin").toStdString(), std::ios::binary)
       .write(reinterpret_cast<const char*>(fire.Image.data()), std::streamsize(fire.Image.size()));
 
-  ASSERT_TRUE(Form->OpenConfiguration(Path("staff.keys"), 0));
+  ASSERT_TRUE(Form->OpenConfiguration(Path("staff.keys"), TPanelVariant::None));
   EXPECT_EQ(dynamic_cast<TTarvikGuard&>(*Form->Panel).Keys.FindByLevel(1, 2, false)->Digits, "12345678901234");
-  ASSERT_TRUE(Form->OpenConfiguration(Path("fire.bin"), 2));
-  EXPECT_EQ(Form->Panel->Variant, 2);
+  ASSERT_TRUE(Form->OpenConfiguration(Path("fire.bin"), TPanelVariant::Fire));
+  EXPECT_EQ(Form->Panel->Variant, TPanelVariant::Fire);
   EXPECT_EQ(Form->Panel->Wires.Find(9, false)->WireType, 2);
   EXPECT_TRUE(Script.Messages.empty());
 }
@@ -143,7 +143,7 @@ TEST_F(StartFiles, UnreadableFileGivesTheOpenDialogsErrorBox) {
                               QString("missing.bin")}) {
     SCOPED_TRACE(name.toStdString());
     Script.Messages.clear();
-    EXPECT_FALSE(Form->OpenConfiguration(Path(name), 1));
+    EXPECT_FALSE(Form->OpenConfiguration(Path(name), TPanelVariant::Guard));
     ASSERT_EQ(Script.Messages.size(), 1u);
     EXPECT_EQ(Script.Messages[0].Kind, TMessageKind::Error);
     EXPECT_EQ(Script.Messages[0].Title, ApplicationTitle);
@@ -153,10 +153,10 @@ TEST_F(StartFiles, UnreadableFileGivesTheOpenDialogsErrorBox) {
 }
 
 TEST_F(StartFiles, RecentFilesKeepTheLastEightOpenedOrSavedNewestFirst) {
-  for (int i = 0; i < 10; ++i) SaveNamed(1, "Объект", QString("object%1.cfg").arg(i));
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(Form->OpenConfiguration(Path(QString("object%1.cfg").arg(i)), 0));
+  for (int i = 0; i < 10; ++i) SaveNamed(TPanelVariant::Guard, "Объект", QString("object%1.cfg").arg(i));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(Form->OpenConfiguration(Path(QString("object%1.cfg").arg(i)), TPanelVariant::None));
   // Opening one again moves it first instead of listing it twice.
-  ASSERT_TRUE(Form->OpenConfiguration(Path("object5.cfg"), 0));
+  ASSERT_TRUE(Form->OpenConfiguration(Path("object5.cfg"), TPanelVariant::None));
   const QStringList expected = {Path("object5.cfg"), Path("object9.cfg"), Path("object8.cfg"), Path("object7.cfg"),
                                 Path("object6.cfg"), Path("object4.cfg"), Path("object3.cfg"), Path("object2.cfg")};
   EXPECT_EQ(RecentPaths(), expected);
@@ -175,14 +175,14 @@ TEST_F(StartFiles, RecentFilesKeepTheLastEightOpenedOrSavedNewestFirst) {
 
 TEST_F(StartFiles, ChosenRecentFileOpensAndAMissingOneIsDroppedWithAMessage) {
   EXPECT_FALSE(Form->mnRecent->isEnabled());
-  SaveNamed(2, "Котельная", "fire.cfg");
-  SaveNamed(1, "Склад", "gone.cfg");
-  ASSERT_TRUE(Form->OpenConfiguration(Path("fire.cfg"), 0));
-  ASSERT_TRUE(Form->OpenConfiguration(Path("gone.cfg"), 0));
+  SaveNamed(TPanelVariant::Fire, "Котельная", "fire.cfg");
+  SaveNamed(TPanelVariant::Guard, "Склад", "gone.cfg");
+  ASSERT_TRUE(Form->OpenConfiguration(Path("fire.cfg"), TPanelVariant::None));
+  ASSERT_TRUE(Form->OpenConfiguration(Path("gone.cfg"), TPanelVariant::None));
   ASSERT_TRUE(QFile::remove(Path("gone.cfg")));
 
   Form->mnRecent->actions()[1]->trigger();
-  EXPECT_EQ(Form->Panel->Variant, 2);
+  EXPECT_EQ(Form->Panel->Variant, TPanelVariant::Fire);
   EXPECT_EQ(RootText(), "Котельная");
   EXPECT_TRUE(Script.Messages.empty());
 
@@ -202,16 +202,16 @@ TEST_F(StartFiles, RecentDumpOpensAsTheVariantItWasReadAs) {
   fire.EncodeForWrite();
   std::ofstream(Path("fire.bin").toStdString(), std::ios::binary)
       .write(reinterpret_cast<const char*>(fire.Image.data()), std::streamsize(fire.Image.size()));
-  ASSERT_TRUE(Form->OpenConfiguration(Path("fire.bin"), 2));
-  Form->NewConfiguration(1);
+  ASSERT_TRUE(Form->OpenConfiguration(Path("fire.bin"), TPanelVariant::Fire));
+  Form->NewConfiguration(TPanelVariant::Guard);
   Form->mnRecent->actions()[0]->trigger();
-  EXPECT_EQ(Form->Panel->Variant, 2);
+  EXPECT_EQ(Form->Panel->Variant, TPanelVariant::Fire);
   EXPECT_TRUE(Script.Messages.empty());
 }
 
 TEST_F(StartFiles, LayoutAndElementViewComeBackInTheNextRun) {
   const auto showWires = [this] {
-    Form->NewConfiguration(1);
+    Form->NewConfiguration(TPanelVariant::Guard);
     Form->show();
     const auto found = Form->tvConfig->findItems("Шлейфы", Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1);

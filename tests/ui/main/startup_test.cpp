@@ -50,26 +50,26 @@ TEST(Settings, AbsentValuesGiveTheDefaultAndWrittenOnesStay) {
 TEST(StartOptions, SimulationIsChosenOnTheCommandLine) {
   struct TCase {
     QStringList Arguments;
-    int Variant;
+    TPanelVariant Variant;
     QString Image;
     bool Fails;
     TSimFaults Faults = 0;
   };
   const TCase cases[] = {
-      {{}, 0, "", false},
-      {{"--simulate", "guard"}, 1, "", false},
-      {{"--simulate", "fire", "--sim-image", "/tmp/panel.bin"}, 2, "/tmp/panel.bin", false},
-      {{"--sim-image", "/tmp/panel.bin", "--simulate", "guard"}, 1, "/tmp/panel.bin", false},
-      {{"--simulate", "guard", "--sim-fault", "lose-crc,status-before-key"}, 1, "", false,
+      {{}, TPanelVariant::None, "", false},
+      {{"--simulate", "guard"}, TPanelVariant::Guard, "", false},
+      {{"--simulate", "fire", "--sim-image", "/tmp/panel.bin"}, TPanelVariant::Fire, "/tmp/panel.bin", false},
+      {{"--sim-image", "/tmp/panel.bin", "--simulate", "guard"}, TPanelVariant::Guard, "/tmp/panel.bin", false},
+      {{"--simulate", "guard", "--sim-fault", "lose-crc,status-before-key"}, TPanelVariant::Guard, "", false,
        sfLoseCrc | sfStatusBeforeKey},
-      {{"--simulate", "fire", "--sim-fault", "wrong-variant"}, 2, "", false, sfWrongVariant},
-      {{"--simulate", "security"}, 0, "", true},
-      {{"--simulate"}, 0, "", true},
-      {{"--sim-image", "/tmp/panel.bin"}, 0, "/tmp/panel.bin", true},
-      {{"--sim-fault", "lose-crc"}, 0, "", true},
-      {{"--simulate", "guard", "--sim-fault", "lose-crc,melted"}, 1, "", true},
-      {{"--simulate", "guard", "--sim-fault"}, 1, "", true},
-      {{"--verbose"}, 0, "", true},
+      {{"--simulate", "fire", "--sim-fault", "wrong-variant"}, TPanelVariant::Fire, "", false, sfWrongVariant},
+      {{"--simulate", "security"}, TPanelVariant::None, "", true},
+      {{"--simulate"}, TPanelVariant::None, "", true},
+      {{"--sim-image", "/tmp/panel.bin"}, TPanelVariant::None, "/tmp/panel.bin", true},
+      {{"--sim-fault", "lose-crc"}, TPanelVariant::None, "", true},
+      {{"--simulate", "guard", "--sim-fault", "lose-crc,melted"}, TPanelVariant::Guard, "", true},
+      {{"--simulate", "guard", "--sim-fault"}, TPanelVariant::Guard, "", true},
+      {{"--verbose"}, TPanelVariant::None, "", true},
   };
   for (const TCase& item : cases) {
     SCOPED_TRACE(item.Arguments.join(' ').toStdString());

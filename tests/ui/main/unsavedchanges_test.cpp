@@ -73,7 +73,7 @@ const TReplacingCommand ReplacingCommands[] = {
      },
      [](TMainForm& form, TScriptedDialogs&) { return !form.isVisible(); }},
     {"new configuration", [](TMainForm& form, TScriptedDialogs&, const QString&) { form.actNewConfFire->trigger(); },
-     [](TMainForm& form, TScriptedDialogs&) { return form.Panel->Variant == 2; }},
+     [](TMainForm& form, TScriptedDialogs&) { return form.Panel->Variant == TPanelVariant::Fire; }},
     {"open",
      [](TMainForm& form, TScriptedDialogs& script, const QString& other) {
        script.FileAnswers = {other};
@@ -81,7 +81,7 @@ const TReplacingCommand ReplacingCommands[] = {
      },
      [](TMainForm& form, TScriptedDialogs&) { return form.Panel->ObjectName == "Другой"; }},
     {"a recent file or one named at start",
-     [](TMainForm& form, TScriptedDialogs&, const QString& other) { form.OpenConfiguration(other, 1); },
+     [](TMainForm& form, TScriptedDialogs&, const QString& other) { form.OpenConfiguration(other, TPanelVariant::Guard); },
      [](TMainForm& form, TScriptedDialogs&) { return form.Panel->ObjectName == "Другой"; }},
     {"read from the panel", [](TMainForm& form, TScriptedDialogs&, const QString&) { form.actLoadFromDevice->trigger(); },
      // Without an adapter the read itself says so.
@@ -188,7 +188,7 @@ TEST_F(UnsavedChanges, AFailedSaveKeepsTheChangesAndTheCommandWaits) {
   ASSERT_TRUE(QDir().mkdir(Edited.Path("edited.cfg")));  // a folder where the file was: the save fails
   Script.Answers = {TAnswer::Save};
   Form.actNewConfFire->trigger();
-  EXPECT_EQ(Form.Panel->Variant, 1);
+  EXPECT_EQ(Form.Panel->Variant, TPanelVariant::Guard);
   EXPECT_EQ(Form.Panel->ObjectName, "Склад");
   EXPECT_TRUE(Form.IsModified());
   EXPECT_FALSE(Script.Messages.empty());

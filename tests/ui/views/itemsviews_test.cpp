@@ -297,7 +297,7 @@ TEST(ItemsList, GuardRelayTypeCellIsRedAndItsDescriptionFlat) {
   TItemsList list;
   list.SetTexts([&](int i) { return CellLabel(*guard, ekRelays, i); },
                 [&](int i) { return ItemDescription(*guard, ekRelays, i); });
-  list.SetCount(ElementCount(1, ekRelays));
+  list.SetCount(ElementCount(TPanelVariant::Guard, ekRelays));
   const QAbstractItemModel& rows = *list.model();
   EXPECT_EQ(rows.data(rows.index(0, 1)).toString(), "Трев");
   EXPECT_EQ(rows.data(rows.index(0, 1), Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
@@ -338,7 +338,7 @@ TEST(ItemsViews, ListSelectionMovesTheGridCursor) {
   ShowKind(grid, *fire, ekExtSirens);
   list.SetTexts([&](int i) { return CellLabel(*fire, ekExtSirens, i); },
                 [&](int i) { return ItemDescription(*fire, ekExtSirens, i); });
-  list.SetCount(ElementCount(2, ekExtSirens));
+  list.SetCount(ElementCount(TPanelVariant::Fire, ekExtSirens));
   QObject::connect(&list, &TItemsList::ItemSelected, &grid, &TItemsGrid::SelectElement);
   Show(list, 600, 300);
   QSignalSpy clicks(&grid, &TItemsGrid::ItemClicked);

@@ -32,7 +32,7 @@ TWireSet MaskAt(TList& list, int i) {
 
 class FireWindow : public FrameWindow {
 protected:
-  FireWindow() { Form.NewConfiguration(2); }
+  FireWindow() { Form.NewConfiguration(TPanelVariant::Fire); }
 
   TTarvikFire& Fire() { return dynamic_cast<TTarvikFire&>(*Form.Panel); }
   template <class T>
@@ -284,7 +284,7 @@ TEST_F(FireWindow, ConfigurationEditedThroughEveryFrameComesBackFromItsFile) {
   const QString path = Files.filePath("fire.cfg");
   Script.FileAnswers.push_back(path);
   Form.actSaveToFile->trigger();
-  Form.NewConfiguration(2);
+  Form.NewConfiguration(TPanelVariant::Fire);
   ASSERT_NE(Encoded(), image);
   Script.FileAnswers.push_back(path);
   Form.actLoadFromFile->trigger();
@@ -319,7 +319,7 @@ TEST_F(FireWindow, ConfigurationEditedThroughEveryFrameComesBackFromItsFile) {
 
 TEST_F(FireWindow, EveryEditThroughAFrameIsUnsavedWork) {
   const auto freshConfiguration = [this] {
-    Form.NewConfiguration(2);
+    Form.NewConfiguration(TPanelVariant::Fire);
     ASSERT_FALSE(Form.IsModified());
   };
   auto& object = Show<TFrameFireObject>("Новый объект");
