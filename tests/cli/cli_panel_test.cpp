@@ -167,14 +167,14 @@ TEST_P(CliFaultTest, EndsWithTheWindowsMessage) {
     EXPECT_EQ(run.Err, "");
   EXPECT_EQ(Read(Path("in.cfg")), input);
   if (!write && c.Status != 0) EXPECT_EQ(Read(Path("out.cfg")), "an older file");
-  if (!write && c.Status == 0) EXPECT_EQ(ConfigFileVariant(Path("out.cfg")), variant == "guard" ? 1 : 2);
+  if (!write && c.Status == 0)
+    EXPECT_EQ(ConfigFileVariant(Path("out.cfg")), variant == "guard" ? TPanelVariant::Guard : TPanelVariant::Fire);
 }
 
 const char* const ExchangeError = "Ошибка обмена с устройством.";
 const char* const ReadCrcError = "Ошибка чтения конфигурации (не совпадает CRC)!";
 const char* const WriteCrcError = "Ошибка записи конфигурации (не совпадает CRC)!";
 const char* const WriteRefused = "Запись не авторизована!\nТребуется МАСТЕР-ключ.";
-const char* const EraseError = "Ошибка стирания EEPROM!";
 const char* const AdapterGone = "Фенра не подключено";
 // A simulated panel that reports the other variant is named, for reading as for writing.
 const char* const GuardReportsFire =
@@ -182,47 +182,17 @@ const char* const GuardReportsFire =
 const char* const FireReportsGuard =
     "Ожидался прибор «Тарвик-Ф», а подключен прибор «Тарвик».\nОбмен с прибором другого типа невозможен.";
 
-// Every fault, both commands, both variants: a fault that does not touch a command's
-// exchanges lets it succeed.
+// The faults of the adapter and its USB link, every one for both commands and both
+// variants (a fault that does not touch a command's exchanges lets it succeed, so each
+// command and variant has its success here), and a few faults of the panel itself, as
+// the terminal shows them: messages of two lines, a panel of the other variant for
+// reading and for writing, a read failed after its whole transfer and one that waited
+// out the exchange deadline, a write the panel's restart broke off. The session meets
+// every panel fault, both commands and both variants, in virtual time
+// (tests/e2e/sessionfault_test.cpp).
 INSTANTIATE_TEST_SUITE_P(
     EveryFault, CliFaultTest,
     ::testing::Values(
-        TFaultCase{"read", "guard", "silent-read", 3, ExchangeError},
-        TFaultCase{"read", "fire", "silent-read", 3, ExchangeError},
-        TFaultCase{"write", "guard", "silent-read", 0, ""},
-        TFaultCase{"write", "fire", "silent-read", 0, ""},
-        TFaultCase{"read", "guard", "silent-write", 0, ""},
-        TFaultCase{"read", "fire", "silent-write", 0, ""},
-        TFaultCase{"write", "guard", "silent-write", 3, ExchangeError},
-        TFaultCase{"write", "fire", "silent-write", 3, ExchangeError},
-        TFaultCase{"read", "guard", "lose-crc", 3, ExchangeError},
-        TFaultCase{"read", "fire", "lose-crc", 3, ExchangeError},
-        TFaultCase{"write", "guard", "lose-crc", 3, ExchangeError},
-        TFaultCase{"write", "fire", "lose-crc", 3, ExchangeError},
-        TFaultCase{"read", "guard", "crc-mismatch", 3, ReadCrcError},
-        TFaultCase{"read", "fire", "crc-mismatch", 3, ReadCrcError},
-        TFaultCase{"write", "guard", "crc-mismatch", 3, WriteCrcError},
-        TFaultCase{"write", "fire", "crc-mismatch", 3, WriteCrcError},
-        TFaultCase{"read", "guard", "refuse-write", 0, ""},
-        TFaultCase{"read", "fire", "refuse-write", 0, ""},
-        TFaultCase{"write", "guard", "refuse-write", 3, WriteRefused},
-        TFaultCase{"write", "fire", "refuse-write", 3, WriteRefused},
-        TFaultCase{"read", "guard", "erase-error", 0, ""},
-        TFaultCase{"read", "fire", "erase-error", 0, ""},
-        TFaultCase{"write", "guard", "erase-error", 3, EraseError},
-        TFaultCase{"write", "fire", "erase-error", 3, EraseError},
-        TFaultCase{"read", "guard", "status-before-key", 0, ""},
-        TFaultCase{"read", "fire", "status-before-key", 0, ""},
-        TFaultCase{"write", "guard", "status-before-key", 0, ""},
-        TFaultCase{"write", "fire", "status-before-key", 0, ""},
-        TFaultCase{"read", "guard", "wrong-variant", 3, GuardReportsFire},
-        TFaultCase{"read", "fire", "wrong-variant", 3, FireReportsGuard},
-        TFaultCase{"write", "guard", "wrong-variant", 3,
-                   "Конфигурация составлена для прибора «Тарвик», а подключен прибор «Тарвик-Ф».\n"
-                   "Запись конфигурации другого типа прибора невозможна."},
-        TFaultCase{"write", "fire", "wrong-variant", 3,
-                   "Конфигурация составлена для прибора «Тарвик-Ф», а подключен прибор «Тарвик».\n"
-                   "Запись конфигурации другого типа прибора невозможна."},
         TFaultCase{"read", "guard", "adapter-checksum", 0, ""},
         TFaultCase{"read", "fire", "adapter-checksum", 0, ""},
         TFaultCase{"write", "guard", "adapter-checksum", 0, ""},
@@ -239,14 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
         TFaultCase{"read", "fire", "unplug-write", 0, ""},
         TFaultCase{"write", "guard", "unplug-write", 3, AdapterGone},
         TFaultCase{"write", "fire", "unplug-write", 3, AdapterGone},
-        TFaultCase{"read", "guard", "restart-read", 0, ""},
-        TFaultCase{"read", "fire", "restart-read", 0, ""},
-        TFaultCase{"write", "guard", "restart-read", 0, ""},
-        TFaultCase{"write", "fire", "restart-read", 0, ""},
-        TFaultCase{"read", "guard", "restart-write", 0, ""},
-        TFaultCase{"read", "fire", "restart-write", 0, ""},
-        TFaultCase{"write", "guard", "restart-write", 3, WriteCrcError},
+        TFaultCase{"read", "guard", "silent-read", 3, ExchangeError},
+        TFaultCase{"read", "fire", "crc-mismatch", 3, ReadCrcError},
+        TFaultCase{"write", "guard", "refuse-write", 3, WriteRefused},
         TFaultCase{"write", "fire", "restart-write", 3, WriteCrcError},
+        TFaultCase{"read", "guard", "wrong-variant", 3, GuardReportsFire},
+        TFaultCase{"write", "fire", "wrong-variant", 3,
+                   "Конфигурация составлена для прибора «Тарвик-Ф», а подключен прибор «Тарвик».\n"
+                   "Запись конфигурации другого типа прибора невозможна."},
         TFaultCase{"read", "guard", "silent-read,nonsense", 1,
                    "unknown simulated fault \"nonsense\" (known: silent-read, silent-write, lose-crc, crc-mismatch, "
                    "refuse-write, erase-error, status-before-key, wrong-variant, adapter-checksum, adapter-noise, "
