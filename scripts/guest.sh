@@ -8,7 +8,9 @@
 #   scripts/guest.sh 'modprobe vcan && ip link add vcan0 type vcan && ...'
 #
 # GUEST_WORK names the folder for the initramfs and the exchange with the guest
-# (default: a temporary one); GUEST_TIMEOUT bounds the run in seconds (default 300).
+# (default: a temporary one); GUEST_TIMEOUT bounds the run in seconds (default 300);
+# GUEST_QEMU_ARGS adds devices to the machine (words split on blanks), such as an
+# emulated FTDI chip whose serial port is a socket of this machine.
 set -euo pipefail
 
 kernel_version=$(ls /lib/modules | sort -V | tail -n 1)
@@ -80,7 +82,7 @@ timeout "${GUEST_TIMEOUT:-300}" qemu-system-x86_64 "${accel[@]}" -machine q35 -c
   -fsdev local,id=hostroot,path=/,security_model=none,readonly=on,multidevs=remap \
   -device virtio-9p-pci,fsdev=hostroot,mount_tag=hostroot \
   -fsdev local,id=exchange,path="$exchange",security_model=none \
-  -device virtio-9p-pci,fsdev=exchange,mount_tag=exchange >/dev/null
+  -device virtio-9p-pci,fsdev=exchange,mount_tag=exchange ${GUEST_QEMU_ARGS:-} >/dev/null
 [ -f "$exchange/status" ] || { echo "guest.sh: the guest did not run the command" >&2; exit 125; }
 cat "$exchange/stdout"
 cat "$exchange/stderr" >&2

@@ -44,6 +44,8 @@ struct TFtDeviceDetail {
   uint32_t Location = 0;
   std::string SerialNumber;  // up to 16 characters
   std::string Description;   // up to 64 characters
+  // How the device is driven, where more than one way is listed ("ftdi_sio", "libftdi1").
+  std::string Route;
 };
 
 // An open device; closing is destroying it.

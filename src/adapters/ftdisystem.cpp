@@ -7,12 +7,15 @@
 #include "adapters/ftdikernel.h"
 #include "adapters/ftdilib.h"
 
+TFtdiRoute FtdiRouteNamed(const std::string& name) {
+  if (name == "kernel") return TFtdiRoute::Kernel;
+  if (name == "libftdi") return TFtdiRoute::LibFtdi;
+  return TFtdiRoute::Auto;
+}
+
 TFtdiRoute FtdiRouteFromEnvironment() {
   const char* named = std::getenv("TARVIK_FTDI");
-  const std::string route = named ? named : "";
-  if (route == "kernel") return TFtdiRoute::Kernel;
-  if (route == "libftdi") return TFtdiRoute::LibFtdi;
-  return TFtdiRoute::Auto;
+  return FtdiRouteNamed(named ? named : "");
 }
 
 const char* FtdiRouteName(TFtdiRoute route) { return route == TFtdiRoute::Kernel ? "ftdi_sio" : "libftdi1"; }
@@ -55,7 +58,9 @@ FT_STATUS TSystemFtBackend::CreateDeviceInfoList(uint32_t& count) {
 
 FT_STATUS TSystemFtBackend::GetDeviceInfoDetail(uint32_t index, TFtDeviceDetail& detail) {
   if (index >= Listed.size()) return FT_DEVICE_NOT_FOUND;
-  return Listed[index].Backend->GetDeviceInfoDetail(Listed[index].Index, detail);
+  const FT_STATUS status = Listed[index].Backend->GetDeviceInfoDetail(Listed[index].Index, detail);
+  detail.Route = FtdiRouteName(Listed[index].Route);
+  return status;
 }
 
 FT_STATUS TSystemFtBackend::OpenEx(const std::string& text, uint32_t how, std::unique_ptr<TFtDevice>& device) {

@@ -11,6 +11,8 @@
 
 enum class TFtdiRoute { Auto, Kernel, LibFtdi };
 
+// "kernel" or "libftdi"; Auto for any other name.
+TFtdiRoute FtdiRouteNamed(const std::string& name);
 // The route TARVIK_FTDI names; Auto when it is unset or names none.
 TFtdiRoute FtdiRouteFromEnvironment();
 // "ftdi_sio" or "libftdi1", as the adapter dialog and the tool's devices show it.

@@ -2,7 +2,7 @@
 // interfaces.
 #include <ostream>
 
-#include "adapters/ftdilib.h"
+#include "adapters/ftdisystem.h"
 #include "adapters/ftdilist.h"
 #include "adapters/socketcan.h"
 #include "cli/commands.h"
@@ -14,7 +14,7 @@ TExitCode RunDevices(const TCliArgs& args, std::ostream& out, std::ostream& err)
     err << "tarvik-cli: devices takes no arguments (see --help)\n";
     return ecUsage;
   }
-  TLibFtdiBackend usb;
+  TSystemFtBackend usb;
   for (const TFtDeviceDetail& device : ListFtdiDevices(usb))
     out << device.Description << "\t" << device.SerialNumber << "\n";
   for (const TCanInterfaceInfo& can : ListCanInterfaces()) out << "CAN " << CanInterfaceText(can) << "\t" << can.Name << "\n";

@@ -10,7 +10,9 @@ const char* const SimOptions[] = {"sim-image", "sim-dump-after", "sim-fault", "s
 
 }  // namespace
 
-int TPanelConnection::SimVariant(const TCliArgs& args) { return VariantFromName(args.Option("sim").value_or("")); }
+TPanelVariant TPanelConnection::SimVariant(const TCliArgs& args) {
+  return VariantFromName(args.Option("sim").value_or(""));
+}
 
 bool TPanelConnection::CheckOptions(const TCliArgs& args, std::string& message) {
   const bool device = args.Option("device").has_value(), can = args.Option("can").has_value();
@@ -28,7 +30,7 @@ bool TPanelConnection::CheckOptions(const TCliArgs& args, std::string& message) 
     if (can && args.Option("can")->empty()) message = "--can needs the CAN interface's name";
     return message.empty();
   }
-  if (SimVariant(args) == 0) {
+  if (SimVariant(args) == TPanelVariant::None) {
     message = "--sim guard|fire, --device SERIAL or --can IFACE is required";
     return false;
   }
@@ -64,7 +66,7 @@ bool TPanelConnection::Open(const TCliArgs& args, std::string& message, TExitCod
   std::string serial;
   TFtBackend* backend = nullptr;
   if (auto device = args.Option("device")) {
-    Usb = std::make_unique<TLibFtdiBackend>();
+    Usb = std::make_unique<TSystemFtBackend>();
     backend = Usb.get();
     serial = *device;
   } else {

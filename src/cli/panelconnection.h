@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "adapters/ftdilib.h"
+#include "adapters/ftdisystem.h"
 #include "cli/cliargs.h"
 #include "session/fenralink.h"
 #include "session/socketcanlink.h"
@@ -21,8 +21,8 @@ public:
   // CheckOptions, and a --key of 1 to 14 hex digits, required with --device and --can:
   // a real panel's МАСТЕР key is not known beforehand.
   static bool CheckKeyOptions(const TCliArgs& args, std::string& message);
-  // The variant named by --sim; 0 with a real adapter.
-  static int SimVariant(const TCliArgs& args);
+  // The variant named by --sim; None with a real adapter.
+  static TPanelVariant SimVariant(const TCliArgs& args);
   // The faults --sim-fault names (none without it); false with a message listing the
   // known ones for an unknown name.
   static bool SimFaults(const TCliArgs& args, TSimFaults& faults, std::string& message);
@@ -43,7 +43,7 @@ public:
 
 private:
   std::unique_ptr<TSimulatedInstallation> Installation;
-  std::unique_ptr<TLibFtdiBackend> Usb;
+  std::unique_ptr<TSystemFtBackend> Usb;
   std::unique_ptr<TSocketCanLink> Can;
   // Last, so that the I/O thread stops before the devices it talks to go away.
   std::unique_ptr<TFenraLink> Fenra;

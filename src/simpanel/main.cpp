@@ -1,6 +1,7 @@
 // tarvik-sim-panel: the simulated panel and its modules, as the program's built-in
 // simulation has them, on a CAN interface of the kernel, until interrupted.
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "cli/cliargs.h"
 #include "sim/simfaults.h"
 #include "simpanel/canbridge.h"
+#include "simpanel/streambridge.h"
 
 namespace {
 
@@ -16,10 +18,14 @@ std::atomic<bool> Stop{false};
 void RequestStop(int) { Stop = true; }
 
 const char* const Usage =
-    "usage: tarvik-sim-panel --can IFACE guard|fire [--sim-image IMG] [--sim-scenario FILE|demo]\n"
-    "                        [--sim-fault NAMES] [--sim-modules SPEC]\n"
-    "Runs a simulated Tarvik panel (guard) or Tarvik-F panel (fire) on the CAN interface IFACE,\n"
-    "with its frames timed as on the panel's 50 kbit/s bus, until it is interrupted.\n"
+    "usage: tarvik-sim-panel (--can IFACE | --fenra-socket PATH [--listen]) guard|fire\n"
+    "                        [--sim-image IMG] [--sim-scenario FILE|demo] [--sim-fault NAMES] [--sim-modules SPEC]\n"
+    "Runs a simulated Tarvik panel (guard) or Tarvik-F panel (fire) until it is interrupted, its\n"
+    "frames timed as on the panel's 50 kbit/s bus: on the CAN interface IFACE, or behind a\n"
+    "simulated Fenra adapter whose byte stream goes over the UNIX stream socket PATH (as the\n"
+    "serial port of an emulated FTDI chip carries it: QEMU's usb-serial device with a socket\n"
+    "character device). It connects to PATH, or with --listen makes it and waits for the other\n"
+    "side; it ends when the other side closes the stream.\n"
     "--sim-image IMG   the panel's memory (32 KiB image) instead of its demo content\n"
     "--sim-scenario    what the panel plays: a scenario file, or demo for its built-in one\n"
     "--sim-fault NAMES the panel's faults, separated by commas\n"
@@ -53,6 +59,25 @@ int ReportLosses(TSimulatedInstallation& site) {
   return Fail(std::to_string(lost) + " write frames came too soon after the one before and were lost", ecPanel);
 }
 
+// The bridge that carries the panel's traffic, by the options: a CAN interface, or the
+// Fenra adapter's byte stream on a socket.
+struct TBridges {
+  std::unique_ptr<TCanBridge> Can;
+  std::unique_ptr<TStreamBridge> Stream;
+
+  bool Open(TSimulatedInstallation& site, const TCliArgs& args, std::string& error) {
+    if (auto can = args.Option("can")) {
+      Can = std::make_unique<TCanBridge>(site);
+      return Can->Open(*can, error);
+    }
+    Stream = std::make_unique<TStreamBridge>([&site](const std::function<void(TByteDeviceModel&)>& f) {
+      site.WithPanel([&](TPanelSim&, TSimBus&, TSimAdapter& adapter) { f(adapter); });
+    });
+    return Stream->Open(*args.Option("fenra-socket"), args.Option("listen").has_value(), error);
+  }
+  bool Run(std::string& error) { return Can ? Can->Run(Stop, error) : Stream->Run(Stop, error); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,22 +86,26 @@ int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
   if (words.size() == 1 && words[0] == "--version")
     return std::printf("tarvik-sim-panel %s\n", TARVIK_VERSION) < 0 ? ecOutput : ecOk;
-  if (!ParseCliArgs(words, {"can", "sim-image", "sim-scenario", "sim-fault", "sim-modules"}, {}, args, error))
+  if (!ParseCliArgs(words, {"can", "fenra-socket", "sim-image", "sim-scenario", "sim-fault", "sim-modules"},
+                    {"listen"}, args, error))
     return Fail(error + "\n" + Usage, ecUsage);
   if (args.Help) return std::fputs(Usage, stdout) < 0 ? ecOutput : ecOk;
-  const int variant = args.Positional.size() == 1 ? VariantFromName(args.Positional[0]) : 0;
-  if (variant == 0 || !args.Option("can") || args.Option("can")->empty()) return Fail(Usage, ecUsage);
+  const TPanelVariant variant =
+      args.Positional.size() == 1 ? VariantFromName(args.Positional[0]) : TPanelVariant::None;
+  const auto where = args.Option("can") ? args.Option("can") : args.Option("fenra-socket");
+  if (variant == TPanelVariant::None || !where || where->empty() ||
+      (args.Option("can") && args.Option("fenra-socket")))
+    return Fail(Usage, ecUsage);
 
   auto site = TSimulatedInstallation::Create(variant, args.Option("sim-image").value_or(""), error);
   if (!site || !Configure(*site, args, error)) return Fail(error, ecInput);
-  TCanBridge bridge(*site);
-  if (!bridge.Open(*args.Option("can"), error)) return Fail(error, ecPanel);
+  TBridges bridges;
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
   // The key is what a trainer's class needs to open the panel.
-  std::printf("%s on %s, МАСТЕР key %s\n", variant == 2 ? "fire panel" : "guard panel", args.Option("can")->c_str(),
-              site->MasterKey().c_str());
+  std::printf("%s on %s, МАСТЕР key %s\n", variant == TPanelVariant::Fire ? "fire panel" : "guard panel",
+              where->c_str(), site->MasterKey().c_str());
   std::fflush(stdout);
-  if (!bridge.Run(Stop, error)) return Fail(error, ecPanel);
+  if (!bridges.Open(*site, args, error) || !bridges.Run(error)) return Fail(error, ecPanel);
   return ReportLosses(*site);
 }

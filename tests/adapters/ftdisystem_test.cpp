@@ -44,8 +44,10 @@ TEST(SystemFtBackend, ListsEachDeviceOnceKernelRouteFirst) {
   ASSERT_EQ(routes.System->GetDeviceInfoDetail(0, first), FT_OK);
   ASSERT_EQ(routes.System->GetDeviceInfoDetail(1, second), FT_OK);
   EXPECT_EQ(first.SerialNumber, "BOUND1");
+  EXPECT_EQ(first.Route, "ftdi_sio");
   EXPECT_EQ(routes.System->RouteOf(0), TFtdiRoute::Kernel);
   EXPECT_EQ(second.SerialNumber, "RAW2");
+  EXPECT_EQ(second.Route, "libftdi1");
   EXPECT_EQ(routes.System->RouteOf(1), TFtdiRoute::LibFtdi);
   EXPECT_EQ(routes.System->GetDeviceInfoDetail(2, first), FT_DEVICE_NOT_FOUND);
 }

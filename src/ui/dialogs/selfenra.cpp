@@ -35,8 +35,8 @@ void SetLabel(QLabel* label, const QString& text) {
   if (label->text() != text) label->setText(text);
 }
 
-QString DeviceLine(const std::string& description, const std::string& serial) {
-  return QString::fromStdString(description + ": " + serial);
+QString DeviceLine(const std::string& description, const std::string& serial, const std::string& route = "") {
+  return QString::fromStdString(description + ": " + serial + (route.empty() ? "" : " (" + route + ")"));
 }
 
 }  // namespace
@@ -117,7 +117,7 @@ void TFenraForm::FillDevices(const std::vector<TFtDeviceDetail>& devices, const 
   int selected = 0;
   for (const TFtDeviceDetail& device : devices) {
     if (device.SerialNumber == serial) selected = int(Serials.size());
-    lstFenra->addItem(DeviceLine(device.Description, device.SerialNumber));
+    lstFenra->addItem(DeviceLine(device.Description, device.SerialNumber, device.Route));
     Serials.push_back(device.SerialNumber);
   }
   if (Adapter && !Adapter->SerialNumber().empty()) {

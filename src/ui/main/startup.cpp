@@ -7,12 +7,14 @@
 #include <QProxyStyle>
 #include <QStandardPaths>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
-#include "adapters/ftdilib.h"
+#include "adapters/ftdisystem.h"
 #include "session/siminstallation.h"
 #include "ui/main/apptitle.h"
 #include "ui/services/dialogservice.h"
+#include "ui/services/settings.h"
 #include "ui/services/translation.h"
 #include "ui/main/main.h"
 
@@ -39,8 +41,6 @@ void PrintUsage(const QString& error) {
   std::fprintf(stderr, "tarvik-configurator: %s (see tarvik-configurator --help)\n", error.toLocal8Bit().constData());
 }
 
-int VariantOfName(const QString& name) { return name == "guard" ? 1 : name == "fire" ? 2 : 0; }
-
 // The command line as the process got it, before the application object exists.
 QStringList ArgumentsOf(int argc, char** argv) {
   QStringList arguments;
@@ -51,21 +51,24 @@ QStringList ArgumentsOf(int argc, char** argv) {
 // A dump does not tell its variant: --variant does, else the simulated panel's.
 void CheckStartFile(TStartOptions& options) {
   if (!options.Error.isEmpty() || !options.File.endsWith(".bin")) return;
-  if (options.DumpVariant == 0) options.DumpVariant = options.SimulateVariant;
-  if (options.DumpVariant == 0) options.Error = options.File + ": a memory dump needs --variant guard|fire";
+  if (options.DumpVariant == TPanelVariant::None) options.DumpVariant = options.SimulateVariant;
+  if (options.DumpVariant == TPanelVariant::None)
+    options.Error = options.File + ": a memory dump needs --variant guard|fire";
 }
 
 // The devices the adapter driver and the key reader work with: real FTDI devices, or
 // the simulated installation's virtual ones. Held for the whole run.
 struct TDevices {
-  std::unique_ptr<TLibFtdiBackend> Real;
+  std::unique_ptr<TSystemFtBackend> Real;
   std::unique_ptr<TSimulatedInstallation> Simulated;
   TFtBackend& Backend() { return Simulated ? static_cast<TFtBackend&>(Simulated->Backend()) : *Real; }
 };
 
 bool OpenDevices(const TStartOptions& options, TDevices& devices) {
-  if (options.SimulateVariant == 0) {
-    devices.Real = std::make_unique<TLibFtdiBackend>();
+  if (options.SimulateVariant == TPanelVariant::None) {
+    const char* named = std::getenv("TARVIK_FTDI");
+    const std::string route = named ? named : ReadSetting(SettingFtdiRoute).toStdString();
+    devices.Real = std::make_unique<TSystemFtBackend>(FtdiRouteNamed(route));
     return true;
   }
   std::string error;
@@ -130,8 +133,9 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
       options.Version = true;
     } else if (argument == "--simulate" && hasValue) {
       const QString variant = arguments[++i];
-      options.SimulateVariant = VariantOfName(variant);
-      if (options.SimulateVariant == 0) options.Error = "--simulate takes guard or fire, not " + variant;
+      options.SimulateVariant = VariantFromName(variant.toStdString());
+      if (options.SimulateVariant == TPanelVariant::None)
+        options.Error = "--simulate takes guard or fire, not " + variant;
     } else if (argument == "--sim-image" && hasValue) {
       options.SimImage = arguments[++i];
     } else if (argument == "--sim-scenario" && hasValue) {
@@ -142,8 +146,8 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
         options.Error = QString::fromStdString(error);
     } else if (argument == "--variant" && hasValue) {
       const QString variant = arguments[++i];
-      options.DumpVariant = VariantOfName(variant);
-      if (options.DumpVariant == 0) options.Error = "--variant takes guard or fire, not " + variant;
+      options.DumpVariant = VariantFromName(variant.toStdString());
+      if (options.DumpVariant == TPanelVariant::None) options.Error = "--variant takes guard or fire, not " + variant;
     } else if (!argument.startsWith('-') && options.File.isEmpty()) {
       options.File = argument;
     } else if (!argument.startsWith('-')) {
@@ -153,9 +157,11 @@ TStartOptions ParseStartOptions(const QStringList& arguments) {
     }
     if (!options.Error.isEmpty()) return options;
   }
-  if (options.SimulateVariant == 0 && !options.SimImage.isEmpty()) options.Error = "--sim-image needs --simulate";
-  if (options.SimulateVariant == 0 && options.SimFaults != 0) options.Error = "--sim-fault needs --simulate";
-  if (options.SimulateVariant == 0 && !options.SimScenario.isEmpty())
+  if (options.SimulateVariant == TPanelVariant::None && !options.SimImage.isEmpty())
+    options.Error = "--sim-image needs --simulate";
+  if (options.SimulateVariant == TPanelVariant::None && options.SimFaults != 0)
+    options.Error = "--sim-fault needs --simulate";
+  if (options.SimulateVariant == TPanelVariant::None && !options.SimScenario.isEmpty())
     options.Error = "--sim-scenario needs --simulate";
   CheckStartFile(options);
   return options;

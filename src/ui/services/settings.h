@@ -6,6 +6,9 @@
 constexpr const char* SettingMainFormMaximize = "MainFormMaximize";
 constexpr const char* SettingFenraSerialNumber = "FenraSerialNumber";
 constexpr const char* SettingCurrentFolder = "CurrentFolder";
+// How FTDI devices are driven: "kernel" (ftdi_sio), "libftdi", or empty for the kernel's
+// driver where it is bound; TARVIK_FTDI in the environment goes before it.
+constexpr const char* SettingFtdiRoute = "FtdiRoute";
 
 // The stored value, or defaultValue when the value (or the whole store) is absent.
 QString ReadSetting(const QString& name, const QString& defaultValue = QString());
