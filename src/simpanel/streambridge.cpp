@@ -101,12 +101,16 @@ bool TStreamBridge::Turn(std::string& error) {
     return false;
   }
   std::vector<uint8_t> outgoing;
+  bool pulled = false;
   WithModel([&](TByteDeviceModel& model) {
     if (got > 0) model.HostWrite(incoming, size_t(got));
     model.Pump();
     outgoing.resize(model.HostAvailable());
     outgoing.resize(model.HostRead(outgoing.data(), outgoing.size()));
+    pulled = model.PullsPlug();
   });
+  // A pulled plug closes the stream, which unplugs the emulated chip.
+  if (pulled) return false;
   if (outgoing.empty() || WriteAll(Stream, outgoing.data(), outgoing.size())) return true;
   error = std::strerror(errno);
   return false;

@@ -22,8 +22,9 @@ public:
   // Connects to the socket at path (waiting up to 10 s for it to appear), or with
   // listen makes it and waits for the one connection; false with a message.
   bool Open(const std::string& path, bool listen, std::string& error);
-  // Runs until stop is set or the other side closes the stream (true), or the
-  // stream fails (false with its message).
+  // Runs until stop is set, the other side closes the stream or the device's plug is
+  // pulled (a simulated fault: the stream is closed) (true), or the stream fails
+  // (false with its message).
   bool Run(const std::atomic<bool>& stop, std::string& error);
 
 private:
