@@ -9,6 +9,7 @@
 #include "cli/cliargs.h"
 #include "sim/simfaults.h"
 #include "simpanel/canbridge.h"
+#include "simpanel/keyreaderside.h"
 #include "simpanel/streambridge.h"
 
 namespace {
@@ -18,7 +19,7 @@ std::atomic<bool> Stop{false};
 void RequestStop(int) { Stop = true; }
 
 const char* const Usage =
-    "usage: tarvik-sim-panel (--can IFACE | --fenra-socket PATH [--listen]) guard|fire\n"
+    "usage: tarvik-sim-panel (--can IFACE | --fenra-socket PATH) [--keyro-socket PATH] [--listen] guard|fire\n"
     "                        [--sim-image IMG] [--sim-scenario FILE|demo] [--sim-fault NAMES] [--sim-modules SPEC]\n"
     "Runs a simulated Tarvik panel (guard) or Tarvik-F panel (fire) until it is interrupted, its\n"
     "frames timed as on the panel's 50 kbit/s bus: on the CAN interface IFACE, or behind a\n"
@@ -26,6 +27,9 @@ const char* const Usage =
     "serial port of an emulated FTDI chip carries it: QEMU's usb-serial device with a socket\n"
     "character device). It connects to PATH, or with --listen makes it and waits for the other\n"
     "side; it ends when the other side closes the stream.\n"
+    "--keyro-socket    a simulated Keyro key reader behind its own socket in the same way; each\n"
+    "                  line of standard input that is a key code (1 to 14 hex digits) is touched\n"
+    "                  on it\n"
     "--sim-image IMG   the panel's memory (32 KiB image) instead of its demo content\n"
     "--sim-scenario    what the panel plays: a scenario file, or demo for its built-in one\n"
     "--sim-fault NAMES the panel's faults, separated by commas\n"
@@ -86,7 +90,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
   if (words.size() == 1 && words[0] == "--version")
     return std::printf("tarvik-sim-panel %s\n", TARVIK_VERSION) < 0 ? ecOutput : ecOk;
-  if (!ParseCliArgs(words, {"can", "fenra-socket", "sim-image", "sim-scenario", "sim-fault", "sim-modules"},
+  if (!ParseCliArgs(words, {"can", "fenra-socket", "keyro-socket", "sim-image", "sim-scenario", "sim-fault", "sim-modules"},
                     {"listen"}, args, error))
     return Fail(error + "\n" + Usage, ecUsage);
   if (args.Help) return std::fputs(Usage, stdout) < 0 ? ecOutput : ecOk;
@@ -106,6 +110,13 @@ int main(int argc, char** argv) {
   std::printf("%s on %s, МАСТЕР key %s\n", variant == TPanelVariant::Fire ? "fire panel" : "guard panel",
               where->c_str(), site->MasterKey().c_str());
   std::fflush(stdout);
-  if (!bridges.Open(*site, args, error) || !bridges.Run(error)) return Fail(error, ecPanel);
+  TKeyReaderSide reader;
+  if (auto keyro = args.Option("keyro-socket")) {
+    if (!reader.Open(*keyro, args.Option("listen").has_value(), error)) return Fail(error, ecPanel);
+    reader.Start(Stop);
+  }
+  const bool ran = bridges.Open(*site, args, error) && bridges.Run(error);
+  Stop = true;
+  if (!ran) return Fail(error, ecPanel);
   return ReportLosses(*site);
 }

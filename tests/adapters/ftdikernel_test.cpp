@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "adapters/ftdilist.h"
+#include "adapters/keyro.h"
+#include "adapters/mainqueue.h"
 
 namespace fs = std::filesystem;
 
@@ -363,6 +366,35 @@ TEST_F(KernelFtdiTest, LatencyTimerIsWrittenToTheSerialPortsAttribute) {
   std::ifstream(attribute) >> value;
   EXPECT_EQ(value, 2u);
   EXPECT_EQ(device->SetLatencyTimer(0), FT_INVALID_PARAMETER);
+}
+
+// The key reader on the kernel's driver: listed, opened by its line, and a key touched
+// on it (its line written to the tty) reported, as on the other routes.
+TEST_F(KernelFtdiTest, TheKeyReaderWorksThroughTheKernelDriver) {
+  AddPort("ttyUSB1", "ftdi_sio", Keyro);
+  Master = AttachPty("ttyUSB1");
+  TKernelFtdiBackend backend(Sys().string(), Dev());
+  TMainQueue main;
+  TKeyro keyro(backend);
+  keyro.Port.MainThread = main.Poster();
+  std::atomic<int> messages{0};
+  keyro.NotifyWindow = [&](uint32_t message) { messages += message == KeyroDataMessage; };
+  const std::vector<std::string> readers = keyro.ListReaders();
+  ASSERT_EQ(readers, std::vector<std::string>{"KEYRO reader:KR000042"});
+  keyro.Open(readers.front());
+  ASSERT_TRUE(main.RunUntil([&] { return keyro.IsOpen(); }));
+
+  const std::string line = "000012003F6A01\r\n";
+  ASSERT_EQ(write(Master, line.data(), line.size()), ssize_t(line.size()));
+  std::vector<TKeyroCode> codes;
+  ASSERT_TRUE(main.RunUntil([&] {
+    if (messages == 0) return false;
+    const std::vector<TKeyroCode> got = keyro.ReadKeyCodes();
+    codes.insert(codes.end(), got.begin(), got.end());
+    return !codes.empty();
+  }));
+  EXPECT_EQ(codes, (std::vector<TKeyroCode>{{0x01, 0x6A, 0x3F, 0x00, 0x12, 0x00, 0x00}}));
+  keyro.Close();
 }
 
 }  // namespace
