@@ -46,9 +46,12 @@ stop_panel() {
   [ "$status" -eq 0 ] || fail "the simulated panel ended with $status: $(cat /tmp/panel.err)"
 }
 
-# same_configuration VARIANT A B: the two files hold the same configuration.
+# same_configuration VARIANT A B: the two files hold the same configuration, byte for
+# byte in the memory image a write of it leaves in the panel.
 same_configuration() {
-  "$cli" diff --variant "$1" "$2" "$3" >/tmp/diff.out || fail "$2 and $3 differ: $(head -5 /tmp/diff.out)"
+  "$cli" convert "$2" "$2.bin" --variant "$1" && "$cli" convert "$3" "$3.bin" --variant "$1" ||
+    fail "$2 or $3 cannot be converted"
+  cmp -s "$2.bin" "$3.bin" || fail "$2 and $3 differ: $("$cli" diff --variant "$1" "$2" "$3" | head -5)"
 }
 
 finish() {
