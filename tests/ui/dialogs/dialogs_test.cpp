@@ -1,5 +1,6 @@
 // The adapter and reader headers come before Qt's, which defines "signals" as a keyword.
 #include "adapters/fenra.h"
+#include "adapters/ftdisystem.h"
 #include "adapters/ftdivirtual.h"
 #include "adapters/keyro.h"
 #include "sim/canbus.h"
@@ -290,6 +291,24 @@ TEST_F(FenraFormTest, WithoutAdapterSelectsStoredSerialAndGivesChosenLine) {
   EXPECT_FALSE(ChooseAdapter(serial, nullptr, Backend));
   EXPECT_EQ(selected, 0);
   EXPECT_EQ(serial, "-");
+}
+
+// Each device shows how it is driven where the program has more than one way.
+TEST_F(FenraFormTest, EachDeviceNamesItsRoute) {
+  auto kernel = std::make_unique<TVirtualFtBackend>();
+  auto libFtdi = std::make_unique<TVirtualFtBackend>();
+  kernel->Plug("FN000010", "USB-CAN Fenra", std::make_shared<TSimAdapter>(Bus));
+  libFtdi->Plug("FN000011", "USB-CAN Fenra", std::make_shared<TSimAdapter>(Bus));
+  TSystemFtBackend routes(std::move(kernel), std::move(libFtdi));
+  QStringList lines;
+  Script.OnExec = [&](QDialog& dialog) {
+    TFenraForm& form = FormOf(dialog);
+    for (int row = 0; row < form.lstFenra->count(); ++row) lines << form.lstFenra->item(row)->text();
+    return int(QDialog::Rejected);
+  };
+  std::string serial;
+  ChooseAdapter(serial, nullptr, routes);
+  EXPECT_EQ(lines, QStringList({"USB-CAN Fenra: FN000010 (ftdi_sio)", "USB-CAN Fenra: FN000011 (libftdi1)"}));
 }
 
 TEST_F(FenraFormTest, AdapterInUseIsListedLastAndSelected) {
