@@ -1,6 +1,7 @@
 # can-utils beside the program: candump records a read that tarvik-cli decode then
-# shows; foreign traffic from cangen during a read changes nothing; an interface
-# taken down during a read ends it with its message and no file.
+# shows, and a status whose log canplayer replays into a second status with no panel on
+# the bus, which shows the same state; foreign traffic from cangen during a read changes
+# nothing; an interface taken down during a read ends it with its message and no file.
 . "$(dirname "$0")/lib.sh" "$@"
 
 vcan vcan0
@@ -16,6 +17,26 @@ same_configuration guard /tmp/sim.cfg /tmp/dumped.cfg
 "$cli" decode /tmp/read.log --variant guard >/tmp/decoded.txt || fail "decode of candump's log failed"
 grep -q "Запрос на чтение памяти конфигурации" /tmp/decoded.txt || fail "the decoded log shows no read request"
 grep -q "Прочитанная информация из памяти конфигурации" /tmp/decoded.txt || fail "the decoded log shows no reply"
+
+candump -L vcan0 >/tmp/status.log &
+dump_pid=$!
+expect 0 "status" "$cli" status --can vcan0 >/tmp/live.txt
+sleep 0.2
+kill "$dump_pid"
+kill "$panel_pid"
+wait "$panel_pid"
+"$cli" status --can vcan0 >/tmp/replayed.txt &
+status_pid=$!
+sleep 0.3
+canplayer -I /tmp/status.log
+wait "$status_pid" || fail "status from the replayed log ended with $?"
+# The times the state was taken are the only lines that differ.
+grep -v "Время обновления" /tmp/live.txt >/tmp/live.state
+grep -v "Время обновления" /tmp/replayed.txt >/tmp/replayed.state
+cmp -s /tmp/live.state /tmp/replayed.state ||
+  fail "the replayed status differs: $(diff /tmp/live.state /tmp/replayed.state | head -5)"
+[ "$(wc -l </tmp/live.state)" -gt 20 ] || fail "the status shows $(wc -l </tmp/live.state) lines"
+start_panel vcan0 guard
 
 # Standard frames of random identifiers, and extended ones of an identifier the panel
 # does not use, all through the read.
