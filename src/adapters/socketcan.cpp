@@ -6,6 +6,7 @@
 #include <linux/can/error.h>
 #include <linux/can/raw.h>
 #include <poll.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +21,20 @@ namespace {
 constexpr can_err_mask_t ReportedErrors = CAN_ERR_BUSOFF | CAN_ERR_CRTL | CAN_ERR_RESTARTED | CAN_ERR_TX_TIMEOUT;
 
 std::string SystemText(int code) { return std::strerror(code); }
+
+// The kernel stamps each message with the wall clock when it takes it in.
+uint64_t MessageAgeUs(msghdr& message) {
+  for (cmsghdr* item = CMSG_FIRSTHDR(&message); item; item = CMSG_NXTHDR(&message, item)) {
+    if (item->cmsg_level != SOL_SOCKET || item->cmsg_type != SO_TIMESTAMP) continue;
+    timeval stamp{};
+    std::memcpy(&stamp, CMSG_DATA(item), sizeof stamp);
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    const int64_t age = (int64_t(now.tv_sec) - stamp.tv_sec) * 1'000'000 + (now.tv_usec - stamp.tv_usec);
+    return age > 0 ? uint64_t(age) : 0;
+  }
+  return 0;
+}
 
 bool SetOption(int socket, int level, int name, int value) {
   return setsockopt(socket, level, name, &value, sizeof value) == 0;
@@ -55,6 +70,7 @@ bool TSocketCan::Open(const std::string& interfaceName, std::string& error) {
   // Our own frames come back once the kernel has sent them: that tells when they left.
   const bool ready = setsockopt(Socket, SOL_CAN_RAW, CAN_RAW_ERR_FILTER, &errors, sizeof errors) == 0 &&
                      SetOption(Socket, SOL_CAN_RAW, CAN_RAW_RECV_OWN_MSGS, 1) &&
+                     SetOption(Socket, SOL_SOCKET, SO_TIMESTAMP, 1) &&
                      bind(Socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   if (!ready) {
     error = "CAN-интерфейс " + interfaceName + ": " + SystemText(errno);
@@ -76,14 +92,17 @@ bool TSocketCan::Send(const TCanFrame& frame) {
   return false;
 }
 
-TCanReceived TSocketCan::Receive(TCanFrame& frame, std::string& errorText) {
+TCanReceived TSocketCan::Receive(TCanFrame& frame, std::string& errorText, uint64_t& ageUs) {
   if (Socket < 0) return TCanReceived::None;
   for (;;) {
     can_frame raw{};
     iovec part{&raw, sizeof raw};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timeval))];
     msghdr message{};
     message.msg_iov = &part;
     message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
     const ssize_t got = recvmsg(Socket, &message, MSG_DONTWAIT);
     if (got < 0) {
       if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
@@ -91,6 +110,7 @@ TCanReceived TSocketCan::Receive(TCanFrame& frame, std::string& errorText) {
       return TCanReceived::None;
     }
     if (got != ssize_t(sizeof raw)) continue;
+    ageUs = MessageAgeUs(message);
     if (raw.can_id & CAN_ERR_FLAG) {
       errorText = CanErrorText(raw.can_id, raw.data);
       return TCanReceived::Error;

@@ -55,7 +55,8 @@ public:
   bool Send(const TCanFrame& frame);
   // Takes one waiting message. Frame: a frame of another node; OwnFrame: one of ours
   // the kernel has sent (its echo); Error: an error frame, described in errorText.
-  TCanReceived Receive(TCanFrame& frame, std::string& errorText);
+  // ageUs: how long ago the kernel took the message in, by its own time stamp.
+  TCanReceived Receive(TCanFrame& frame, std::string& errorText, uint64_t& ageUs);
   // Waits at most timeoutUs for something to read; false on a time-out.
   bool WaitReadable(uint64_t timeoutUs) const;
   // The last failure of the socket itself (the interface went down or away); empty

@@ -32,15 +32,17 @@ bool TSocketCanLink::Transmitting(uint64_t& lastSentUs) const {
 bool TSocketCanLink::Receive(TCanFrame& frame) {
   for (;;) {
     std::string errorText;
-    switch (Socket.Receive(frame, errorText)) {
+    uint64_t ageUs = 0;
+    switch (Socket.Receive(frame, errorText, ageUs)) {
       case TCanReceived::None:
         if (!Socket.Failure().empty()) Fail(Socket.Failure());
         return false;
       case TCanReceived::Frame:
         return true;
       case TCanReceived::OwnFrame:
+        // The echo's own stamp tells when the frame left, however late it is read.
         Unconfirmed -= std::min(Unconfirmed, 1u);
-        LastSentUs = TickUs();
+        LastSentUs = TickUs() - std::min(ageUs, TickUs() - 1);
         break;
       case TCanReceived::Error:
         ControllerState = errorText;

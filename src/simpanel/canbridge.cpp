@@ -31,7 +31,8 @@ bool TCanBridge::Run(const std::atomic<bool>& stop, std::string& error) {
 void TCanBridge::Turn() {
   TCanFrame frame;
   std::string errorText;
-  for (TCanReceived got; (got = Socket.Receive(frame, errorText)) != TCanReceived::None;)
+  uint64_t ageUs = 0;
+  for (TCanReceived got; (got = Socket.Receive(frame, errorText, ageUs)) != TCanReceived::None;)
     if (got == TCanReceived::Frame) Port.SendFrame(frame);
   Site.WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) { bus.Pump(); });
   while (Port.Receive(frame)) Socket.Send(frame);
