@@ -20,7 +20,7 @@ start() {  # NAME VARIANT [OPTIONS...]
   shift
   "$sim_panel" --fenra-socket "$folder/$name.sock" --listen "$@" >"$folder/$name.out" 2>"$folder/$name.err" &
   pids+=($!)
-  for _ in $(seq 100); do [ -S "$folder/$name.sock" ] && [ -s "$folder/$name.out" ] && break; sleep 0.05; done
+  for _ in $(seq 600); do [ -S "$folder/$name.sock" ] && [ -s "$folder/$name.out" ] && break; sleep 0.05; done
   keys+=("$(awk '{ print $NF }' "$folder/$name.out")")
   qemu_args+=" -chardev socket,id=$name,path=$folder/$name.sock -device usb-serial,bus=xhci.0,chardev=$name,serial=$name"
 }

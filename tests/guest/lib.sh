@@ -30,7 +30,7 @@ start_panel() {
   shift
   "$sim_panel" --can "$iface" "$@" >/tmp/panel.out 2>/tmp/panel.err &
   panel_pid=$!
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     [ -s /tmp/panel.out ] && break
     sleep 0.1
   done
@@ -52,6 +52,21 @@ same_configuration() {
   "$cli" convert "$2" "$2.bin" --variant "$1" && "$cli" convert "$3" "$3.bin" --variant "$1" ||
     fail "$2 or $3 cannot be converted"
   cmp -s "$2.bin" "$3.bin" || fail "$2 and $3 differ: $("$cli" diff --variant "$1" "$2" "$3" | head -5)"
+}
+
+# can_sockets: how many raw CAN sockets receive every frame, to wait for a program to
+# open its own.
+can_sockets() {
+  grep -c ' raw$' /proc/net/can/rcvlist_all
+}
+
+# wait_for_can_socket COUNT: waits until more than COUNT raw CAN sockets are open.
+wait_for_can_socket() {
+  for _ in $(seq 300); do
+    [ "$(can_sockets)" -gt "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "no program opened its CAN socket"
 }
 
 finish() {

@@ -8,8 +8,10 @@ vcan vcan0
 expect 0 "read through the built-in simulation" "$cli" read --sim guard /tmp/sim.cfg
 start_panel vcan0 guard
 
+sockets=$(can_sockets)
 candump -L vcan0 >/tmp/read.log &
 dump_pid=$!
+wait_for_can_socket "$sockets"
 expect 0 "read under candump" "$cli" read --can vcan0 --key "$key" /tmp/dumped.cfg
 sleep 0.2
 kill "$dump_pid"
@@ -18,16 +20,19 @@ same_configuration guard /tmp/sim.cfg /tmp/dumped.cfg
 grep -q "Запрос на чтение памяти конфигурации" /tmp/decoded.txt || fail "the decoded log shows no read request"
 grep -q "Прочитанная информация из памяти конфигурации" /tmp/decoded.txt || fail "the decoded log shows no reply"
 
+sockets=$(can_sockets)
 candump -L vcan0 >/tmp/status.log &
 dump_pid=$!
+wait_for_can_socket "$sockets"
 expect 0 "status" "$cli" status --can vcan0 >/tmp/live.txt
 sleep 0.2
 kill "$dump_pid"
 kill "$panel_pid"
 wait "$panel_pid"
+sockets=$(can_sockets)
 "$cli" status --can vcan0 >/tmp/replayed.txt &
 status_pid=$!
-sleep 0.3
+wait_for_can_socket "$sockets"
 canplayer -I /tmp/status.log
 wait "$status_pid" || fail "status from the replayed log ended with $?"
 # The times the state was taken are the only lines that differ.
@@ -44,13 +49,14 @@ cangen vcan0 -g 4 -I r -L r -D r &
 standard_pid=$!
 cangen vcan0 -g 4 -e -I 1FFF1234 -L r -D r &
 extended_pid=$!
+sleep 0.5
 expect 0 "read amid foreign traffic" "$cli" read --can vcan0 --key "$key" /tmp/busy.cfg
 kill "$standard_pid" "$extended_pid"
 same_configuration guard /tmp/sim.cfg /tmp/busy.cfg
 
 "$cli" read --can vcan0 --key "$key" /tmp/cut.cfg 2>/tmp/cut.err &
 read_pid=$!
-sleep 0.5
+sleep 1
 ip link set vcan0 down
 wait "$read_pid"
 status=$?
