@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
   dpkg-dev file help2man desktop-file-utils appstream lintian
+  shared-mime-info libglib2.0-bin libxml2-utils
   libreoffice-calc-nogui can-utils
   qemu-system-x86 linux-image-amd64 busybox-static cpio
 )

@@ -1,6 +1,12 @@
 #include "sim/simfaults.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
+
+// The right margin of the fault list in the --help texts.
+constexpr size_t HelpWidth = 90;
 
 struct TSimFaultInfo {
   TSimFault Fault;
@@ -27,6 +33,29 @@ constexpr TSimFaultInfo FaultTable[] = {
     {sfRestartWrite, "restart-write", "the panel restarts part-way through a write"},
 };
 
+// The words of text after a first prefix, broken before the margin onto lines that
+// start with the second prefix.
+std::string WrapWords(const std::string& text, const std::string& first, const std::string& rest) {
+  std::string result = first;
+  size_t lineStart = 0;
+  size_t start = 0;
+  bool lineEmpty = true;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find(' ', start), text.size());
+    const std::string word = text.substr(start, end - start);
+    if (!lineEmpty && result.size() - lineStart + 1 + word.size() > HelpWidth) {
+      result += "\n";
+      lineStart = result.size();
+      result += rest;
+      lineEmpty = true;
+    }
+    result += (lineEmpty ? "" : " ") + word;
+    lineEmpty = false;
+    start = end + 1;
+  }
+  return result + "\n";
+}
+
 }  // namespace
 
 std::string KnownSimFaults() {
@@ -35,9 +64,19 @@ std::string KnownSimFaults() {
   return names;
 }
 
+// Two columns, the names padded to one width, rather than "name: text": a list laid
+// out like an option table stays one entry per fault when help2man makes the --help
+// text into a manual page, where indented lines of one depth run into one paragraph.
 std::string SimFaultHelp(const std::string& indent) {
+  size_t nameWidth = 0;
+  for (const TSimFaultInfo& info : FaultTable) nameWidth = std::max(nameWidth, std::strlen(info.Name));
+  const std::string column(indent.size() + nameWidth + 2, ' ');
   std::string text;
-  for (const TSimFaultInfo& info : FaultTable) text += indent + info.Name + ": " + info.Help + "\n";
+  for (const TSimFaultInfo& info : FaultTable) {
+    std::string name = indent + info.Name;
+    name.resize(column.size(), ' ');
+    text += WrapWords(info.Help, name, column);
+  }
   return text;
 }
 

@@ -32,6 +32,6 @@ using TSimFaults = uint32_t;
 bool ParseSimFaults(const std::string& list, TSimFaults& faults, std::string& error);
 // The known names, comma-separated, in their order above.
 std::string KnownSimFaults();
-// One line per fault after the indent: its name and what the panel then does (for
-// --help texts).
+// One entry per fault after the indent, for --help texts: its name and, in a column
+// of its own, what the panel then does (a long text goes on under that column).
 std::string SimFaultHelp(const std::string& indent = "  ");
