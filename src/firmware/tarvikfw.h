@@ -121,6 +121,8 @@ public:
   bool Stalled() const;
   // Aborts a stalled update, saying so; true when it did.
   bool GiveUpIfStalled();
+  // The bound panel's status shows programming mode (the МАСТЕР key was presented).
+  bool InProgrammingMode() const;
 
 private:
   void Step();
@@ -144,7 +146,6 @@ private:
   void ShowSilentModules();
   // The modules unheard of for FwSilenceMs, by name, separated by commas.
   std::string SilentModules() const;
-  bool InProgrammingMode() const;
   bool Send(uint32_t id, const uint8_t* data, int length);
   void SendProgramMode(int number);
   void Log(const std::string& line);

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeWidget>
@@ -15,6 +16,7 @@
 
 #include "model/tarvik.h"
 #include "ui/services/dialogservice.h"
+#include "ui/services/windowplace.h"
 
 namespace {
 
@@ -23,6 +25,9 @@ constexpr int LastModuleType = 13;
 constexpr int AllOfType = 255;
 const QString PanelNodeText = "ПКП";
 const QString FirmwareFilter = "Файлы прошивок (*.enc)";
+const QString CloseWhileUpdating =
+    "Обновление микропрограммы ещё выполняется и продолжится после закрытия окна.\rЗакрыть окно?";
+constexpr int FullProgress = 100;
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -41,16 +46,21 @@ QLabel* NewLabel(const char* name, const QString& accessible, QWidget* parent) {
   return label;
 }
 
+// Enter in the tree or the log presses no button: none of them is to be run by chance.
 QPushButton* NewButton(const char* name, const QString& caption, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
   button->setAccessibleName(caption);
+  button->setAutoDefault(false);
   return button;
 }
 
+// The refusal's text without the mark that makes it a message box.
+QString MasterKeyPrompt() { return Text(TTarvikFwUpdater::NeedMasterKey + 1); }
+
 }  // namespace
 
-TFormFwUpd::TFormFwUpd(QWidget* parent) : QWidget(parent, Qt::Window) {
+TFormFwUpd::TFormFwUpd(QWidget* parent) : QDialog(parent) {
   setObjectName("FormFwUpd");
   setWindowTitle("Обновление микропрограммы");
   QFont font("Tahoma");
@@ -71,7 +81,19 @@ void TFormFwUpd::keyPressEvent(QKeyEvent* event) {
     OnHelp();
     return;
   }
-  QWidget::keyPressEvent(event);
+  QDialog::keyPressEvent(event);
+}
+
+// Every showing (not the desktop's restore of a minimised window) opens it over the main window.
+void TFormFwUpd::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous() && parentWidget()) CentreOn(*this, *parentWidget()->window());
+}
+
+void TFormFwUpd::reject() {
+  if (Updater.Active && Dialogs().Ask(this, TQuestion::YesNo, windowTitle(), CloseWhileUpdating) != TAnswer::Yes)
+    return;
+  QDialog::reject();
 }
 
 void TFormFwUpd::BuildControls() {
@@ -109,6 +131,7 @@ void TFormFwUpd::BuildControls() {
   memoFwUpdLog->setObjectName("memoFwUpdLog");
   memoFwUpdLog->setAccessibleName("Журнал обновления");
   memoFwUpdLog->setReadOnly(true);
+  btnClose = NewButton("btnClose", "Закрыть", this);
 
   auto* buttons = new QHBoxLayout;
   for (QPushButton* button : {btnOpenFile, btnStart, btnAbort}) buttons->addWidget(button);
@@ -122,6 +145,7 @@ void TFormFwUpd::BuildControls() {
   right->addWidget(lbStateText);
   right->addWidget(ProgressBar);
   right->addWidget(memoFwUpdLog, 1);
+  right->addWidget(btnClose, 0, Qt::AlignRight);
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(grpModules);
   layout->addLayout(right, 1);
@@ -130,6 +154,7 @@ void TFormFwUpd::BuildControls() {
   connect(btnOpenFile, &QPushButton::clicked, this, &TFormFwUpd::btnOpenFileClick);
   connect(btnStart, &QPushButton::clicked, this, &TFormFwUpd::btnStartClick);
   connect(btnAbort, &QPushButton::clicked, this, &TFormFwUpd::btnAbortClick);
+  connect(btnClose, &QPushButton::clicked, this, &TFormFwUpd::reject);
 }
 
 void TFormFwUpd::AttachPanel(TTarvik* panel) {
@@ -204,7 +229,6 @@ void TFormFwUpd::btnModulesRefreshClick() {
   if (!Panel) return;
   Modules->Clear();
   tvModules->clear();
-  tvModules->setEnabled(true);
   LastModuleTime = 0;
   LastModuleCount = 0;
   Panel->PollModules();
@@ -233,8 +257,55 @@ void TFormFwUpd::btnOpenFileClick() {
 
 void TFormFwUpd::btnStartClick() {
   if (!Panel) return;
-  tvModules->setEnabled(false);
+  if (!Updater.InProgrammingMode() && OnMasterKeyNeeded) {
+    AskForMasterKey();
+    return;
+  }
+  StartSelected();
+}
+
+void TFormFwUpd::StartSelected() {
+  KeyAsked = false;
   Updater.StartUpdate(Panel, SelectedType, SelectedNumber);
+  UpdateTreeState();
+}
+
+// The prompt stays in the state line until an update is started, so a cancelled or
+// refused key still says what the start is waiting for.
+void TFormFwUpd::AskForMasterKey() {
+  KeyAsked = true;
+  lbStateText->setText(MasterKeyPrompt());
+  AppendLog(MasterKeyPrompt());
+  OnMasterKeyNeeded();
+}
+
+void TFormFwUpd::MasterKeyTaken() {
+  KeyAsked = false;
+  StartHeld = true;
+  StartHeldUpdate();
+  UpdateTreeState();
+}
+
+// The panel answers the key before its next status shows programming mode.
+void TFormFwUpd::StartHeldUpdate() {
+  if (!StartHeld || !Panel) return;
+  if (Updater.InProgrammingMode()) {
+    StartHeld = false;
+    StartSelected();
+  } else if (!Panel->MasterAccess) {
+    StartHeld = false;
+  }
+}
+
+void TFormFwUpd::UpdateTreeState() { tvModules->setEnabled(!Updater.Active && !StartHeld); }
+
+// The updater shows no progress once it is done; a finished update shows it full until
+// the next start.
+void TFormFwUpd::ShowProgress() {
+  const bool done = !Updater.Active && Updater.StateText == TTarvikFwUpdater::StateDone;
+  const int progress = Updater.Progress >= 0 ? Updater.Progress : done ? FullProgress : -1;
+  ProgressBar->setVisible(progress >= 0);
+  if (progress >= 0) ProgressBar->setValue(progress);
 }
 
 void TFormFwUpd::btnAbortClick() { Updater.Abort(); }
@@ -262,9 +333,9 @@ void TFormFwUpd::RefreshWindow() {
     if (btnStart->isEnabled() != startEnabled) btnStart->setEnabled(startEnabled);
   }
   if (lbModuleInfo->text() != Shown(moduleText)) lbModuleInfo->setText(Shown(moduleText));
-  if (const QString state = Shown(Text(Updater.StateText)); lbStateText->text() != state) lbStateText->setText(state);
-  ProgressBar->setVisible(Updater.Progress >= 0);
-  if (Updater.Progress >= 0) ProgressBar->setValue(Updater.Progress);
+  const QString state = KeyAsked ? MasterKeyPrompt() : Shown(Text(Updater.StateText));
+  if (lbStateText->text() != state) lbStateText->setText(state);
+  ShowProgress();
   TDateTime latest = LastModuleTime;
   for (int i = 0; i < Modules->Count(); ++i) latest = std::max(latest, Modules->Items(i)->UpdateTime);
   // The panel node also comes back once the panel reports its status after "Обновить";
@@ -277,8 +348,10 @@ void TFormFwUpd::RefreshWindow() {
     RebuildModuleTree();
   }
   Panel->PollModulesStep();
+  StartHeldUpdate();
   Updater.Poll();
   btnAbort->setEnabled(Updater.Active);
+  UpdateTreeState();
   // The updater would wait for silent modules without end; the window does not.
   if (Updater.GiveUpIfStalled()) {
     btnAbort->setEnabled(false);

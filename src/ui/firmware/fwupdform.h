@@ -4,9 +4,11 @@
 // the bus, sees whether the module fits the file and how it runs, starts the update,
 // follows its state, progress and log, and can abort it; an update that has stalled
 // is given up with a message. The window owns the updater and ticks it every 100 ms,
-// also while hidden, so an update goes on after the window is closed.
+// also while hidden, so an update goes on after the window is closed (closing it then
+// asks first). A start without programming mode offers the key entry and, once the key
+// has given access, goes on by itself.
 #include <QDateTime>
-#include <QWidget>
+#include <QDialog>
 #include <functional>
 #include <string>
 
@@ -25,7 +27,7 @@ class QTreeWidgetItem;
 class TModuleCollection;
 class TTarvik;
 
-class TFormFwUpd : public QWidget {
+class TFormFwUpd : public QDialog {
   Q_OBJECT
 public:
   static constexpr int NodeTypeRole = Qt::UserRole;
@@ -41,6 +43,14 @@ public:
   bool UpdateRunning() const { return Updater.Active; }
   // F1 in the window.
   std::function<void()> OnHelp;
+  // "Старт обновления" while the panel is not in programming mode: offer the key entry
+  // and present the key typed; a key that gives access is answered with MasterKeyTaken.
+  std::function<void()> OnMasterKeyNeeded;
+  // The held start goes on as soon as the panel's status shows programming mode; it is
+  // dropped when the panel reports that access has gone.
+  void MasterKeyTaken();
+  // Esc, "Закрыть" and the window's close button: while an update runs, only after asking.
+  void reject() override;
 
   void RebuildModuleTree();
   void RefreshWindow();
@@ -66,14 +76,22 @@ public:
   QLabel* lbStateText;
   QProgressBar* ProgressBar;
   QPlainTextEdit* memoFwUpdLog;
+  QPushButton* btnClose;
   QTimer* tmr100ms;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   void BuildControls();
   QTreeWidgetItem* TypeNode(int type);
+  void StartSelected();
+  void StartHeldUpdate();
+  void AskForMasterKey();
+  // The tree is out of use while an update runs or waits for programming mode.
+  void UpdateTreeState();
+  void ShowProgress();
   // The text about the module and whether it lets the update start.
   QString ModuleText(const struct TTarvikModule& module, bool& startEnabled) const;
 
@@ -82,4 +100,8 @@ private:
   TDateTime LastModuleTime = 0;
   int LastModuleCount = 0;
   QString Folder;
+  // A key gave access; the start waits for the panel's status to show programming mode.
+  bool StartHeld = false;
+  // The last start wanted the МАСТЕР key and no update has been started since.
+  bool KeyAsked = false;
 };

@@ -9,6 +9,7 @@
 #include "model/tarvikutils.h"
 #include "ui/services/dialogservice.h"
 #include "ui/dialogs/enterkey.h"
+#include "ui/firmware/fwupdform.h"
 #include "ui/main/main.h"
 
 namespace {
@@ -100,6 +101,8 @@ void TMainForm::RunAuthorised(TPendingOperation operation) {
       Panel->StartConfigWrite();
     } else if (operation == TPendingOperation::ClearEventLog) {
       Panel->ClearEventLog();
+    } else if (operation == TPendingOperation::FirmwareUpdate && FormFwUpd) {
+      FormFwUpd->MasterKeyTaken();
     }
     return;
   }

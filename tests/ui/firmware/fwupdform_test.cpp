@@ -167,7 +167,9 @@ TEST_F(FwUpdFormTest, UpdateRunsWithStateProgressAndLogAndTheModuleShowsItsLoade
   ASSERT_TRUE(RunUntil([&] { return !Form->UpdateRunning(); }, 30000));
   RunFor(100);
   EXPECT_EQ(Form->lbStateText->text(), "Обновление завершено успешно");
-  EXPECT_TRUE(Form->ProgressBar->isHidden());
+  EXPECT_FALSE(Form->ProgressBar->isHidden()) << "the finished update shows a full bar";
+  EXPECT_EQ(Form->ProgressBar->value(), 100);
+  EXPECT_TRUE(Form->tvModules->isEnabled());
   EXPECT_FALSE(Form->btnAbort->isEnabled());
   EXPECT_EQ(LogLines().last(), "All modules confirmed");
   EXPECT_TRUE(LogLines().contains(" Confirm Block=15, Mod=2, Num=1"));
@@ -182,10 +184,10 @@ TEST_F(FwUpdFormTest, AbortStopsTheUpdateAndStartNeedsTheMasterKey) {
   QTest::mouseClick(Form->btnStart, Qt::LeftButton);
   EXPECT_EQ(Panel->ResultText, "!Предьявите ключ МАСТЕР");
   EXPECT_FALSE(Form->UpdateRunning());
+  EXPECT_TRUE(Form->tvModules->isEnabled());
 
   Panel->ResultText.clear();
   ASSERT_TRUE(Authorise());
-  Form->tvModules->setEnabled(true);
   QTest::mouseClick(Form->btnStart, Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] { return Form->Updater.CurrentBlock == 1; }, 20000));
   RunFor(100);
@@ -198,6 +200,8 @@ TEST_F(FwUpdFormTest, AbortStopsTheUpdateAndStartNeedsTheMasterKey) {
   for (size_t i = sent; i < Sink.Frames.size(); ++i) updaterFrames += (Sink.Frames[i].Frame.Id >> 24) == 0x14;
   EXPECT_EQ(updaterFrames, 0u);
   EXPECT_TRUE(Modules.Find(Type, 1)->InLoader());
+  EXPECT_TRUE(Form->tvModules->isEnabled()) << "another start may follow";
+  EXPECT_TRUE(Form->ProgressBar->isHidden());
 }
 
 // The module falls silent after its first page: the updater would query it without
