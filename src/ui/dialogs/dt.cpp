@@ -6,12 +6,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ui/services/translation.h"
 #include "ui/widgets/analogclock.h"
 #include "ui/services/windowplace.h"
 
@@ -64,7 +64,7 @@ QGroupBox* TDateTimeForm::BuildDate() {
   gbDate = new QGroupBox(" Системная дата: ", this);
   JvMonthCalendar = new QCalendarWidget(gbDate);
   JvMonthCalendar->setObjectName("JvMonthCalendar");
-  JvMonthCalendar->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+  JvMonthCalendar->setLocale(ProgramLocale());
   JvMonthCalendar->setEnabled(false);
   JvMonthCalendar->setGridVisible(false);
   JvMonthCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

@@ -5,6 +5,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <algorithm>
+
+namespace {
+
+// Rows a drop-down list shows before it scrolls.
+constexpr int MinimumListRows = 15;
+
+}  // namespace
 
 QSpinBox* NewSpinBox(const QString& name, const QString& label, int minimum, int maximum, QWidget* parent) {
   auto* box = new QSpinBox(parent);
@@ -20,6 +28,8 @@ QComboBox* NewComboBox(const QString& name, const QString& label, const QStringL
   box->setAccessibleName(label);
   box->setEditable(false);
   box->addItems(items);
+  // Qt's ten rows would hide the end of a longer list behind a scroll bar.
+  box->setMaxVisibleItems(std::max(int(items.size()), MinimumListRows));
   return box;
 }
 

@@ -16,7 +16,7 @@ class QSpinBox;
 class QWidget;
 
 QSpinBox* NewSpinBox(const QString& name, const QString& label, int minimum, int maximum, QWidget* parent);
-// A drop-down list without free text.
+// A drop-down list without free text that opens on the whole list (at least 15 rows).
 QComboBox* NewComboBox(const QString& name, const QString& label, const QStringList& items, QWidget* parent);
 QPushButton* NewButton(const QString& name, const QString& caption, QWidget* parent);
 // A row of a form: the label, with the control as its buddy. Returns the label.

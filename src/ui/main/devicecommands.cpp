@@ -10,15 +10,18 @@
 #include "ui/dialogs/dt.h"
 #include "ui/dialogs/enterkey.h"
 
-void RunDateTimeDialog(TDateTimeForm& form, TTarvik* panel, bool adapterConnected, QWidget* parent) {
+TDateTime RunDateTimeDialog(TDateTimeForm& form, TTarvik* panel, bool adapterConnected, QWidget* parent) {
   if (!adapterConnected) {
     Dialogs().Message(parent, TMessageKind::Error, ApplicationTitle, "Фенра не подключен.");
-    return;
+    return 0;
   }
   form.lDeviceDateTime->clear();
   if (panel) panel->RequestClock();
   form.ShowToday();
-  if (Dialogs().Exec(form) == QDialog::Accepted && panel) panel->SetClock(Now());
+  if (Dialogs().Exec(form) != QDialog::Accepted || !panel) return 0;
+  const TDateTime now = Now();
+  panel->SetClock(now);
+  return now;
 }
 
 bool RunApplyKey(TEnterKeyForm& form, TTarvik* panel, TKeyMode mode, TPendingOperation& pendingOperation) {

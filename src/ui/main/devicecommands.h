@@ -14,8 +14,8 @@ constexpr const char* CommandSentText = "Команда отправлена";
 // Without a connected adapter: the error box "Фенра не подключен." and nothing else.
 // Otherwise asks the panel for its clock, shows the dialog, and on "Синхронизировать"
 // sets the panel's clock to the PC's time of that moment. Without a panel object the
-// dialog still opens but nothing is sent.
-void RunDateTimeDialog(TDateTimeForm& form, TTarvik* panel, bool adapterConnected, QWidget* parent);
+// dialog still opens but nothing is sent. Returns the time sent, 0 when none was.
+TDateTime RunDateTimeDialog(TDateTimeForm& form, TTarvik* panel, bool adapterConnected, QWidget* parent);
 
 // Shows the key entry dialog with an empty field; on OK marks the key application as
 // pending (TPendingOperation::ApplyKey) and applies the typed key in mode, remembered as

@@ -74,7 +74,7 @@ TMainForm::TMainForm(TFtBackend& backend, QWidget* parent) : QMainWindow(parent)
   ConnectActions();
   CreateEditSteps();
   ConnectDeviceActions();
-  setWindowTitle(ApplicationTitle);
+  SetTitle(ApplicationTitle);
   resize(1024, 720);
   RestoreLayout();
   qApp->installEventFilter(this);
@@ -116,6 +116,7 @@ void TMainForm::CreateWindows() {
   FormFwUpd = new TFormFwUpd(this);
   FormFwUpd->AttachPanel(Panel.get());
   FormFwUpd->OnHelp = [this] { actHelp->trigger(); };
+  FormFwUpd->OnMasterKeyNeeded = [this] { RunAuthorised(TPendingOperation::FirmwareUpdate); };
   MakeAccessible(*FormFwUpd);
   UpdaterSink = [this](const TCanFrame& frame) { FormFwUpd->HandleFrame(frame); };
 }

@@ -471,6 +471,9 @@ private:
   // Configuration helpers.
   void ShowTree();
   void SetFileTitle(const QString& path);
+  // The window's title, marked with "*" while the configuration has unsaved changes.
+  void SetTitle(const QString& title);
+  void ShowTitle();
   bool WriteFile(const QString& path, bool full);
   // A configuration now held as it is in a file (path, empty for none) or just made.
   void ConfigurationStored(const QString& path);
@@ -503,5 +506,6 @@ private:
   bool InterlockOn = false;
   bool Modified = false;
   QString ConfigFile;
+  QString TitleText;
   QString StatusNote;
 };

@@ -6,17 +6,33 @@
 #include "ui/main/main.h"
 #include "ui/services/dialogservice.h"
 
-void TMainForm::MarkModified() { Modified = true; }
+void TMainForm::MarkModified() {
+  Modified = true;
+  ShowTitle();
+}
 
 void TMainForm::ConfigurationStored(const QString& path) {
   ConfigFile = path;
   Modified = false;
+  ShowTitle();
+}
+
+void TMainForm::SetTitle(const QString& title) {
+  TitleText = title;
+  ShowTitle();
+}
+
+// Qt shows its placeholder as "*" while the window is modified. It is in the title only
+// then, so that the title reads as given the rest of the time.
+void TMainForm::ShowTitle() {
+  setWindowTitle(Modified ? TitleText + "[*]" : TitleText);
+  setWindowModified(Modified);
 }
 
 void TMainForm::ConfigurationRead() {
   if (Panel) RememberPanelConfiguration(*Panel);
   ConfigurationStored({});
-  if (Panel) setWindowTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName()));
+  if (Panel) SetTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName()));
   ShowTree();
 }
 

@@ -14,7 +14,10 @@ void TMainForm::ConnectDeviceActions() {
   connect(actDevDiag, &QAction::triggered, this, &TMainForm::ShowDiagnostics);
   // Each command is refused while another exchange with the panel runs.
   connect(actDevDateTime, &QAction::triggered, this, [this] {
-    if (FormDateTime && !RefuseWhileBusy()) RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
+    if (!FormDateTime || RefuseWhileBusy()) return;
+    // The panel does not confirm a new time: the status bar says what was sent.
+    const TDateTime sent = RunDateTimeDialog(*FormDateTime, Panel.get(), Connected, this);
+    if (sent != 0) SetStatusMessage("Прибору отправлено время компьютера: " + PanelClockText(sent));
   });
   connect(actDevRestart, &QAction::triggered, this, [this] {
     if (!Panel || RefuseWhileBusy()) return;

@@ -39,7 +39,7 @@ bool IsLoadError(const TFileResult& result, TConfigFileKind kind) {
 }  // namespace
 
 void TMainForm::SetFileTitle(const QString& path) {
-  setWindowTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName() + " - ") + QFileInfo(path).fileName());
+  SetTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName() + " - ") + QFileInfo(path).fileName());
 }
 
 bool TMainForm::SaveConfigurationFile(bool full) {

@@ -45,7 +45,7 @@ void TMainForm::CreatePanel(TPanelVariant variant) {
   if (FormDiag) FormDiag->AttachPanel(Panel.get());
   for (QAction* action : {actLoadFromDevice, actDevEventsLog, actDevDateTime, actDevDiag})
     action->setEnabled(true);
-  setWindowTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName()));
+  SetTitle(QString::fromStdString("Конфигуратор " + Panel->ModelName()));
   CopyActionStates();
 }
 

@@ -16,6 +16,7 @@
 #include "ui/frames/fire/firecontrols.h"
 #include "ui/frames/framecontrols.h"
 #include "ui/frames/modulefields.h"
+#include "ui/services/translation.h"
 
 namespace {
 
@@ -72,8 +73,7 @@ QWidget* TFrameFireObject::CreateObjectGroup() {
   auto* grid = new QGridLayout(group);
   dtpObjectDate = new QDateEdit(group);
   dtpObjectDate->setObjectName("dtpObjectDate");
-  dtpObjectDate->setCalendarPopup(true);
-  dtpObjectDate->setDisplayFormat("dd.MM.yyyy");
+  UseProgramDates(*dtpObjectDate);
   AddGridRow(grid, 0, "Дата создания конфигурации:", dtpObjectDate);
   edObjectName = NewTextField("edObjectName", group);
   AddGridRow(grid, 1, "Название объекта:", edObjectName);

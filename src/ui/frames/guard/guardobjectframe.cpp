@@ -14,6 +14,7 @@
 #include "model/tarvikguard.h"
 #include "ui/frames/framecontrols.h"
 #include "ui/frames/modulefields.h"
+#include "ui/services/translation.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ QWidget* TFrameGuardObject::CreateObjectGroup() {
   auto* form = new QFormLayout(group);
   dtpObjectDate = new QDateEdit(group);
   dtpObjectDate->setObjectName("dtpObjectDate");
-  dtpObjectDate->setCalendarPopup(true);
+  UseProgramDates(*dtpObjectDate);
   dtpObjectDate->setAccessibleName("Дата создания конфигурации:");
   AddRow(form, "Дата создания\n конфигурации:", dtpObjectDate);
   leObjectName = NewEdit("leObjectName", "Название объекта:", group);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QPushButton>
@@ -25,7 +26,11 @@ constexpr int TroubleItemHeight = 18;
 
 TFrameGuardRelay::TFrameGuardRelay(QWidget* parent) : TEditorFrame("TFrameGuardRelay", parent) {
   SetFrameFont(this);
-  auto* form = new QFormLayout(this);
+  // The trouble list stands beside the settings rather than under them, so that the
+  // frame with all its rows fits the property area and "Применить" is never scrolled away.
+  auto* columns = new QHBoxLayout(this);
+  auto* form = new QFormLayout;
+  columns->addLayout(form);
   cbRelayType =
       NewComboBox("cbRelayType", "Функция реле:", {"Отключено", "По тревоге в ШС", "По неисправности в ШС"}, this);
   btnWires = NewButton("btnWires", "Шлейфы", this);
@@ -52,8 +57,9 @@ TFrameGuardRelay::TFrameGuardRelay(QWidget* parent) : TEditorFrame("TFrameGuardR
   delayLabel->setBuddy(TimeDelay->Minutes);
   QLabel* workLabel = AddRow(form, "Время работы:", TimeWork);
   workLabel->setBuddy(TimeWork->Minutes);
-  form->addRow(chklbEventRelays);
   form->addRow(QString(), btnApply);
+  chklbEventRelays->setMinimumWidth(chklbEventRelays->sizeHintForColumn(0) + 2 * chklbEventRelays->frameWidth());
+  columns->addWidget(chklbEventRelays, 1, Qt::AlignTop);
   TimedRows = {btnWires, offLabel, cbOffMode, delayLabel, TimeDelay, workLabel, TimeWork};
 
   connect(cbRelayType, &QComboBox::currentIndexChanged, this, [this] {
