@@ -69,6 +69,13 @@ uint64_t TSimBus::NowUs() const {
   return Now;
 }
 
+uint64_t TSimBus::ClockUs() const {
+  std::lock_guard guard(Lock);
+  if (ClockKind != bcReal) return Now;
+  const auto elapsed = std::chrono::steady_clock::now() - Origin;
+  return std::max<uint64_t>(Now, uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()));
+}
+
 uint64_t TSimBus::FrameTimeUs(const TCanFrame& frame) const {
   const uint64_t bits = uint64_t(CanFrameBits(frame));
   return (bits * 1'000'000 + Rate - 1) / Rate;

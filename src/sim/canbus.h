@@ -78,6 +78,9 @@ public:
   void Wake(TSimNode& node);
 
   uint64_t NowUs() const;
+  // On a real clock the steady clock's time in bus microseconds, which bus time reaches
+  // at the next Pump; on a virtual clock bus time itself.
+  uint64_t ClockUs() const;
   uint32_t BitRate() const { return Rate; }
   TBusClock Clock() const { return ClockKind; }
   // Bus time that one frame takes.

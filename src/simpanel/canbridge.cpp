@@ -1,5 +1,7 @@
 #include "simpanel/canbridge.h"
 
+#include <algorithm>
+
 namespace {
 
 // How long the bridge waits for the interface at most before it moves the bus on.
@@ -28,12 +30,19 @@ bool TCanBridge::Run(const std::atomic<bool>& stop, std::string& error) {
   return error.empty();
 }
 
+// Each frame enters the simulated bus at the moment the kernel took it in, by its time
+// stamp, not when the bridge got round to reading it: a bridge kept from running must
+// not bunch frames that came apart.
 void TCanBridge::Turn() {
   TCanFrame frame;
   std::string errorText;
   uint64_t ageUs = 0;
-  for (TCanReceived got; (got = Socket.Receive(frame, errorText, ageUs)) != TCanReceived::None;)
-    if (got == TCanReceived::Frame) Port.SendFrame(frame);
-  Site.WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) { bus.Pump(); });
+  Site.WithPanel([&](TPanelSim&, TSimBus& bus, TSimAdapter&) {
+    for (TCanReceived got; (got = Socket.Receive(frame, errorText, ageUs)) != TCanReceived::None;) {
+      const uint64_t clock = bus.ClockUs();
+      if (got == TCanReceived::Frame) Port.SendFrameAt(frame, clock - std::min(ageUs, clock));
+    }
+    bus.Pump();
+  });
   while (Port.Receive(frame)) Socket.Send(frame);
 }
