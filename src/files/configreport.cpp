@@ -2,10 +2,34 @@
 
 #include "files/elementtables.h"
 #include "model/tarvik.h"
+#include "model/tarvikutils.h"
 
 namespace {
 
 constexpr size_t ShownKeyDigits = 4;
+// A PIN is typed at a keypad and short; a touch-memory code carries a 48-bit serial
+// number, so its significant part is longer than this even when it is all decimal.
+constexpr size_t PinDigitsMax = 8;
+
+bool IsPin(const std::string& significant) {
+  return significant.size() <= PinDigitsMax && significant.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The unit a caption ends with ("Задержка, сек": "сек"), empty when it names none.
+std::string CaptionUnit(const std::string& caption) {
+  const size_t comma = caption.rfind(", ");
+  return comma == std::string::npos ? std::string() : caption.substr(comma + 2);
+}
+
+// "0 сек." under "Задержка, сек" reads "0": the header already gives the unit.
+std::string WithoutCaptionUnit(const std::string& value, const std::string& caption) {
+  const std::string unit = CaptionUnit(caption);
+  if (unit.empty()) return value;
+  for (const std::string& suffix : {" " + unit + ".", " " + unit})
+    if (value.size() > suffix.size() && value.compare(value.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return value.substr(0, value.size() - suffix.size());
+  return value;
+}
 
 std::string Escaped(const std::string& text) {
   std::string html;
@@ -58,9 +82,8 @@ bool CellShown(const TElementTable& table, const TTableRow& row, const TTableCol
 std::string CellText(const TElementTable& table, const TTableRow& row, size_t c) {
   const TTableColumn& column = table.Columns[c];
   if (!CellShown(table, row, column)) return "—";
-  // As the key holds it: the padding of a short code would show zeros in place of its end.
   if (column.Form == vfKeyCode) return MaskedKey(row[c]);
-  return ValueText(column, row[c]);
+  return WithoutCaptionUnit(ValueText(column, row[c]), column.Caption);
 }
 
 std::string KindTable(const TElementTable& table) {
@@ -84,8 +107,10 @@ std::string KindTable(const TElementTable& table) {
 }  // namespace
 
 std::string MaskedKey(const std::string& digits) {
-  if (digits.size() <= ShownKeyDigits) return std::string(digits.size(), '*');
-  return std::string(digits.size() - ShownKeyDigits, '*') + digits.substr(digits.size() - ShownKeyDigits);
+  if (digits.empty()) return digits;
+  const std::string significant = digits.substr(0, digits.find_last_not_of('0') + 1);
+  if (IsPin(significant) || significant.size() <= ShownKeyDigits) return std::string(KeyCodeDigitsMax, '*');
+  return std::string(KeyCodeDigitsMax - ShownKeyDigits, '*') + significant.substr(significant.size() - ShownKeyDigits);
 }
 
 std::string ReportHtml(const TTarvik& panel, const std::string& reportDate) {

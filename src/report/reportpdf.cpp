@@ -8,6 +8,7 @@
 #include <QTextDocument>
 
 #include "files/configreport.h"
+#include "report/reportpages.h"
 #include "support/filesys.h"
 
 namespace {
@@ -31,6 +32,11 @@ int PaintReport(const TTarvik& panel, const std::string& reportDate, QPaintDevic
   QFont font = document.defaultFont();
   font.setPointSize(9);
   document.setDefaultFont(font);
+  // Narrow columns break their texts between words only; Qt's default breaks a word
+  // anywhere once the table is short of room.
+  QTextOption wrapping = document.defaultTextOption();
+  wrapping.setWrapMode(QTextOption::WordWrap);
+  document.setDefaultTextOption(wrapping);
   document.setHtml(QString::fromStdString(ReportHtml(panel, reportDate)));
   // Laid out in the device's own units; the foot of each page keeps a line for itself.
   const QRect area = painter.viewport();
@@ -40,6 +46,7 @@ int PaintReport(const TTarvik& panel, const std::string& reportDate, QPaintDevic
   const QSizeF pageSize(area.width(), area.height() - footHeight);
   document.documentLayout()->setPaintDevice(&device);
   document.setPageSize(pageSize);
+  KeepHeadingsWithWhatFollows(document);
   const int pages = document.pageCount();
   for (int page = 0; page < pages; ++page) {
     if (page > 0) newPage();

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTextItem>
 
+#include "model/tarvikfire.h"
 #include "model/tarvikguard.h"
 #include "report/reportpdf.h"
 
@@ -67,6 +68,51 @@ std::unique_ptr<TTarvikGuard> FullGuard() {
   }
   for (int i = 0; i < 64; ++i) panel->Relays.Find(i, true)->RelayType = 1;
   return panel;
+}
+
+std::vector<QString> PagesOf(const TTarvik& panel) {
+  TRecordingDevice device;
+  PaintReport(panel, "21.12.2026", device, [&device] { device.Engine.Pages.emplace_back(); });
+  return device.Engine.Pages;
+}
+
+int PageWith(const std::vector<QString>& pages, const QString& text) {
+  for (size_t page = 0; page < pages.size(); ++page)
+    if (pages[page].contains(text)) return int(page);
+  return -1;
+}
+
+// However the fonts measure, some of these wire counts bring each heading after the wire
+// table to the foot of the first page.
+TEST(ReportPdf, AHeadingStaysOnThePageOfItsTablesFirstRow) {
+  for (int wires = 20; wires <= 60; ++wires) {
+    TTarvikGuard panel;
+    panel.NewConfiguration();
+    for (int i = 0; i < wires; ++i) panel.Wires.Find(i, true)->WireType = 1;
+    const std::vector<QString> pages = PagesOf(panel);
+    const int heading = PageWith(pages, "Ключи: 1 ");
+    ASSERT_GE(heading, 0) << wires;
+    EXPECT_EQ(heading, PageWith(pages, "МАСТЕР 1 ")) << wires;
+    for (const char* empty : {"Зоны ШС: 0 ", "Внутренние СЗО: 0 ", "Реле: 0 "})
+      EXPECT_GE(PageWith(pages, QString::fromUtf8(empty) + "Не используются. "), 0) << wires << empty;
+  }
+}
+
+// Every relay with its longest texts: the table runs over several pages, as on a site.
+TEST(ReportPdf, HeadersOfNarrowColumnsBreakBetweenWords) {
+  TTarvikFire panel;
+  panel.NewConfiguration();
+  for (int i = 0; i < 64; ++i) {
+    TTarvikRelay& relay = *panel.Relays.Find(i, true);
+    relay.RelayType = 2;
+    relay.OffMode = 2;
+    relay.DelayTime = 200;
+    relay.TroublesMask = 0xFF;
+    relay.WiresMask.fill(0xFF);
+  }
+  const QString first = PagesOf(panel).front();
+  for (const char* word : {" Неисправности ", " Шлейфы ", " Отключение ", " задержки "})
+    EXPECT_TRUE(first.contains(QString::fromUtf8(word))) << word;
 }
 
 TEST(ReportPdf, PagesCarryTheTablesNumbersAndMaskedKeys) {
