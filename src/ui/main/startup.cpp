@@ -56,6 +56,12 @@ void CheckStartFile(TStartOptions& options) {
     options.Error = options.File + ": a memory dump needs --variant guard|fire";
 }
 
+// The start file made absolute, so that a running instance in another folder finds it.
+TFileHandover StartFile(const TStartOptions& options) {
+  if (options.File.isEmpty()) return {};
+  return {QFileInfo(options.File).absoluteFilePath(), options.DumpVariant};
+}
+
 // The devices the adapter driver and the key reader work with: real FTDI devices, or
 // the simulated installation's virtual ones. Held for the whole run.
 struct TDevices {
@@ -83,7 +89,9 @@ bool OpenDevices(const TStartOptions& options, TDevices& devices) {
 
 }  // namespace
 
-TSingleInstance::TSingleInstance(const QString& lockPath) : Lock(lockPath) { Lock.setStaleLockTime(0); }
+TSingleInstance::TSingleInstance(const QString& lockPath) : LockPath(lockPath), Lock(lockPath) {
+  Lock.setStaleLockTime(0);
+}
 
 bool TSingleInstance::Acquire() { return Lock.tryLock(0); }
 
@@ -95,10 +103,16 @@ QString TSingleInstance::DefaultLockPath() {
   return WithSeparator(folder) + "Configurator Tarvik.lock";
 }
 
-bool CheckSingleInstance(TSingleInstance& instance) {
-  if (instance.Acquire()) return true;
+QString TSingleInstance::HandoverName() const {
+  const QFileInfo lock(LockPath);
+  return lock.dir().filePath(lock.completeBaseName() + ".socket");
+}
+
+TInstanceCheck CheckSingleInstance(TSingleInstance& instance, const TFileHandover& file) {
+  if (instance.Acquire()) return TInstanceCheck::First;
+  if (!file.Path.isEmpty() && HandOverFile(instance.HandoverName(), file)) return TInstanceCheck::HandedOver;
   Dialogs().Message(nullptr, TMessageKind::Error, "Ошибка", AlreadyRunningMessage);
-  return false;
+  return TInstanceCheck::Refused;
 }
 
 QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
@@ -192,7 +206,8 @@ QString StartOptionsHelp() {
          "  --version               show the version and exit\n"
          "\n"
          "Exit status:\n"
-         "  0  the window was closed, or --help or --version was shown\n"
+         "  0  the window was closed, FILE was handed to the window already running, or --help\n"
+         "     or --version was shown\n"
          "  1  a usage error, another instance is running, or the program could not start\n";
 }
 
@@ -224,17 +239,24 @@ int RunConfigurator(int argc, char** argv) {
   application.setWindowIcon(QIcon(":/icons/tarvik.png"));
   LoadQtTranslation(application);
   TSingleInstance instance;
-  if (!CheckSingleInstance(instance)) return 1;
+  const TFileHandover file = StartFile(options);
+  const TInstanceCheck check = CheckSingleInstance(instance, file);
+  if (check != TInstanceCheck::First) return check == TInstanceCheck::HandedOver ? 0 : 1;
 
   TDevices devices;
   if (!OpenDevices(options, devices)) return 1;
   // The main window goes before the devices it works with.
   TMainForm mainForm(devices.Backend());
-  mainForm.OnClosed = [&instance] { instance.Release(); };
+  // Without the socket a second start still finds the lock and says so.
+  const std::unique_ptr<TFileHandoverServer> handover = ServeFilesTo(mainForm, instance.HandoverName());
+  mainForm.OnClosed = [&instance, &handover] {
+    if (handover) handover->Close();
+    instance.Release();
+  };
   if (devices.Simulated) mainForm.SimulatedMasterKey = [&devices] { return devices.Simulated->MasterKey(); };
   mainForm.SimulatedVariant = options.SimulateVariant;
   mainForm.CreateWindows();
   mainForm.show();
-  if (!options.File.isEmpty()) mainForm.OpenConfiguration(options.File, options.DumpVariant);
+  if (!file.Path.isEmpty()) mainForm.OpenConfiguration(file.Path, file.DumpVariant);
   return application.exec();
 }

@@ -7,6 +7,7 @@
 
 #include "model/panelvariant.h"
 #include "sim/simfaults.h"
+#include "ui/main/filehandover.h"
 
 constexpr const char* AlreadyRunningMessage = "Программа \"Конфигуратор Тарвик\" уже запущена!";
 
@@ -21,13 +22,20 @@ public:
   void Release();
   // The lock in the user's runtime folder, or in the temporary folder without one.
   static QString DefaultLockPath();
+  // The socket the holder of the lock takes handed-over files at: beside the lock.
+  QString HandoverName() const;
 
 private:
+  QString LockPath;
   QLockFile Lock;
 };
 
-// Takes the lock; when another instance holds it, shows the error box and returns false.
-bool CheckSingleInstance(TSingleInstance& instance);
+enum class TInstanceCheck { First, HandedOver, Refused };
+
+// Takes the lock. When another instance holds it, a start with a file hands the file to
+// that instance (HandedOver); a start without one, or one whose file that instance does
+// not take, shows the error box (Refused).
+TInstanceCheck CheckSingleInstance(TSingleInstance& instance, const TFileHandover& file = {});
 
 // The folder of the program file.
 QString ProgramFolder();

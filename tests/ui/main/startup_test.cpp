@@ -20,18 +20,22 @@ TEST(SingleInstance, SecondHolderOfTheLockIsToldAndRefused) {
   TScriptedDialogs dialogs;
   {
     TSingleInstance first(path);
-    ASSERT_TRUE(CheckSingleInstance(first));
+    ASSERT_EQ(CheckSingleInstance(first), TInstanceCheck::First);
     TSingleInstance second(path);
-    EXPECT_FALSE(CheckSingleInstance(second));
-    ASSERT_EQ(dialogs.Messages.size(), 1u);
-    EXPECT_EQ(dialogs.Messages[0].Kind, TMessageKind::Error);
-    EXPECT_EQ(dialogs.Messages[0].Title, "Ошибка");
-    EXPECT_EQ(dialogs.Messages[0].Text, "Программа \"Конфигуратор Тарвик\" уже запущена!");
+    EXPECT_EQ(CheckSingleInstance(second), TInstanceCheck::Refused);
+    // A file no running instance takes (it does not listen) is not lost in silence.
+    EXPECT_EQ(CheckSingleInstance(second, {dir.filePath("object.cfg")}), TInstanceCheck::Refused);
+    ASSERT_EQ(dialogs.Messages.size(), 2u);
+    for (const auto& message : dialogs.Messages) {
+      EXPECT_EQ(message.Kind, TMessageKind::Error);
+      EXPECT_EQ(message.Title, "Ошибка");
+      EXPECT_EQ(message.Text, "Программа \"Конфигуратор Тарвик\" уже запущена!");
+    }
   }
   // Once the first instance has ended, the program starts again.
   TSingleInstance later(path);
-  EXPECT_TRUE(CheckSingleInstance(later));
-  EXPECT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(CheckSingleInstance(later), TInstanceCheck::First);
+  EXPECT_EQ(dialogs.Messages.size(), 2u);
 }
 
 TEST(Settings, AbsentValuesGiveTheDefaultAndWrittenOnesStay) {
