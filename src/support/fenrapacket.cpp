@@ -273,8 +273,9 @@ uint8_t ChannelStateByte(int mode, uint8_t state) {
   return uint8_t((state | masks.Set) & masks.Keep);
 }
 
-int ChannelModeOfState(uint8_t state) {
-  const TFenraStateBits bits = DecodeStateByte(state);
+int ChannelModeOfState(uint8_t state) { return ChannelModeOfState(DecodeStateByte(state)); }
+
+int ChannelModeOfState(const TFenraStateBits& bits) {
   if (bits.AutoSelect) return bits.LongAutoPeriod ? 3 : 0;
   return bits.PreferredChannel + 1;
 }

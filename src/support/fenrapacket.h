@@ -130,8 +130,9 @@ constexpr int FenraChannelModes = 4;
 // The state byte to send for a channel mode (0-3) given the last reported one;
 // any other mode leaves it unchanged.
 uint8_t ChannelStateByte(int mode, uint8_t state);
-// The channel mode a state byte stands for.
+// The channel mode a state byte, or its decoded bits, stand for.
 int ChannelModeOfState(uint8_t state);
+int ChannelModeOfState(const TFenraStateBits& bits);
 // "Автовыбор (5 сек)" ... "Автовыбор (250 сек)"; empty for another mode.
 std::string ChannelModeText(int mode);
 // "10 кбит/с" ... "1 мбит/с" for codes 0-7; empty for another code.

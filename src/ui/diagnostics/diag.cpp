@@ -383,6 +383,7 @@ void TDiagForm::EnterServiceMode() {
   pcStates->setCurrentIndex(tab);
   for (QPushButton* key : {btnKeyC, btnKeyPlus, btnKeyMinus}) key->show();
   InServiceMode = true;
+  ShowAdapterChannel();
 }
 
 void TDiagForm::AddCanFrame(const TCanFrame& frame, TCanDirection direction) {
@@ -418,6 +419,8 @@ QString TDiagForm::HelpKeyword() const {
 
 void TDiagForm::tmr100msTimer() {
   if (!isVisible()) return;
+  // The adapter's channel changes with its state replies and the connection's settings.
+  if (InServiceMode) ShowAdapterChannel();
   QWidget* tab = pcStates->currentWidget();
   if (tab == tsSystem) {
     const uint64_t now = Tick64();

@@ -51,6 +51,8 @@ public:
   void RebuildTree();
   void ShowModuleState();
   void EnterServiceMode();
+  // Selects the channel list's item of the mode the adapter works in (none when unknown).
+  void ShowAdapterChannel();
   // Shows or hides the module menu's items for the node selected now.
   void UpdateModuleMenu();
   bool ServiceMode() const { return InServiceMode; }

@@ -1,5 +1,6 @@
 // The system tab of the diagnostics window: its lamps, the report, the module tree
 // and the state of the module selected in it.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -9,6 +10,7 @@
 
 #include "adapters/fenra.h"
 #include "diagnostics/tarvikdiag.h"
+#include "support/fenrapacket.h"
 #include "ui/diagnostics/diag.h"
 #include "ui/diagnostics/diagmodels.h"
 #include "ui/diagnostics/stategrid.h"
@@ -58,6 +60,18 @@ QTreeWidgetItem* AddChild(QTreeWidgetItem* parent, const QString& text) {
   auto* item = new QTreeWidgetItem(parent, {text});
   parent->setExpanded(true);
   return item;
+}
+
+// The channel mode the adapter works in: the one asked of it, or, while it is left as it
+// is, the one its last state reply stands for; -1 (no item) without an adapter or before
+// that reply.
+int AdapterChannelMode(const TFenra* adapter) {
+  if (!adapter) return -1;
+  const int setting = adapter->ChannelSetting();
+  if (setting >= 0 && setting < FenraChannelModes) return setting;
+  const std::string version = adapter->AdapterVersion();
+  if (version.empty() || version[0] != 'V') return -1;
+  return ChannelModeOfState(adapter->StateBits());
 }
 
 }  // namespace
@@ -129,8 +143,13 @@ void TDiagForm::AttachPanel(TTarvik* panel) {
   else
     sgZones->PrepareStateGrid(FireZoneCount);
   SetPanelEvents(*panel);
-  const int channel = Adapter ? Adapter->ChannelSetting() : -1;
-  cbFenraChan->setCurrentIndex(channel >= 0 && channel < cbFenraChan->count() ? channel : -1);
+  ShowAdapterChannel();
+}
+
+void TDiagForm::ShowAdapterChannel() {
+  if (cbFenraChan->view()->isVisible()) return;  // the user is choosing
+  const int mode = AdapterChannelMode(Adapter);
+  if (cbFenraChan->currentIndex() != mode) cbFenraChan->setCurrentIndex(mode);
 }
 
 void TDiagForm::RefreshSystemState() {

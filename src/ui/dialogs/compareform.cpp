@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int LineRole = Qt::UserRole + 1;
+constexpr int LeftColumn = 2, RightColumn = 3;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -28,7 +29,13 @@ TCompareForm::TCompareForm(QWidget* parent) : QDialog(parent) {
   tvDifferences->setAccessibleName("Отличия");
   tvDifferences->setColumnCount(4);
   tvDifferences->setAlternatingRowColors(true);
-  tvDifferences->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // The element and field columns take what their texts need; the two sides share the
+  // rest, so that both are always in sight: a value longer than its column is cut and
+  // shown whole in its hint.
+  QHeaderView* header = tvDifferences->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  for (int side : {LeftColumn, RightColumn}) header->setSectionResizeMode(side, QHeaderView::Stretch);
   layout->addWidget(tvDifferences, 1);
   btnClose = new QPushButton("Закрыть", this);
   btnClose->setObjectName("btnClose");
@@ -50,6 +57,7 @@ void TCompareForm::ShowDifferences(const QString& leftTitle, const QString& righ
     for (const TDiffLine& line : diff.Lines) {
       auto* item = new QTreeWidgetItem(kind, {Text(line.Element), Text(line.Field), Text(line.Left), Text(line.Right)});
       item->setData(0, LineRole, Text(line.Text()));
+      for (int side : {LeftColumn, RightColumn}) item->setToolTip(side, item->text(side));
     }
   }
   tvDifferences->expandAll();

@@ -69,8 +69,6 @@ TLogForm::TLogForm(QWidget* parent) : QDialog(parent) {
   setObjectName("LogForm");
   setWindowTitle("Журнал событий");
   setModal(true);
-  setMinimumSize(MinWidth, MinHeight);
-  resize(MinWidth, MinHeight);
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   auto* left = new QVBoxLayout;
@@ -93,6 +91,7 @@ TLogForm::TLogForm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(StatusBar);
   SetStatus("Всего событий: 0");
   CreatePopup();
+  FitToControls();
   tmrActive = new QTimer(this);
   tmrActive->setObjectName("tmrActive");
   tmrActive->setInterval(SyncIntervalMs);
@@ -168,12 +167,17 @@ QGroupBox* TLogForm::CreateTypeFilter() {
 QGroupBox* TLogForm::CreateCommands() {
   gbLogCommands = new QGroupBox(" Операции с журналом событий ", this);
   gbLogCommands->setObjectName("gbLogCommands");
-  auto* layout = new QHBoxLayout(gbLogCommands);
+  // Two by two: in one row the four captions need more than the column beside the
+  // filter groups has at the window's smallest width.
+  auto* layout = new QGridLayout(gbLogCommands);
   btnLoadLog = NewButton("btnLoadLog", "Загрузить журнал", gbLogCommands);
   btnCleanLog = NewButton("btnCleanLog", "Очистить журнал", gbLogCommands);
   btnExport = NewButton("btnExport", "Экспортировать журнал", gbLogCommands);
   btnSaveLog = NewButton("btnSaveLog", "Сохранить в файл…", gbLogCommands);
-  for (QPushButton* button : {btnLoadLog, btnCleanLog, btnExport, btnSaveLog}) layout->addWidget(button);
+  layout->addWidget(btnLoadLog, 0, 0);
+  layout->addWidget(btnCleanLog, 0, 1);
+  layout->addWidget(btnExport, 1, 0);
+  layout->addWidget(btnSaveLog, 1, 1);
   connect(btnLoadLog, &QPushButton::clicked, this, &TLogForm::btnLoadLogClick);
   connect(btnCleanLog, &QPushButton::clicked, this, &TLogForm::btnCleanLogClick);
   connect(btnExport, &QPushButton::clicked, this, &TLogForm::btnExportClick);
@@ -317,7 +321,16 @@ void TLogForm::btnFindPervClick() {
   if (FoundIndex >= 0) ShowFound(FoundIndex);
 }
 
+// Never smaller than the controls need in the font at hand, so that no caption is cut;
+// the module boxes' captions change with the panel the window is bound to.
+void TLogForm::FitToControls() {
+  const QSize smallest = QSize(MinWidth, MinHeight).expandedTo(layout()->minimumSize());
+  setMinimumSize(smallest);
+  resize(size().expandedTo(smallest));
+}
+
 void TLogForm::showEvent(QShowEvent* event) {
+  FitToControls();
   QDialog::showEvent(event);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());

@@ -96,6 +96,7 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  void FitToControls();
   // A filter group: its "all" box above the boxes, PerColumn boxes a column.
   struct TBoxGroup {
     const char* Name;

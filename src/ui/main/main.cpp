@@ -22,6 +22,7 @@
 #include "ui/dialogs/compareform.h"
 #include "ui/main/apptitle.h"
 #include "ui/widgets/changeslabel.h"
+#include "ui/widgets/elidedlabel.h"
 #include "ui/dialogs/dt.h"
 #include "ui/dialogs/enterkey.h"
 #include "ui/dialogs/helpform.h"

@@ -39,6 +39,7 @@ class TCompareForm;
 class TConfigChange;
 class TDateTimeForm;
 class TEditSteps;
+class TElidedLabel;
 class TEnterKeyForm;
 class TFormFwUpd;
 class TFormModuleSelection;
@@ -332,7 +333,7 @@ public:
   QTimer* tmrUID = nullptr;
   QTimer* tmrTimeOut = nullptr;
   TStatusPanel* StatusPanels[3] = {};
-  QLabel* lblStatusMessage = nullptr;
+  TElidedLabel* lblStatusMessage = nullptr;
 
   // Other windows (created by CreateWindows).
   TFormModuleSelection* FormModuleSelection = nullptr;

@@ -7,6 +7,7 @@
 #include "ui/main/main.h"
 #include "ui/main/statuspanel.h"
 #include "ui/services/icons.h"
+#include "ui/widgets/elidedlabel.h"
 
 namespace {
 
@@ -46,11 +47,9 @@ void TMainForm::CreateStatusBar() {
     StatusPanels[i]->setAccessibleName(shape.Name);
     bar->addWidget(StatusPanels[i]);
   }
-  lblStatusMessage = new QLabel(bar);
+  lblStatusMessage = new TElidedLabel(bar);
   lblStatusMessage->setObjectName("lblStatusMessage");
   lblStatusMessage->setAccessibleName("Сообщение");
-  // A long message is cut rather than widening the window.
-  lblStatusMessage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bar->addWidget(lblStatusMessage, 1);
   StatusPanels[0]->AddIcon(AdapterIconLeft, "Фенра");
   StatusPanels[1]->AddIcon(ActivityIconLeft, "Прием/передача по шине CAN");

@@ -8,6 +8,8 @@
 namespace {
 // Room for the panel's frame and a little air around the text.
 constexpr int TextPadding = 12;
+// The icon's size and its distance from the panel's top and bottom edges.
+constexpr int IconSize = 16, IconMargin = 2;
 }  // namespace
 
 TStatusPanel::TStatusPanel(int minimumWidth, const QStringList& longestTexts, QWidget* parent)
@@ -25,9 +27,14 @@ void TStatusPanel::FitWidth() {
   updateGeometry();
 }
 
-QSize TStatusPanel::sizeHint() const { return {Width, QLabel::sizeHint().height()}; }
+// Tall enough for the text and for the icon with its margins.
+int TStatusPanel::HeightFor(int textHeight) const {
+  return Picture ? std::max(textHeight, IconSize + 2 * IconMargin) : textHeight;
+}
 
-QSize TStatusPanel::minimumSizeHint() const { return {MinimumWidth, QLabel::minimumSizeHint().height()}; }
+QSize TStatusPanel::sizeHint() const { return {Width, HeightFor(QLabel::sizeHint().height())}; }
+
+QSize TStatusPanel::minimumSizeHint() const { return {MinimumWidth, HeightFor(QLabel::minimumSizeHint().height())}; }
 
 void TStatusPanel::SetText(const QString& text) {
   if (this->text() == text) return;
@@ -45,10 +52,17 @@ void TStatusPanel::changeEvent(QEvent* event) {
 void TStatusPanel::AddIcon(int iconLeft, const QString& hint) {
   Hint = hint;
   Picture = new QLabel(this);
-  Picture->setFixedSize(16, 16);
+  Picture->setFixedSize(IconSize, IconSize);
   Picture->setToolTip(hint);
   Picture->setAccessibleName(hint);
-  Picture->move(iconLeft, 2);
+  Picture->move(iconLeft, IconMargin);
+  updateGeometry();
+}
+
+// The icon stays centred on the text line when the bar is taller than the panel needs.
+void TStatusPanel::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  if (Picture) Picture->move(Picture->x(), std::max(0, (height() - IconSize) / 2));
 }
 
 void TStatusPanel::SetIcon(int index) {

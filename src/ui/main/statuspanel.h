@@ -27,9 +27,11 @@ public:
 
 protected:
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void FitWidth();
+  int HeightFor(int textHeight) const;
 
   const int MinimumWidth;
   const QStringList Longest;

@@ -28,12 +28,24 @@ void TChangesLabel::Step(QWidget* applyButton) {
     return;
   }
   QWidget* holder = applyButton->parentWidget();
-  if (parentWidget() != holder) setParent(holder);
+  if (parentWidget() != holder) {
+    setParent(holder);
+    TakeWindowFont();
+  }
   move(applyButton->x(), applyButton->y() + applyButton->height() + 4);
   ++Count;
   if (Count > 9) Count = 0;
   setVisible(Count >= 1 && Count <= 6);
   if (isVisible()) raise();
+}
+
+// A frame has a font of its own, which the label would take from it: it keeps the
+// window's, and the size that font needs.
+void TChangesLabel::TakeWindowFont() {
+  QFont font = Home->font();
+  font.setResolveMask(QFont::AllPropertiesResolved);
+  setFont(font);
+  adjustSize();
 }
 
 void TChangesLabel::ReturnHome() {

@@ -18,6 +18,7 @@ public:
   int Counter() const { return Count; }
 
 private:
+  void TakeWindowFont();
   void ReturnHome();
 
   QWidget* Home;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -67,6 +68,39 @@ TEST(DiagnosticsInMainWindow, OpensOnThePanelObjectAndFollowsTheBus) {
   EXPECT_EQ(form.Panel->Variant, TPanelVariant::Fire);
   EXPECT_EQ(diag.Panel(), form.Panel.get());
   EXPECT_TRUE(diag.pcStates->isTabVisible(diag.pcStates->indexOf(diag.tsZones)));
+  diag.close();
+}
+
+// In service mode the channel list shows the mode the adapter works in, also while the
+// connection leaves the adapter's channel as it is (its setting at start).
+TEST(DiagnosticsInMainWindow, ServiceModeChannelListShowsTheAdaptersChannel) {
+  TSettingsFolder settings;
+  TScriptedDialogs script;
+  std::string error;
+  auto site = TSimulatedInstallation::Create(TPanelVariant::Guard, "", error, BitRate);
+  ASSERT_TRUE(site) << error;
+  TMainForm form(site->Backend());
+  form.ConnectSpeed = SpeedCode;
+  form.CreateWindows();
+  form.tmrConnectTimer();
+  ASSERT_TRUE(WaitFor([&] { return form.Connected && form.Panel; }));
+  ASSERT_EQ(form.Adapter->ChannelSetting(), TFenra::LeaveAsIs);
+  ASSERT_TRUE(WaitFor([&] { return form.StatusText(0).contains("канал 1 (авто)"); })) << form.StatusText(0).toStdString();
+  form.actDevDiag->trigger();
+  TDiagForm& diag = *form.FormDiag;
+  diag.EnterServiceMode();
+  EXPECT_EQ(diag.cbFenraChan->currentText(), "Автовыбор (5 сек)");
+
+  // A choice in the list goes to the adapter, which reports the channel it now keeps.
+  diag.cbFenraChan->setFocus();
+  QTest::keyClick(diag.cbFenraChan, Qt::Key_Down);
+  QTest::keyClick(diag.cbFenraChan, Qt::Key_Down);
+  EXPECT_EQ(form.Adapter->ChannelSetting(), 2);
+  ASSERT_TRUE(WaitFor([&] { return form.StatusText(0).contains("канал 2 (уст.2)"); })) << form.StatusText(0).toStdString();
+  // Left as it is again, the list shows what the adapter reports, not nothing.
+  form.Adapter->SetChannelSetting(TFenra::LeaveAsIs);
+  QTest::qWait(300);
+  EXPECT_EQ(diag.cbFenraChan->currentText(), "Резервный CAN2");
   diag.close();
 }
 
