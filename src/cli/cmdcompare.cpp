@@ -110,6 +110,7 @@ TExitCode RunReport(const TCliArgs& args, std::ostream&, std::ostream& err) {
 
 TExitCode RunExport(const TCliArgs& args, std::ostream& out, std::ostream& err) {
   if (args.Positional.size() != 2) return UsageError("export needs an input file and a folder", err);
+  if (args.Positional[1] == "-") return UsageError("export writes a file per table into a folder, not to -", err);
   const TPanelVariant variant = VariantOption(args);
   if (variant == TPanelVariant::None) return UsageError("--variant guard|fire is required", err);
   std::unique_ptr<TTarvik> panel;
@@ -123,6 +124,7 @@ TExitCode RunExport(const TCliArgs& args, std::ostream& out, std::ostream& err) 
 
 TExitCode RunImport(const TCliArgs& args, std::ostream&, std::ostream& err) {
   if (args.Positional.size() != 3) return UsageError("import needs an input file, a folder and an output file", err);
+  if (args.Positional[1] == "-") return UsageError("import reads a file per table from a folder, not from -", err);
   const TPanelVariant variant = VariantOption(args);
   if (variant == TPanelVariant::None) return UsageError("--variant guard|fire is required", err);
   const std::string& target = args.Positional[2];
@@ -155,24 +157,25 @@ const std::vector<TCliCommand>& CompareCommands() {
        "--sim, --device or --can the panel's configuration, read as tarvik-cli read reads it, is B.\n"
        "A .keys file compares the ГЗ and МОНТЕР keys alone, which it holds. Exit status 0 when they are the same, 4 when\n"
        "they differ, 2 when a file cannot be read, 3 when the panel cannot be read.",
-       {"variant", "sim", "sim-image", "sim-fault", "sim-scenario", "device", "can", "key"}, {}, RunDiff},
+       {"variant", "sim", "sim-image", "sim-fault", "sim-scenario", "device", "can", "key"}, {}, RunDiff,
+       WithSimulationStreams({{0, nullptr, false, nullptr}, {1, nullptr, false, nullptr}})},
       {"report", "report IN OUT.pdf --variant guard|fire",
        "Writes the handover report of IN as a PDF: the object, the panel variant, the module\n"
-       "addresses and a table of every element in use, with key codes masked but for their\n"
-       "last four digits, page numbers and the date of the report.",
-       {"variant"}, {}, RunReport},
+       "addresses and a table of every element in use, with key codes masked (a PIN whole, a\n"
+       "code but for its last four significant digits), page numbers and the date of the report.",
+       {"variant"}, {}, RunReport, {{0, nullptr, false, nullptr}, {1, nullptr, true, ".pdf"}}},
       {"export", "export IN DIR --variant guard|fire",
        "Writes one CSV table per element kind of IN into the folder DIR (wires.csv, zones.csv,\n"
        "relays.csv, keys.csv ...): UTF-8 with a byte order mark, semicolon-separated, a header\n"
        "of the archive's field names, one line per element in use, values as the archive\n"
        "stores them. Prints the files written.",
-       {"variant"}, {}, RunExport},
+       {"variant"}, {}, RunExport, {{0, nullptr, false, nullptr}}},
       {"import", "import IN DIR OUT --variant guard|fire",
        "Loads IN, replaces each element kind whose table is in DIR by the table's lines (the\n"
        "elements it does not list become unused) and saves the result as OUT, atomically.\n"
        "Every value is checked against what the editor allows; any bad cell refuses the\n"
        "whole import, and each is named by file, line and column.",
-       {"variant"}, {}, RunImport},
+       {"variant"}, {}, RunImport, {{0, nullptr, false, nullptr}, {2, nullptr, true, nullptr}}},
   };
   return commands;
 }

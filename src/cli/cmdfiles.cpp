@@ -62,16 +62,17 @@ TExitCode RunShow(const TCliArgs& args, std::ostream& out, std::ostream& err) {
 const std::vector<TCliCommand>& FileCommands() {
   static const std::vector<TCliCommand> commands = {
       {"new", "new guard|fire OUT",
-       "Saves a new configuration of the variant to OUT (.cfg, .keys or .bin).", {}, {}, RunNew},
+       "Saves a new configuration of the variant to OUT (.cfg, .keys or .bin).", {}, {}, RunNew,
+       {{1, nullptr, true, nullptr}}},
       {"convert", "convert IN OUT --variant guard|fire",
        "Loads IN into a new configuration of the variant and saves it as OUT.\n"
        "Kinds by extension: .cfg archive, .keys key file (guard), .bin memory image\n"
        "(as input a memory dump; as output the 32768 bytes a write leaves in the panel).",
-       {"variant"}, {}, RunConvert},
+       {"variant"}, {}, RunConvert, {{0, nullptr, false, nullptr}, {1, nullptr, true, nullptr}}},
       {"show", "show IN --variant guard|fire",
        "Prints the object details, the module addresses and the elements that differ\n"
        "from a new configuration, then the CRC16 of the configuration area a write leaves.",
-       {"variant"}, {}, RunShow},
+       {"variant"}, {}, RunShow, {{0, nullptr, false, nullptr}}},
   };
   return commands;
 }

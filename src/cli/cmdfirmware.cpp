@@ -84,12 +84,13 @@ bool ParseFlashOptions(const TCliArgs& args, TFlashOptions& options, std::string
   return message.empty();
 }
 
-// Prints the updater's state and progress when they change.
+// Prints the updater's state (its own text, as the firmware window shows it) and
+// progress when they change.
 class TFlashReport {
 public:
   explicit TFlashReport(std::ostream& err) : Err(err) {}
   void Report(const TTarvikFwUpdater& updater) {
-    if (updater.StateText != State) Err << "state: " << (State = updater.StateText) << "\n";
+    if (updater.StateText != State) Err << (State = updater.StateText) << "\n";
     if (updater.Progress >= 0 && updater.Progress != Progress) Err << "progress: " << (Progress = updater.Progress) << "%\n";
   }
 
@@ -201,7 +202,8 @@ const std::vector<TCliCommand>& FirmwareCommands() {
        "be reprogrammed too.\n"
        "sample writes a made-up firmware file of N pages (default 1) for module type T, to try\n"
        "the update on the simulated modules.",
-       {"sim", "sim-modules", "device", "can", "key", "type", "number", "timeout", "pages"}, {}, RunFirmware},
+       {"sim", "sim-modules", "device", "can", "key", "type", "number", "timeout", "pages"}, {}, RunFirmware,
+       {{1, nullptr, false, ".enc", "info"}, {1, nullptr, false, ".enc", "flash"}, {1, nullptr, true, ".enc", "sample"}}},
   };
   return commands;
 }

@@ -175,12 +175,14 @@ const std::vector<TCliCommand>& PanelCommands() {
       {"read",
        "read (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-scenario FILE] | --device SERIAL | --can IFACE) "
        "[--key KEY|- | --key-file FILE] OUT",
-       ReadHelp().c_str(), {"sim", "sim-image", "sim-fault", "sim-scenario", "device", "can", "key"}, {}, RunRead},
+       ReadHelp().c_str(), {"sim", "sim-image", "sim-fault", "sim-scenario", "device", "can", "key"}, {}, RunRead,
+       WithSimulationStreams({{0, nullptr, true, nullptr}})},
       {"write",
        "write (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-scenario FILE] [--sim-dump-after "
        "DUMP.bin] | (--device SERIAL | --can IFACE) --variant guard|fire) [--key KEY|- | --key-file FILE] IN",
        WriteHelp().c_str(),
-       {"sim", "sim-image", "sim-fault", "sim-scenario", "sim-dump-after", "device", "can", "variant", "key"}, {}, RunWrite},
+       {"sim", "sim-image", "sim-fault", "sim-scenario", "sim-dump-after", "device", "can", "variant", "key"}, {}, RunWrite,
+       WithSimulationStreams({{0, nullptr, false, nullptr}})},
       {"events",
        "events (--sim guard|fire [--sim-image IMG.bin] [--sim-fault NAMES] [--sim-scenario FILE] | --device SERIAL | --can IFACE) "
        "| events DUMP.bin --variant guard|fire [--csv OUT.csv]",
@@ -189,7 +191,8 @@ const std::vector<TCliCommand>& PanelCommands() {
        "UTF-8 with a byte order mark, semicolon-separated, with the header line\n"
        "Дата;Время;Модуль;Тип;Событие. --sim-scenario FILE makes the simulated panel play the\n"
        "timed steps of FILE meanwhile (see the README).",
-       {"sim", "sim-image", "sim-fault", "sim-scenario", "device", "can", "variant", "csv"}, {}, RunEvents},
+       {"sim", "sim-image", "sim-fault", "sim-scenario", "device", "can", "variant", "csv"}, {}, RunEvents,
+       WithSimulationStreams({{0, nullptr, false, ".bin"}, {-1, "csv", true, ".csv"}})},
   };
   return commands;
 }

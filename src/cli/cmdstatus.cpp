@@ -139,7 +139,7 @@ const std::vector<TCliCommand>& StatusCommands() {
        "(none: it stays as it is); --at SECONDS moves the scenario on to that time at once and\n"
        "reports the state it has left. Without --at the state of the first status message is\n"
        "reported. Nothing is changed on the panel.",
-       {"sim", "sim-image", "sim-fault", "sim-scenario", "at", "device", "can"}, {}, RunStatus},
+       {"sim", "sim-image", "sim-fault", "sim-scenario", "at", "device", "can"}, {}, RunStatus, WithSimulationStreams({})},
   };
   return commands;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cliargs.h"
+#include "cli/stdstreams.h"
 
 struct TCliCommand {
   const char* Name;
@@ -15,6 +16,8 @@ struct TCliCommand {
   std::set<std::string> ValueOptions;
   std::set<std::string> Flags;
   TExitCode (*Run)(const TCliArgs& args, std::ostream& out, std::ostream& err);
+  // The files it reads or writes that may be given as "-".
+  std::vector<TStreamArgument> Streams = {};
 };
 
 const std::vector<TCliCommand>& FileCommands();

@@ -55,6 +55,12 @@ void PrintProgramHelp(std::ostream& out) {
          "  --key KEY        the key's 1 to 14 hex digits on the command line\n"
          "Prefer --key-file or --key -: a key given as --key KEY shows in the process list (ps)\n"
          "to every user of the machine.\n"
+         "\nStandard input and output:\n"
+         "  A file argument given as - is read from standard input or written to standard\n"
+         "  output (once each). A configuration given as - is a .cfg archive, or the kind that\n"
+         "  --kind cfg|keys|bin names; every other - is of the kind the command reads or writes\n"
+         "  there (a .bin dump for events and --sim-image, a .csv for --csv, a .pdf for report,\n"
+         "  a .enc firmware file). Binary output is not written to a terminal.\n"
          "\nExit status:\n"
          "  0  success\n"
          "  1  usage error (an unknown command or option, a missing argument), or the results\n"
@@ -76,10 +82,12 @@ const TCliCommand* FindCommand(const std::vector<TCliCommand>& commands, const s
   return nullptr;
 }
 
-// A command that takes --key takes --key-file too.
+// A command that takes --key takes --key-file too, and one that reads or writes a
+// configuration takes --kind for a configuration given as "-".
 std::set<std::string> ValueOptionsOf(const TCliCommand& command) {
   std::set<std::string> options = command.ValueOptions;
   if (options.count("key")) options.insert("key-file");
+  if (TakesKindOption(command.Streams)) options.insert("kind");
   return options;
 }
 
@@ -114,11 +122,19 @@ int RunCli(const std::vector<std::string>& args) {
     return ecOk;
   }
   TExitCode code = ecOk;
+  TStdStreams streams;
+  if (!streams.Prepare(command->Streams, parsed, error, code)) {
+    std::cerr << "tarvik-cli: " << error;
+    if (code == ecUsage) std::cerr << " (see tarvik-cli " << command->Name << " --help)";
+    std::cerr << "\n";
+    return code;
+  }
   if (!ReadKeySource(parsed, std::cin, error, code)) {
     std::cerr << "tarvik-cli: " << error << "\n";
     return code;
   }
-  return command->Run(parsed, std::cout, std::cerr);
+  const TExitCode result = command->Run(parsed, std::cout, streams.Messages(std::cerr));
+  return streams.Finish(result, std::cout, std::cerr);
 }
 
 // Results that did not reach standard output (a full disk, a closed file) are a

@@ -10,6 +10,13 @@ const char* const SimOptions[] = {"sim-image", "sim-dump-after", "sim-fault", "s
 
 }  // namespace
 
+std::vector<TStreamArgument> WithSimulationStreams(std::vector<TStreamArgument> arguments) {
+  arguments.push_back({-1, "sim-image", false, ".bin"});
+  arguments.push_back({-1, "sim-scenario", false, ""});
+  arguments.push_back({-1, "sim-dump-after", true, ".bin"});
+  return arguments;
+}
+
 TPanelVariant TPanelConnection::SimVariant(const TCliArgs& args) {
   return VariantFromName(args.Option("sim").value_or(""));
 }
@@ -88,8 +95,9 @@ bool TPanelConnection::Open(const TCliArgs& args, std::string& message, TExitCod
   }
   Fenra = std::make_unique<TFenraLink>(*backend);
   if (Fenra->Open(serial, message)) return true;
-  // The one line names the adapter it could not open.
-  if (Usb) message = "adapter " + serial + ": " + message;
+  // The one line names the adapter it could not open, its serial number before the
+  // driver's own text as a file's name stands before a file's message.
+  if (Usb) message = serial + ": " + message;
   code = ecPanel;
   return false;
 }

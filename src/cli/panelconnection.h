@@ -6,12 +6,17 @@
 // at the panel's bus speed; or a CAN interface of the kernel (--can IFACE).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "adapters/ftdisystem.h"
 #include "cli/cliargs.h"
+#include "cli/stdstreams.h"
 #include "session/fenralink.h"
 #include "session/socketcanlink.h"
 #include "session/siminstallation.h"
+
+// The files of the --sim-... options that may be given as "-", with the command's own.
+std::vector<TStreamArgument> WithSimulationStreams(std::vector<TStreamArgument> arguments);
 
 class TPanelConnection {
 public:

@@ -95,7 +95,7 @@ TEST_F(CliFirmwareTest, FlashUpdatesEveryModuleOfTheTypeAndLogsOnStderr) {
   EXPECT_NE(run.Err.find("Last page confirmed, Mod=2, Num=1\n"), std::string::npos);
   EXPECT_NE(run.Err.find("Last page confirmed, Mod=2, Num=4\n"), std::string::npos);
   EXPECT_NE(run.Err.find("progress: "), std::string::npos);
-  EXPECT_NE(run.Err.find("state: Обновление завершено успешно\n"), std::string::npos);
+  EXPECT_NE(run.Err.find("\nОбновление завершено успешно\n"), std::string::npos);
   EXPECT_TRUE(run.Out.empty());
 }
 

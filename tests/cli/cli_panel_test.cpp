@@ -256,7 +256,7 @@ TEST_F(CliPanelTest, RealAdapterOptions) {
   }
   const TRun absent = Run("read --device NOSUCHFENRA0 --key 1" + out);
   EXPECT_EQ(absent.Status, 3);
-  EXPECT_EQ(absent.Err, "tarvik-cli: adapter NOSUCHFENRA0: Фенра не подключен.\n");
+  EXPECT_EQ(absent.Err, "tarvik-cli: NOSUCHFENRA0: Фенра не подключен.\n");
   EXPECT_FALSE(fs::exists(Path("x.cfg")));
 }
 
