@@ -13,9 +13,15 @@
 # emulated FTDI chip whose serial port is a socket of this machine.
 set -euo pipefail
 
-kernel_version=$(ls /lib/modules | sort -V | tail -n 1)
+# The newest kernel package with its modules (a container's /lib/modules may also hold
+# the running host kernel's folder, without an image in /boot).
+kernel_version=
+for image in $(ls /boot/vmlinuz-* 2>/dev/null | sort -V); do
+  version=${image#/boot/vmlinuz-}
+  [ -d "/lib/modules/$version" ] && kernel_version=$version
+done
 kernel=/boot/vmlinuz-$kernel_version
-[ -r "$kernel" ] || { echo "guest.sh: no kernel at $kernel" >&2; exit 125; }
+[ -n "$kernel_version" ] && [ -r "$kernel" ] || { echo "guest.sh: no kernel with its modules in /boot" >&2; exit 125; }
 command -v qemu-system-x86_64 >/dev/null || { echo "guest.sh: qemu-system-x86_64 is missing" >&2; exit 125; }
 [ -x /bin/busybox ] || { echo "guest.sh: busybox-static is missing" >&2; exit 125; }
 

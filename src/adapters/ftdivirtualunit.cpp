@@ -4,6 +4,8 @@
 #include <cstring>
 #include <thread>
 
+#include "support/ticks.h"
+
 using std::chrono::steady_clock;
 
 TVirtualFtUnit::TVirtualFtUnit(std::string serialNumber, std::string description,
@@ -222,7 +224,8 @@ size_t TVirtualFtUnit::Released() {
   const uint64_t now = NowUs();
   if (WaitingSinceUs == 0) WaitingSinceUs = now;
   if (waiting >= FtPacketPayload || now - WaitingSinceUs >= uint64_t(Latency) * 1000) {
-    if (ReleaseAtUs == 0) ReleaseAtUs = UsbFrameUs == 0 ? now : (now / UsbFrameUs + 1) * UsbFrameUs;
+    // Released bytes go with the next USB frame that starts after now.
+    if (ReleaseAtUs == 0) ReleaseAtUs = UsbFrameUs == 0 ? now : NextFrameStartUs(now + 1, UsbFrameUs);
     if (now >= ReleaseAtUs) {
       Free = waiting;
       WaitingSinceUs = ReleaseAtUs = 0;

@@ -113,7 +113,7 @@ TCanReceived TSocketCan::Receive(TCanFrame& frame, std::string& errorText, uint6
     ageUs = MessageAgeUs(message);
     if (raw.can_id & CAN_ERR_FLAG) {
       errorText = CanErrorText(raw.can_id, raw.data);
-      return TCanReceived::Error;
+      return (raw.can_id & CAN_ERR_BUSOFF) ? TCanReceived::BusOff : TCanReceived::Error;
     }
     // Standard frames and remote requests belong to others on the bus.
     if (!(raw.can_id & CAN_EFF_FLAG) || (raw.can_id & CAN_RTR_FLAG)) continue;

@@ -33,8 +33,9 @@ std::string CanInterfaceProblem(const TCanInterfaceInfo& info, uint32_t bitRate)
 // "can0 (can, 50 кбит/с, error-active)", "vcan0 (vcan, выключен)", for lists.
 std::string CanInterfaceText(const TCanInterfaceInfo& info);
 
-// What one look at the socket brought.
-enum class TCanReceived { None, Frame, OwnFrame, Error };
+// What one look at the socket brought; BusOff is the error frame of a controller that
+// has left the bus.
+enum class TCanReceived { None, Frame, OwnFrame, Error, BusOff };
 
 // A raw CAN socket bound to one interface, non-blocking. Only extended data frames
 // are taken: the panel's bus carries nothing else, and other traffic is ignored.
@@ -54,7 +55,7 @@ public:
   // Sends an extended data frame; false when the kernel refused it or its queue is full.
   bool Send(const TCanFrame& frame);
   // Takes one waiting message. Frame: a frame of another node; OwnFrame: one of ours
-  // the kernel has sent (its echo); Error: an error frame, described in errorText.
+  // the kernel has sent (its echo); Error or BusOff: an error frame, described in errorText.
   // ageUs: how long ago the kernel took the message in, by its own time stamp.
   TCanReceived Receive(TCanFrame& frame, std::string& errorText, uint64_t& ageUs);
   // Waits at most timeoutUs for something to read; false on a time-out.

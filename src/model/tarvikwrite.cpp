@@ -106,8 +106,7 @@ void TTarvik::HandleWriteResult(const uint8_t* data, int length) {
 // gap less one link frame, so at least the need rounded up to whole link frames.
 uint32_t WriteGapBetween(uint64_t lastBusUs, uint64_t nextBusUs, uint64_t linkFrameUs) {
   const uint64_t need = WriteStoreUs + lastBusUs - nextBusUs;  // a frame is far shorter than the store
-  const uint64_t linked = linkFrameUs == 0 ? need : (need + linkFrameUs - 1) / linkFrameUs * linkFrameUs;
-  return uint32_t(linked + WriteGapMarginUs);
+  return uint32_t(NextFrameStartUs(need, linkFrameUs) + WriteGapMarginUs);
 }
 
 uint32_t TTarvik::WriteGapBefore(const TCanFrame& frame) const {
@@ -129,11 +128,14 @@ uint64_t TTarvik::NextWriteAllowedUs(uint32_t gapUs) const {
 uint64_t TTarvik::WriteDueUs() const {
   if (ErasePending) return EraseDueUs;
   TCanFrame frame;
-  const auto sending = std::find_if(WriteQueue.begin(), WriteQueue.end(),
-                                    [&](const std::string& line) { return WriteLineFrame(line, frame) != wlSkip; });
-  if (sending == WriteQueue.end() || WriteLineFrame(*sending, frame) != wlSend) return 0;
-  const uint64_t allowed = NextWriteAllowedUs(WriteGapBefore(frame));
-  return allowed != 0 ? allowed : TickUs() + TransmitPollUs;
+  for (const std::string& line : WriteQueue) {
+    const TWriteLine kind = WriteLineFrame(line, frame);
+    if (kind == wlSkip) continue;
+    if (kind != wlSend) return 0;
+    const uint64_t allowed = NextWriteAllowedUs(WriteGapBefore(frame));
+    return allowed != 0 ? allowed : TickUs() + TransmitPollUs;
+  }
+  return 0;
 }
 
 bool TTarvik::WriteStep() {

@@ -44,9 +44,11 @@ bool TSocketCanLink::Receive(TCanFrame& frame) {
         Unconfirmed -= std::min(Unconfirmed, 1u);
         LastSentUs = TickUs() - std::min(ageUs, TickUs() - 1);
         break;
+      case TCanReceived::BusOff:
+        Fail("CAN-интерфейс " + Socket.InterfaceName() + ": " + errorText);
+        [[fallthrough]];
       case TCanReceived::Error:
         ControllerState = errorText;
-        if (errorText.find("bus-off") != std::string::npos) Fail("CAN-интерфейс " + Socket.InterfaceName() + ": " + errorText);
         break;
     }
   }

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <utility>
 
+#include "support/ticks.h"
+
 namespace {
 
 const uint32_t SpeedBitRates[] = {10000, 20000, 50000, 125000, 250000, 500000, 800000, 1000000};
@@ -118,9 +120,7 @@ void TSimAdapter::HandleFrame(const std::vector<uint8_t>& payload) {
     ++Counters.FramesLost;
     return;
   }
-  uint64_t at = bus->NowUs();
-  if (Timing.UsbFrameUs != 0) at = (at + Timing.UsbFrameUs - 1) / Timing.UsbFrameUs * Timing.UsbFrameUs;
-  Port.SendFrameAt(frame, at + Timing.AdapterFrameUs);
+  Port.SendFrameAt(frame, NextFrameStartUs(bus->NowUs(), Timing.UsbFrameUs) + Timing.AdapterFrameUs);
   ++Counters.FramesToBus;
 }
 

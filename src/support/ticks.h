@@ -19,6 +19,13 @@ void SetTickSourceUs(std::function<uint64_t()> source);
 uint32_t ElapsedMs(uint64_t from, uint64_t to);
 uint32_t ElapsedSeconds(uint64_t from, uint64_t to);
 
+// The first whole multiple of frameUs at or after us (us itself for a frame of 0): when
+// a link that moves data only at the start of its frames, such as USB full speed, can
+// carry what is there at us.
+inline uint64_t NextFrameStartUs(uint64_t us, uint64_t frameUs) {
+  return frameUs == 0 ? us : (us + frameUs - 1) / frameUs * frameUs;
+}
+
 // Widens a 32-bit millisecond counter to 64 bits for systems that only have the
 // 32-bit one: counts its wraps and ignores small steps backwards.
 class TTickExtender {
